@@ -1,0 +1,35 @@
+# Front door of the build: `make`, `make test`, `make sanitize`, `make lint`.
+# The real build is CMake (see CMakePresets.json); this file installs what the
+# build needs, drives the presets and leaves an installed tree in dist/.
+
+JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 4); [ $$n -gt 8 ] && n=8; echo $$n)
+DIST := $(CURDIR)/dist
+
+.PHONY: all build deps test sanitize lint format bench clean
+
+all: build
+
+deps:
+	@tools/install-deps.sh
+
+build: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS)
+	cmake --install build/release --prefix $(DIST) >/dev/null
+
+test: build
+	ctest --preset release -j $(JOBS)
+
+sanitize: deps
+	cmake --preset sanitize >/dev/null
+	cmake --build --preset sanitize -j $(JOBS)
+	ctest --preset sanitize -j $(JOBS)
+
+lint:
+	@tools/lint.sh
+
+format:
+	@tools/lint.sh --fix
+
+clean:
+	rm -rf build dist
