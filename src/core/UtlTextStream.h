@@ -363,11 +363,23 @@ private:
     bool readEscape(int& position, int& value, bool inString);
     bool readQuotedString(std::string& text, char quote, bool allowTriple);
 
-    /// Makes room for `needed` bytes of storage plus the spare byte.
+    /// Makes room for `needed` bytes of content plus the spare byte; throws
+    /// beyond MAX_SIZE.
     void reserve(std::int64_t needed);
-    void putBytes(int position, const char* data, int length, int replaced);
+    /// The content changed from `position` on.
     void touched(int position);
-    void writeLiteralText(std::string_view text);
+    /// The content changed from `position` on and may have grown.
+    void grown(int position) {
+        touched(position);
+        if (size_ > extent_) extent_ = size_;
+    }
+    bool aliases(const char* data) const;
+    void shiftFloatingLocations(int from, int delta);
+    /// Overwrites at the output location: no indentation, no insertion.
+    void overwriteAt(const char* data, int length);
+    /// Writes at the output location honouring the insert mode only.
+    void writeRaw(const char* data, int length);
+    void writeIndented(const char* data, int length);
     void loadFromFile(std::FILE* file, int maximum, bool cFileConstructor);
 
     std::unique_ptr<char[]> buffer_;
