@@ -90,6 +90,14 @@ public:
     /// (creating its directories when needed). Null when it cannot be created.
     static std::unique_ptr<UtlTextStream> createOutputFile(const std::string& fileName);
 
+    /// A new stream on the virtual file `name`, else on the first disk file
+    /// of the include-path lookup that opens, read whole (`fileName` and
+    /// `found` are then the path that opened). Null when nothing opens.
+    static std::unique_ptr<UtlTextStream> openInputFileFromIncludePath(const std::string& name,
+                                                                       std::string& found);
+    /// As `openInputFileFromIncludePath`, for exactly that name.
+    static std::unique_ptr<UtlTextStream> openInputFile(const std::string& name);
+
     /// Frees the content; saves nothing and calls no callback.
     ~UtlTextStream();
     UtlTextStream(const UtlTextStream&) = delete;
@@ -354,6 +362,7 @@ public:
     bool indentAsCpp();
 
 private:
+    static std::unique_ptr<UtlTextStream> openInput(const std::string& name, std::string& found, bool search);
     int readCharAtEnd();
     /// Asks the end-of-input callback for more bytes; true when some arrived.
     bool fetchMore();
@@ -385,7 +394,8 @@ private:
     /// Writes at the output location honouring the insert mode only.
     void writeRaw(const char* data, int length);
     void writeIndented(const char* data, int length);
-    void loadFrom(platform::File& file, int maximum);
+    /// `whole` words a read error as the stream read whole from an open file does.
+    void loadFrom(platform::File& file, int maximum, bool whole = false);
     void loadFromFile(std::FILE* file);
 
     struct FreeStorage {
