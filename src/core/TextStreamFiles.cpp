@@ -150,6 +150,14 @@ std::unique_ptr<UtlTextStream> UtlTextStream::openInputFile(const std::string& n
     return openInput(name, found, false);
 }
 
+bool UtlTextStream::existVirtualFile(const std::string& name) {
+    return UtlVirtualFiles::existVirtualFile(name);
+}
+
+bool UtlTextStream::existInputFileFromIncludePath(const std::string& name, std::string& found) {
+    return UtlIncludePaths::existInputFileFromIncludePath(name, found);
+}
+
 std::unique_ptr<UtlTextStream> UtlTextStream::createOutputFile(const std::string& fileName) {
     if (!UtlVirtualFiles::existVirtualFile(fileName)) {
         int error = 0;

@@ -97,6 +97,11 @@ public:
                                                                        std::string& found);
     /// As `openInputFileFromIncludePath`, for exactly that name.
     static std::unique_ptr<UtlTextStream> openInputFile(const std::string& name);
+    /// Whether a virtual file of that name exists (see UtlVirtualFiles).
+    static bool existVirtualFile(const std::string& name);
+    /// A virtual file (`found` = the name) or a disk file along the
+    /// include-path lookup (`found` = the path that opens).
+    static bool existInputFileFromIncludePath(const std::string& name, std::string& found);
 
     /// Frees the content; saves nothing and calls no callback.
     ~UtlTextStream();
@@ -130,8 +135,11 @@ public:
     bool getInsertMode() const { return insertMode_; }
     void setInsertMode(bool insertMode) { insertMode_ = insertMode; }
 
-    /// The stream into which this one was written by `writeStream`, or null.
+    /// The stream into which this one was written by `writeStream`, or the
+    /// enclosing output of a nested one; floating-location lookups continue
+    /// there. Not owned: it must outlive its lookups.
     UtlTextStream* getOwner() const { return owner_; }
+    void setOwner(UtlTextStream* owner) { owner_ = owner != this ? owner : nullptr; }
 
     // --- callbacks and closing -------------------------------------------------
 

@@ -223,6 +223,8 @@ TEST_F(TextStreamFiles, IncludePathsFindRelativeNames) {
     EXPECT_EQ(opened->getText(), "found");
     EXPECT_FALSE(UtlTextStream::openInputFile("lib.qfs"));
     EXPECT_FALSE(UtlTextStream::openInputFileFromIncludePath("none.qfs", found));
+    EXPECT_TRUE(UtlTextStream::existInputFileFromIncludePath("lib.qfs", found));
+    EXPECT_FALSE(UtlTextStream::existVirtualFile("lib.qfs"));
     UtlIncludePaths::setIncludePaths({});
 
     UtlVirtualFiles::createVirtualFile("lib.qfs", "virtual");
