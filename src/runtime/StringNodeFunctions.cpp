@@ -6,6 +6,7 @@
 
 #include "KXRuntime.h"
 #include "core/DtaScriptVariable.h"
+#include "runtime/StringFunctions.h"
 
 namespace Quarnefold {
 
@@ -77,14 +78,13 @@ int KXRuntime::cutString(const std::string& text, const std::string& separator, 
     if (list == nullptr) throw UtlException("cutString(): no variable to receive the pieces");
     list->clearArray();
     // Pieces are pushed: their keys are their positions, so no key is looked up.
-    std::string_view rest(text);
-    if (!separator.empty()) {
-        for (std::size_t at = rest.find(separator); at != std::string_view::npos; at = rest.find(separator)) {
-            list->pushItem(rest.substr(0, at));
-            rest.remove_prefix(at + separator.size());
-        }
-    }
-    list->pushItem(rest);
+    forEachPiece(text, separator, [list](std::string_view piece) { list->pushItem(piece); });
+    return 0;
+}
+
+int cutString(const std::string& text, const std::string& separator, std::vector<std::string>& pieces) {
+    pieces.clear();
+    forEachPiece(text, separator, [&pieces](std::string_view piece) { pieces.emplace_back(piece); });
     return 0;
 }
 

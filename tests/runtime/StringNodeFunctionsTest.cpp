@@ -5,6 +5,7 @@
 
 #include "KXRuntime.h"
 #include "core/DtaScriptVariable.h"
+#include "runtime/StringFunctions.h"
 
 using Quarnefold::DtaScriptVariable;
 using Quarnefold::KXRuntime;
@@ -140,6 +141,17 @@ TEST(CutString, MakesThePiecesTheArray) {
         EXPECT_EQ(list.getArrayNodeFromKey("0"), list.getArrayNodeFromPosition(0));
     }
     EXPECT_THROW(KXRuntime::cutString("a", ",", nullptr), Quarnefold::UtlException);
+}
+
+TEST(CutString, TheListFormGivesTheSamePieces) {
+    std::vector<std::string> pieces{"stale"};
+    EXPECT_EQ(Quarnefold::cutString("a,b,,c", ",", pieces), 0);
+    EXPECT_EQ(pieces, (std::vector<std::string>{"a", "b", "", "c"}));
+    Quarnefold::cutString("", ",", pieces);
+    EXPECT_EQ(pieces, std::vector<std::string>{""});
+    // Unlike a node value, a piece keeps its NUL bytes.
+    Quarnefold::cutString(std::string("a\0b;c", 5), ";", pieces);
+    EXPECT_EQ(pieces, (std::vector<std::string>{std::string("a\0b", 3), "c"}));
 }
 
 TEST(CutString, ALongTextIsCutInLinearTime) {
