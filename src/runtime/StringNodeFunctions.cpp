@@ -82,10 +82,4 @@ int KXRuntime::cutString(const std::string& text, const std::string& separator, 
     return 0;
 }
 
-int cutString(const std::string& text, const std::string& separator, std::vector<std::string>& pieces) {
-    pieces.clear();
-    forEachPiece(text, separator, [&pieces](std::string_view piece) { pieces.emplace_back(piece); });
-    return 0;
-}
-
 } // namespace Quarnefold
