@@ -229,6 +229,10 @@ public:
     static void saveBinaryToFile(const std::string& file, const std::string& hexContent);
     /// Every byte of the source (virtual, disk, include paths) as the whole destination.
     static void copyFile(const std::string& source, const std::string& destination);
+    /// Re-indents a C++ or Java file (told by the mode "c++" or "java", else
+    /// by the extension) and saves it where it was found when it changed.
+    /// True when it changed.
+    static bool indentFile(const std::string& file, const std::string& mode = "");
 
     // --- paths and current directory ---
 
@@ -253,6 +257,18 @@ public:
     static bool existDirectory(const std::string& path);
 
     // --- directories ---
+
+    /// Fills the node with the directory: its path as value, "files" keyed by
+    /// name, "directories" keyed by name holding their paths or, recursive,
+    /// filled the same way. False (node untouched) when it cannot be listed.
+    static bool exploreDirectory(DtaScriptVariable* directory, const std::string& path, bool recursive);
+    /// As a recursive exploreDirectory that keeps only the files matching
+    /// the pattern.
+    static bool scanDirectories(DtaScriptVariable* directory, const std::string& path,
+                                const std::string& pattern);
+    /// Fills the node with one item per matching file, keyed by its path.
+    static bool scanFiles(DtaScriptVariable* files, const std::string& path, const std::string& pattern,
+                          bool recursive);
 
     /// Deletes the directory and everything below it but directories whose
     /// names begin with '.'; symbolic links are removed, never followed.

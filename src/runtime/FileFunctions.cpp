@@ -8,6 +8,8 @@
 #include "core/HexText.h"
 #include "core/IncludePaths.h"
 #include "core/InputFiles.h"
+#include "core/UtlDate.h"
+#include "core/UtlTextStream.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "runtime/FileAccess.h"
@@ -60,6 +62,21 @@ std::string fileTime(const std::string& file, FileTime which) {
         return fileTimeText(status.modificationTime);
     }
     return "-1";
+}
+
+/// The calendar time of a date read as "21Dec2026 04:55:49.250", as local
+/// time; the milliseconds are dropped.
+std::time_t calendarTimeOf(const std::string& text) {
+    UtlDate date = UtlDate::getDateFromFormat(text, "%d%b%Y%| %H:%M:%S%|.%L");
+    std::tm local{};
+    local.tm_mday = date.getDay();
+    local.tm_mon = date.getMonth() - 1;
+    local.tm_year = date.getYear() - 1900;
+    local.tm_hour = date.getHour();
+    local.tm_min = date.getMinute();
+    local.tm_sec = date.getSecond();
+    local.tm_isdst = -1; // the platform decides whether summer time applies
+    return std::mktime(&local);
 }
 
 std::size_t byteLimit(int length) {
@@ -116,6 +133,16 @@ std::string KXRuntime::fileLastAccess(const std::string& file) {
 
 std::string KXRuntime::fileLastModification(const std::string& file) {
     return fileTime(file, FileTime::modification);
+}
+
+int KXRuntime::changeFileTime(const std::string& file, const std::string& accessDate,
+                              const std::string& modificationDate) {
+    std::time_t access = calendarTimeOf(accessDate);
+    std::time_t modification = calendarTimeOf(modificationDate);
+    if (access == static_cast<std::time_t>(-1) || modification == static_cast<std::time_t>(-1)) return -5;
+    int error = 0;
+    if (!platform::setFileTimes(file, access, modification, error)) return fileStatusCode(error, true);
+    return 0;
 }
 
 bool KXRuntime::chmod(const std::string& file, const std::string& mode) {
@@ -188,6 +215,27 @@ bool KXRuntime::copySmartFile(const std::string& source, const std::string& dest
     std::string content = readFileAsStream(source);
     if (content == readOptionalFile(destination)) return false;
     saveFileAsStream(destination, content, false);
+    return true;
+}
+
+bool KXRuntime::indentFile(const std::string& file, const std::string& mode) {
+    UtlTextStream stream(file, UtlTextStream::READ_FILE | UtlTextStream::SEARCH_INCLUDE_PATHS);
+    std::size_t dot = file.find_last_of('.');
+    if (dot == std::string::npos)
+        throw UtlException("function 'indentFile(\"" + file +
+                           "\")' expects a file extension to determine its type for indentation");
+    std::string extension = file.substr(dot + 1);
+    bool cpp = Ascii::equalsIgnoreCase(mode, "c++") || Ascii::equalsIgnoreCase(extension, "cpp") ||
+               Ascii::equalsIgnoreCase(extension, "cxx") || Ascii::equalsIgnoreCase(extension, "hxx") ||
+               Ascii::equalsIgnoreCase(extension, "h");
+    bool java = Ascii::equalsIgnoreCase(mode, "java") || Ascii::equalsIgnoreCase(extension, "java");
+    if (!cpp && !java)
+        throw UtlException("function 'indentFile(\"" + file +
+                           "\")' works on C++ and JAVA only at the present time, so '" + extension +
+                           "' extension is refused");
+    // Both languages share one re-indentation.
+    if (!stream.indentAsCpp()) return false;
+    stream.saveIntoFile(stream.getFileName(), false);
     return true;
 }
 
