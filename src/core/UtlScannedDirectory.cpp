@@ -155,6 +155,16 @@ bool UtlScannedDirectory::scanRecursively(std::string_view pattern,
 
 bool UtlScannedDirectory::remove() {
     if (platform::remainingStack() < stackReserve) return false;
+    if (parent_ == nullptr) {
+        // A root that is a symbolic link goes as a link: what it leads to is
+        // not part of the tree being removed.
+        std::string full = getFullPath();
+        platform::FileStatus status;
+        int error;
+        if (!full.empty() && platform::statPath(withoutFinalSeparators(full), status, error, false) &&
+            status.isLink)
+            return platform::removeFile(withoutFinalSeparators(full), error);
+    }
     bool removed = list("", false);
     scanned_ = false;
     for (auto& sub : directories_)

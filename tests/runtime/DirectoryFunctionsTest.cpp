@@ -45,6 +45,11 @@ TEST_F(DirectoryFunctionsTest, RemoveNeverFollowsLinks) {
     EXPECT_TRUE(KXRuntime::removeDirectory(scratch.path("tree")));
     EXPECT_FALSE(scratch.exists("tree"));
     EXPECT_EQ(scratch.read("outside/keep.txt"), "keep");
+    // Asked to remove a link to a directory, only the link goes.
+    ASSERT_EQ(::symlink(scratch.path("outside").c_str(), scratch.path("root-link").c_str()), 0);
+    EXPECT_TRUE(KXRuntime::removeDirectory(scratch.path("root-link")));
+    EXPECT_FALSE(scratch.exists("root-link"));
+    EXPECT_EQ(scratch.read("outside/keep.txt"), "keep");
 }
 
 TEST_F(DirectoryFunctionsTest, RemoveReportsWhatItCouldNotDelete) {
