@@ -1,7 +1,7 @@
 // computeMD5 and UUID: identifiers computed from a text, or drawn at random.
 #include "KXRuntime.h"
 #include "core/HexText.h"
-#include "platform/RandomBytes.h"
+#include "platform/Random.h"
 #include "runtime/MD5.h"
 
 namespace Quarnefold {
@@ -22,7 +22,8 @@ std::string KXRuntime::UUID() {
     // keeps it unique across processes, and the scripts' seed cannot make two
     // runs repeat one.
     unsigned char bytes[16];
-    if (!fillRandomBytes(bytes, sizeof bytes)) throw UtlException("Cannot create a unique Windows UUID");
+    if (!platform::randomBytes(bytes, sizeof bytes))
+        throw UtlException("Cannot create a unique Windows UUID");
     bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
     bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
     static constexpr char lowerHex[] = "0123456789abcdef";
