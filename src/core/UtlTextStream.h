@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -387,7 +388,11 @@ private:
     void loadFrom(platform::File& file, int maximum);
     void loadFromFile(std::FILE* file);
 
-    std::unique_ptr<char[]> buffer_;
+    struct FreeStorage {
+        void operator()(char* storage) const { std::free(storage); }
+    };
+    /// Grown with realloc, which can move large blocks without copying them.
+    std::unique_ptr<char[], FreeStorage> buffer_;
     int capacity_ = 0;
     int size_ = 0;
     /// Valid bytes in storage; beyond `size_` while a cut is in force.
