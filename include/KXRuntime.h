@@ -24,6 +24,8 @@ public:
     static std::string toString(double value);
     /// "%d".
     static std::string toString(int value);
+    /// "true" or the empty text, as conditions are written.
+    static std::string toString(bool value);
     static double add(double left, double right);
     static double sub(double left, double right);
     static double mult(double left, double right);

@@ -50,6 +50,10 @@ std::string KXRuntime::toString(int value) {
     return formatInt(value);
 }
 
+std::string KXRuntime::toString(bool value) {
+    return value ? "true" : "";
+}
+
 double KXRuntime::add(double left, double right) {
     return left + right;
 }
