@@ -24,6 +24,8 @@ public:
     static std::string toString(double value);
     /// "%d".
     static std::string toString(int value);
+    /// "true" or the empty text, as conditions are written.
+    static std::string toString(bool value);
     static double add(double left, double right);
     static double sub(double left, double right);
     static double mult(double left, double right);
@@ -306,11 +308,19 @@ public:
     static std::string getNow();
     /// Freezes what getNow answers, as written; "" follows the clock again.
     static int setNow(const std::string& now);
+    /// Seconds: while a `delay` block runs, its time so far; otherwise the
+    /// duration of the last one to finish; 0 before any.
+    static double getLastDelay();
+    /// Records the duration of a `delay` block measured by generated code.
+    static void setLastDelay(double seconds);
     static bool existEnv(const std::string& name);
     /// Raises an error when the variable does not exist.
     static std::string getEnv(const std::string& name);
     /// An empty value removes the variable.
     static int putEnv(const std::string& name, const std::string& value);
+    /// Clears the node, then pushes one item per environment entry, keyed
+    /// "0", "1", ..., each holding the whole "name=value" text.
+    static int environTable(DtaScriptVariable* table);
     /// Runs the command through the shell: "" when it succeeds, otherwise a
     /// text telling what went wrong. Never raises.
     static std::string system(const std::string& command);
