@@ -12,26 +12,33 @@ namespace {
 template <class Hook>
 Hook require(Hook hook, const char* modifier) {
     if (hook == nullptr)
-        throw UtlException(std::string("the statement modifier '") + modifier + "' is not available in this build");
+        throw UtlException(std::string("the statement modifier '") + modifier +
+                           "' is not available in this build");
     return hook;
 }
 } // namespace
 
-void GrfDelay::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void GrfDelay::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
 int GrfDelay::executeInternal(DtaScriptVariable& visibility) {
     auto run = require(language().runDelay, "delay");
     return run([&] { return GrfBlock::executeInternal(visibility); });
 }
 
-void GrfNewProject::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void GrfNewProject::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
 int GrfNewProject::executeInternal(DtaScriptVariable& visibility) {
     auto run = require(language().runNewProject, "new_project");
     return run([&] { return GrfBlock::executeInternal(visibility); });
 }
 
-void GrfQuiet::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void GrfQuiet::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
 int GrfQuiet::executeInternal(DtaScriptVariable& visibility) {
     auto run = require(language().runQuiet, "quiet");
@@ -50,28 +57,36 @@ std::string GrfInputModifier::argument(DtaScriptVariable& visibility) const {
     return expression_ ? expression_->getValue(visibility) : std::string();
 }
 
-void GrfFileAsStandardInput::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void GrfFileAsStandardInput::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
 int GrfFileAsStandardInput::executeInternal(DtaScriptVariable& visibility) {
     auto run = require(language().runWithInputFile, "file_as_standard_input");
     return run(argument(visibility), [&] { return GrfBlock::executeInternal(visibility); });
 }
 
-void GrfStringAsStandardInput::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void GrfStringAsStandardInput::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
 int GrfStringAsStandardInput::executeInternal(DtaScriptVariable& visibility) {
     auto run = require(language().runWithInputText, "string_as_standard_input");
     return run(argument(visibility), [&] { return GrfBlock::executeInternal(visibility); });
 }
 
-void GrfParsedFile::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void GrfParsedFile::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
 int GrfParsedFile::executeInternal(DtaScriptVariable& visibility) {
     auto run = require(language().runParsedFile, "parsed_file");
     return run(argument(visibility), [&] { return GrfBlock::executeInternal(visibility); });
 }
 
-void GrfParsedString::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void GrfParsedString::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
 int GrfParsedString::executeInternal(DtaScriptVariable& visibility) {
     auto run = require(language().runParsedString, "parsed_string");

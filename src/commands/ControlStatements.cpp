@@ -16,7 +16,9 @@ const NameId outputName = NameTable::intern("output");
 
 // --- if ---
 
-void GrfIfThenElse::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void GrfIfThenElse::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
 void GrfIfThenElse::applyRecursively(void (*callback)(GrfCommand*)) {
     callback(this);
@@ -25,13 +27,16 @@ void GrfIfThenElse::applyRecursively(void (*callback)(GrfCommand*)) {
 }
 
 int GrfIfThenElse::executeInternal(DtaScriptVariable& visibility) {
-    if (condition_->getBooleanValue(visibility)) return then_ ? then_->execute(visibility) : INTERRUPTION_NONE;
+    if (condition_->getBooleanValue(visibility))
+        return then_ ? then_->execute(visibility) : INTERRUPTION_NONE;
     return else_ ? else_->execute(visibility) : INTERRUPTION_NONE;
 }
 
 // --- try/catch ---
 
-void GrfTryCatch::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void GrfTryCatch::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
 void GrfTryCatch::applyRecursively(void (*callback)(GrfCommand*)) {
     callback(this);
@@ -58,19 +63,27 @@ int GrfTryCatch::executeInternal(DtaScriptVariable& visibility) {
 
 int GrfTryCatch::runCatch(DtaScriptVariable& visibility, const std::string& text) {
     DtaScriptVariable frame(&visibility, catchFrameName);
-    DtaScriptVariable& variable = requireNode(insertLocalVariable(frame, visibility, *variable_), *variable_, "catch");
+    DtaScriptVariable& variable =
+        requireNode(insertLocalVariable(frame, visibility, *variable_), *variable_, "catch");
     variable.setValue(text);
     return catch_ ? catch_->execute(frame) : INTERRUPTION_NONE;
 }
 
 // --- jumps ---
 
-void GrfContinue::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
-void GrfBreak::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void GrfContinue::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
+void GrfBreak::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
-GrfReturn::GrfReturn(std::string functionName) : functionName_(std::move(functionName)), target_(functionName_) {}
+GrfReturn::GrfReturn(std::string functionName)
+    : functionName_(std::move(functionName)), target_(functionName_) {}
 
-void GrfReturn::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void GrfReturn::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
 int GrfReturn::executeInternal(DtaScriptVariable& visibility) {
     if (expression_) {
@@ -80,13 +93,17 @@ int GrfReturn::executeInternal(DtaScriptVariable& visibility) {
     return INTERRUPTION_RETURN;
 }
 
-void GrfExit::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void GrfExit::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
 int GrfExit::executeInternal(DtaScriptVariable& visibility) {
     throw UtlExitException(expression_ ? expression_->getIntValue(visibility) : 0);
 }
 
-void GrfNop::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void GrfNop::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
 int GrfNop::executeInternal(DtaScriptVariable& visibility) {
     if (expression_) {
@@ -98,7 +115,9 @@ int GrfNop::executeInternal(DtaScriptVariable& visibility) {
 
 // --- output ---
 
-void GrfWriteText::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void GrfWriteText::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
 int GrfWriteText::executeInternal(DtaScriptVariable& visibility) {
     std::string text = expression_ ? expression_->getValue(visibility) : std::string();
@@ -115,7 +134,9 @@ int GrfWriteText::executeInternal(DtaScriptVariable& visibility) {
     return INTERRUPTION_NONE;
 }
 
-void GrfAlienInstruction::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void GrfAlienInstruction::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
 int GrfAlienInstruction::executeInternal(DtaScriptVariable&) {
     throw UtlException("Can't execute a source code written in a foreign language (" + language_ + ")!");

@@ -25,7 +25,9 @@ void ExprScriptConstantTree::setAttribute(const std::string& name, ExprPtr expre
     attributes_[name] = std::move(expression);
 }
 
-void ExprScriptConstantTree::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void ExprScriptConstantTree::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
 void ExprScriptConstantTree::appendValue(DtaScriptVariable&, std::string&) const {
     throw UtlException("ExprScriptConstantTree::getValue() -> no sense for a constant tree!");
@@ -52,8 +54,10 @@ void ExprScriptConstantTree::setTree(DtaScriptVariable& visibility, DtaScriptVar
         }
         std::string text = item.value->getValue(visibility);
         if (target.isRemoved()) return;
-        if (item.key) target.addItem(key)->setValue(text);
-        else target.pushItem(text);
+        if (item.key)
+            target.addItem(key)->setValue(text);
+        else
+            target.pushItem(text);
     }
     for (const auto& [name, expression] : attributes_) {
         if (target.isRemoved()) return;

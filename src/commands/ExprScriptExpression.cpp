@@ -9,7 +9,9 @@ namespace Quarnefold {
 
 ExprScriptExpression::~ExprScriptExpression() = default;
 
-void ExprScriptExpression::accept(GrfVisitor& visitor) const { visitor.visitExpression(*this); }
+void ExprScriptExpression::accept(GrfVisitor& visitor) const {
+    visitor.visitExpression(*this);
+}
 
 std::string ExprScriptExpression::getValue(DtaScriptVariable& visibility) const {
     std::string text;
@@ -48,8 +50,12 @@ std::string ExprScriptExpression::toString() const {
 
 // --- constants ---
 
-ExprScriptConstant::ExprScriptConstant(int value) { setValue(formatInt(value)); }
-ExprScriptConstant::ExprScriptConstant(double value) { setValue(formatDouble(value)); }
+ExprScriptConstant::ExprScriptConstant(int value) {
+    setValue(formatInt(value));
+}
+ExprScriptConstant::ExprScriptConstant(double value) {
+    setValue(formatDouble(value));
+}
 
 void ExprScriptConstant::setValue(std::string text) {
     text_ = std::move(text);
@@ -57,7 +63,9 @@ void ExprScriptConstant::setValue(std::string text) {
     doubleValue_ = parseDouble(text_);
 }
 
-void ExprScriptConstant::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void ExprScriptConstant::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
 std::unique_ptr<ExprScriptExpression> ExprScriptConstant::clone() const {
     return std::make_unique<ExprScriptConstant>(text_);
@@ -67,17 +75,38 @@ std::string ExprScriptConstant::toString() const {
     std::string text = "\"";
     for (char c : text_) {
         switch (c) {
-        case '\a': text += "\\a"; break;
-        case '\b': text += "\\b"; break;
-        case '\t': text += "\\t"; break;
-        case '\n': text += "\\n"; break;
-        case '\v': text += "\\v"; break;
-        case '\f': text += "\\f"; break;
-        case '\r': text += "\\r"; break;
-        case '"': text += "\\\""; break;
-        case '\'': text += "\\'"; break;
-        case '\\': text += "\\\\"; break;
-        default: text += c;
+        case '\a':
+            text += "\\a";
+            break;
+        case '\b':
+            text += "\\b";
+            break;
+        case '\t':
+            text += "\\t";
+            break;
+        case '\n':
+            text += "\\n";
+            break;
+        case '\v':
+            text += "\\v";
+            break;
+        case '\f':
+            text += "\\f";
+            break;
+        case '\r':
+            text += "\\r";
+            break;
+        case '"':
+            text += "\\\"";
+            break;
+        case '\'':
+            text += "\\'";
+            break;
+        case '\\':
+            text += "\\\\";
+            break;
+        default:
+            text += c;
         }
     }
     text += '"';
@@ -92,20 +121,36 @@ namespace {
 }
 } // namespace
 
-void ExprScriptAlien::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
-void ExprScriptAlien::appendValue(DtaScriptVariable&, std::string&) const { alienExecuted(); }
-std::string ExprScriptAlien::getValue(DtaScriptVariable&) const { alienExecuted(); }
-std::string_view ExprScriptAlien::getView(DtaScriptVariable&, std::string&) const { alienExecuted(); }
-bool ExprScriptAlien::getBooleanValue(DtaScriptVariable&) const { alienExecuted(); }
-int ExprScriptAlien::getIntValue(DtaScriptVariable&) const { alienExecuted(); }
-double ExprScriptAlien::getDoubleValue(DtaScriptVariable&) const { alienExecuted(); }
+void ExprScriptAlien::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
+void ExprScriptAlien::appendValue(DtaScriptVariable&, std::string&) const {
+    alienExecuted();
+}
+std::string ExprScriptAlien::getValue(DtaScriptVariable&) const {
+    alienExecuted();
+}
+std::string_view ExprScriptAlien::getView(DtaScriptVariable&, std::string&) const {
+    alienExecuted();
+}
+bool ExprScriptAlien::getBooleanValue(DtaScriptVariable&) const {
+    alienExecuted();
+}
+int ExprScriptAlien::getIntValue(DtaScriptVariable&) const {
+    alienExecuted();
+}
+double ExprScriptAlien::getDoubleValue(DtaScriptVariable&) const {
+    alienExecuted();
+}
 std::unique_ptr<ExprScriptExpression> ExprScriptAlien::clone() const {
     return std::make_unique<ExprScriptAlien>(getConstant(), language_);
 }
 
 // --- unary operators ---
 
-void ExprScriptUnaryMinus::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void ExprScriptUnaryMinus::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 void ExprScriptUnaryMinus::appendValue(DtaScriptVariable& visibility, std::string& out) const {
     appendDouble(out, getDoubleValue(visibility));
 }
@@ -118,7 +163,9 @@ double ExprScriptUnaryMinus::getDoubleValue(DtaScriptVariable& visibility) const
     return -operand_->getDoubleValue(visibility);
 }
 
-void ExprScriptBitwiseNot::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void ExprScriptBitwiseNot::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 void ExprScriptBitwiseNot::appendValue(DtaScriptVariable& visibility, std::string& out) const {
     appendInt(out, getIntValue(visibility));
 }
@@ -131,7 +178,9 @@ double ExprScriptBitwiseNot::getDoubleValue(DtaScriptVariable& visibility) const
 
 // --- resolved nodes ---
 
-void ExprScriptResolvedVariable::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void ExprScriptResolvedVariable::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 void ExprScriptResolvedVariable::appendValue(DtaScriptVariable&, std::string& out) const {
     if (node_ != nullptr) out += node_->getValueView();
 }

@@ -24,9 +24,9 @@ struct Deprecated {
 };
 
 const Deprecated deprecatedNames[] = {
-    {"getVariableSize", "getArraySize", "1.30"}, {"today", "getNow", "2.09"},
-    {"getDefineTarget", "getProperty", "1.30"},  {"trimLeftString", "trimLeft", "1.40"},
-    {"trimRightString", "trimRight", "1.40"},    {"trimString", "trim", "1.40"},
+    {"getVariableSize", "getArraySize", "1.30"},   {"today", "getNow", "2.09"},
+    {"getDefineTarget", "getProperty", "1.30"},    {"trimLeftString", "trimLeft", "1.40"},
+    {"trimRightString", "trimRight", "1.40"},      {"trimString", "trim", "1.40"},
     {"readLastChars", "getLastReadChars", "1.30"}, {"getLocation", "getInputLocation", "3.7.1"},
     {"getMarkerKey", "getMarkupKey", "2.14"},
 };
@@ -36,7 +36,8 @@ using Registry = std::unordered_map<std::string_view, const Builtin*>;
 Registry buildRegistry(const std::vector<std::span<const Builtin>>& tables) {
     Registry registry;
     for (auto& table : tables)
-        for (const Builtin& row : table) registry.emplace(row.name, &row);
+        for (const Builtin& row : table)
+            registry.emplace(row.name, &row);
     return registry;
 }
 
@@ -50,9 +51,13 @@ bool exactInt(double value) {
 }
 
 // A double result reads back as its formatted text would.
-double roundTrip(double value) { return exactInt(value) ? value : parseDouble(formatDouble(value)); }
+double roundTrip(double value) {
+    return exactInt(value) ? value : parseDouble(formatDouble(value));
+}
 
-bool plainUserFunction(const GrfFunction* function) { return typeid(*function) == typeid(GrfFunction); }
+bool plainUserFunction(const GrfFunction* function) {
+    return typeid(*function) == typeid(GrfFunction);
+}
 
 } // namespace
 
@@ -65,23 +70,27 @@ const Builtin* ExprScriptFunction::findBuiltin(const std::string& name) {
 
 std::vector<const Builtin*> ExprScriptFunction::getFunctionRegister() {
     std::vector<const Builtin*> rows;
-    for (auto& [name, row] : functionRegistry()) rows.push_back(row);
+    for (auto& [name, row] : functionRegistry())
+        rows.push_back(row);
     std::sort(rows.begin(), rows.end(), [](auto* a, auto* b) { return std::strcmp(a->name, b->name) < 0; });
     return rows;
 }
 
 void ExprScriptFunction::clearCounters() {
-    for (auto& [name, row] : functionRegistry()) row->counter = 0;
+    for (auto& [name, row] : functionRegistry())
+        row->counter = 0;
 }
 
 std::unique_ptr<ExprScriptFunction> ExprScriptFunction::create(GrfBlock& block, UtlTextStream&,
                                                                const std::string& name,
-                                                               const std::string& templateKey, bool genericKey) {
+                                                               const std::string& templateKey,
+                                                               bool genericKey) {
     std::string actual = name;
     for (const Deprecated& d : deprecatedNames) {
         if (name != d.name) continue;
-        DtaNodeContext::warnOnce(std::string("warning: function '") + d.name + "' has been deprecated since version " +
-                                 d.version + " -> replace it by function '" + d.replacement + "'\n");
+        DtaNodeContext::warnOnce(std::string("warning: function '") + d.name +
+                                 "' has been deprecated since version " + d.version +
+                                 " -> replace it by function '" + d.replacement + "'\n");
         actual = d.replacement;
         break;
     }
@@ -91,8 +100,8 @@ std::unique_ptr<ExprScriptFunction> ExprScriptFunction::create(GrfBlock& block, 
         return function ? std::make_unique<ExprScriptFunction>(function) : nullptr;
     }
     if (!templateKey.empty())
-        throw UtlException("predefined function '" + name + "' cannot instantiate template function '" + name + "<" +
-                           templateKey + ">'");
+        throw UtlException("predefined function '" + name + "' cannot instantiate template function '" +
+                           name + "<" + templateKey + ">'");
     if (row->create != nullptr) return row->create(block);
     return std::make_unique<ExprScriptFunction>(*row);
 }
@@ -101,9 +110,10 @@ std::unique_ptr<ExprScriptFunction> ExprScriptFunction::createMethod(GrfBlock& b
                                                                      const std::string& name,
                                                                      const std::string& templateKey,
                                                                      bool genericKey) {
-    std::string actual = name == "size" ? "getArraySize" : name == "length" ? "lengthString"
-                                                     : name == "empty"    ? "isEmpty"
-                                                                          : name;
+    std::string actual = name == "size"     ? "getArraySize"
+                         : name == "length" ? "lengthString"
+                         : name == "empty"  ? "isEmpty"
+                                            : name;
     return create(block, script, actual, templateKey, genericKey);
 }
 
@@ -141,7 +151,9 @@ const char* ExprScriptFunction::getName() const {
     throw UtlException("internal error in ExprScriptFunction::getName(): this case shouldn't occur");
 }
 
-void ExprScriptFunction::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void ExprScriptFunction::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
 std::string ExprScriptFunction::callUserFunction(DtaScriptVariable& visibility) const {
     if (!templateKey_) return function_->call(visibility, parameters_, std::string());
@@ -158,8 +170,9 @@ namespace {
     throw UtlException(std::string("internal error: too few arguments in the call of '") + name + "'");
 }
 [[noreturn]] void noImplementation() {
-    throw UtlException("ExprScriptFunction::getValue() -> must be implemented into derivated classes\nFor custom "
-                       "functions, see class GrfFunction");
+    throw UtlException(
+        "ExprScriptFunction::getValue() -> must be implemented into derivated classes\nFor custom "
+        "functions, see class GrfFunction");
 }
 } // namespace
 
@@ -259,7 +272,9 @@ std::string ExprScriptFunction::toString() const {
 
 // --- script arguments ---
 
-void ExprScriptScriptFile::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void ExprScriptScriptFile::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
 void ExprScriptScriptFile::appendValue(DtaScriptVariable& visibility, std::string& out) const {
     if (!fileName_) throw UtlException("Internal error: cannot ask for the value of a piece of script!");

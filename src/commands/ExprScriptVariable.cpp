@@ -15,7 +15,8 @@ ExprScriptVariable::ExprScriptVariable(std::string name, DynPackage* module)
 ExprScriptVariable::~ExprScriptVariable() {
     // Long paths are destroyed without recursion.
     std::unique_ptr<ExprScriptVariable> next = std::move(next_);
-    while (next) next = std::move(next->next_);
+    while (next)
+        next = std::move(next->next_);
 }
 
 ExprScriptVariable& ExprScriptVariable::addStep(std::string name) {
@@ -39,7 +40,9 @@ void ExprScriptVariable::setEvaluatedExpression(ExprPtr nameExpression) {
     flags_ = static_cast<unsigned char>((flags_ & ~EXPRVAR_PLAIN) | EXPRVAR_EVALUATED);
 }
 
-void ExprScriptVariable::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void ExprScriptVariable::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
 bool ExprScriptVariable::mayRunCode() const {
     for (const ExprScriptVariable* step = this; step != nullptr; step = step->next_.get()) {
@@ -79,7 +82,8 @@ double ExprScriptVariable::getDoubleValue(DtaScriptVariable& visibility) const {
 }
 
 std::unique_ptr<ExprScriptExpression> ExprScriptVariable::clone() const {
-    if (!isPlain()) throw UtlException("internal error: ExprScriptVariable::clone() not implemented completely!");
+    if (!isPlain())
+        throw UtlException("internal error: ExprScriptVariable::clone() not implemented completely!");
     return std::make_unique<ExprScriptVariable>(name_);
 }
 
@@ -106,7 +110,9 @@ std::string ExprScriptVariable::toString() const {
     return text;
 }
 
-void ExprScriptAlienVariable::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void ExprScriptAlienVariable::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 void ExprScriptAlienVariable::appendValue(DtaScriptVariable&, std::string&) const {
     throw UtlException("internal error: an alien variable expression shouldn't be executed in Quarnefold!");
 }

@@ -14,15 +14,21 @@ const NameId blockFrameName = NameTable::intern("##stack## block");
 
 GrfBlock::GrfBlock(GrfBlock* parent) : GrfCommand(parent) {}
 
-GrfBlock::~GrfBlock() { clear(); }
+GrfBlock::~GrfBlock() {
+    clear();
+}
 
-void GrfBlock::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void GrfBlock::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
 void GrfBlock::applyRecursively(void (*callback)(GrfCommand*)) {
     callback(this);
-    for (size_t i = 0; i < commands_.size(); ++i) commands_[i]->applyRecursively(callback);
+    for (size_t i = 0; i < commands_.size(); ++i)
+        commands_[i]->applyRecursively(callback);
     if (functions_)
-        for (auto& f : *functions_) f->applyRecursively(callback);
+        for (auto& f : *functions_)
+            f->applyRecursively(callback);
 }
 
 int GrfBlock::runCommands(DtaScriptVariable& visibility, size_t from, size_t to) {
@@ -34,7 +40,9 @@ int GrfBlock::runCommands(DtaScriptVariable& visibility, size_t from, size_t to)
     return INTERRUPTION_NONE;
 }
 
-int GrfBlock::executeInternal(DtaScriptVariable& visibility) { return executeFrom(visibility, 0); }
+int GrfBlock::executeInternal(DtaScriptVariable& visibility) {
+    return executeFrom(visibility, 0);
+}
 
 int GrfBlock::executeFrom(DtaScriptVariable& visibility, int index) {
     if (locals_ == nullptr) return runCommands(visibility, static_cast<size_t>(index), SIZE_MAX);
@@ -121,7 +129,8 @@ std::map<std::string, int>& GrfBlock::globalTypes() {
     return types;
 }
 
-GrfFunction* GrfBlock::getFunction(const std::string& name, const std::string& templateKey, bool generic) const {
+GrfFunction* GrfBlock::getFunction(const std::string& name, const std::string& templateKey,
+                                   bool generic) const {
     for (const GrfBlock* block = this; block != nullptr; block = block->getParent()) {
         if (!block->functions_) continue;
         for (auto& f : *block->functions_) {
@@ -182,7 +191,8 @@ void GrfBlock::moveFunctionsTo(GrfBlock& target) {
     for (auto& f : *moved) {
         target.removeFunction(f->getName(), f->getTemplateKey());
         f->setParent(&target);
-        if (!target.functions_) target.functions_ = std::make_unique<std::vector<std::unique_ptr<GrfFunction>>>();
+        if (!target.functions_)
+            target.functions_ = std::make_unique<std::vector<std::unique_ptr<GrfFunction>>>();
         target.functions_->push_back(std::move(f));
     }
 }

@@ -9,9 +9,13 @@ namespace Quarnefold {
 
 GrfCommand::~GrfCommand() = default;
 
-void GrfCommand::accept(GrfVisitor& visitor) const { visitor.visitCommand(*this); }
+void GrfCommand::accept(GrfVisitor& visitor) const {
+    visitor.visitCommand(*this);
+}
 
-void GrfCommand::applyRecursively(void (*callback)(GrfCommand*)) { callback(this); }
+void GrfCommand::applyRecursively(void (*callback)(GrfCommand*)) {
+    callback(this);
+}
 
 int GrfCommand::executeUnderContexts(DtaScriptVariable& visibility) {
     notifyBeforeExecution(visibility);

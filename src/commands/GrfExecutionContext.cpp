@@ -6,7 +6,9 @@ namespace Quarnefold {
 
 GrfExecutionContext::~GrfExecutionContext() = default;
 
-void GrfExecutionContext::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void GrfExecutionContext::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
 int GrfExecutionContext::executeInternal(DtaScriptVariable& visibility) {
     struct Link {

@@ -22,12 +22,23 @@ std::string cLikeString(std::string_view text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '"': out += "\\\""; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default: out += c;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -53,20 +64,24 @@ GrfFunction::GrfFunction(GrfBlock* parent, std::string name, std::string templat
     if (root == nullptr) root = parent->addFunction(name_, "", false);
     templateFunction_ = root;
     // The generic instantiation stays apart from the keyed ones.
-    if (generic_) root->genericInstantiation_ = this;
-    else root->instantiations_[templateKey_] = this;
+    if (generic_)
+        root->genericInstantiation_ = this;
+    else
+        root->instantiations_[templateKey_] = this;
 }
 
 GrfFunction::~GrfFunction() {
     detachFromTemplate();
-    for (auto& [key, instantiation] : instantiations_) instantiation->templateFunction_ = nullptr;
+    for (auto& [key, instantiation] : instantiations_)
+        instantiation->templateFunction_ = nullptr;
     if (genericInstantiation_) genericInstantiation_->templateFunction_ = nullptr;
 }
 
 void GrfFunction::detachFromTemplate() {
     if (templateFunction_ == nullptr) return;
     if (generic_) {
-        if (templateFunction_->genericInstantiation_ == this) templateFunction_->genericInstantiation_ = nullptr;
+        if (templateFunction_->genericInstantiation_ == this)
+            templateFunction_->genericInstantiation_ = nullptr;
     } else {
         auto it = templateFunction_->instantiations_.find(templateKey_);
         if (it != templateFunction_->instantiations_.end() && it->second == this)
@@ -90,7 +105,8 @@ int GrfFunction::getParameterType(unsigned index) const {
 
 int GrfFunction::getMinArity() const {
     int min = getArity();
-    while (min > 0 && parameters_[static_cast<size_t>(min - 1)].defaultValue) --min;
+    while (min > 0 && parameters_[static_cast<size_t>(min - 1)].defaultValue)
+        --min;
     return min;
 }
 
@@ -105,31 +121,43 @@ bool GrfFunction::isATemplateInstantiation() const {
 
 void GrfFunction::setPatternTemplateBody(int scriptKind, std::shared_ptr<DtaPatternScript> body) {
     GrfFunction* root = this;
-    while (root->templateFunction_ != nullptr) root = root->templateFunction_;
+    while (root->templateFunction_ != nullptr)
+        root = root->templateFunction_;
     root->templateBodyKind_ = scriptKind;
     root->templateBody_ = std::move(body);
 }
 
 std::string GrfFunction::getSignature() const {
     std::string signature = name_;
-    if (!templateKey_.empty()) signature += generic_ ? "<" + templateKey_ + ">" : "<\"" + templateKey_ + "\">";
+    if (!templateKey_.empty())
+        signature += generic_ ? "<" + templateKey_ + ">" : "<\"" + templateKey_ + "\">";
     if (parameters_.empty()) return signature;
     signature += "(";
     for (size_t i = 0; i < parameters_.size(); ++i) {
         if (i) signature += ", ";
         signature += parameters_[i].name;
         switch (parameters_[i].typeWord & 0xff) {
-        case PARAMETER_VALUE: signature += " : value"; break;
-        case PARAMETER_NODE: signature += " : node"; break;
-        case PARAMETER_ITERATOR: signature += " : iterator"; break;
-        case PARAMETER_REFERENCE: signature += " : reference"; break;
-        default: throw UtlException("internal error in GrfFunction::getSignature(): unhandled enum");
+        case PARAMETER_VALUE:
+            signature += " : value";
+            break;
+        case PARAMETER_NODE:
+            signature += " : node";
+            break;
+        case PARAMETER_ITERATOR:
+            signature += " : iterator";
+            break;
+        case PARAMETER_REFERENCE:
+            signature += " : reference";
+            break;
+        default:
+            throw UtlException("internal error in GrfFunction::getSignature(): unhandled enum");
         }
     }
     return signature + ")";
 }
 
-GrfFunction* GrfFunction::getInstantiatedFunction(DtaScriptVariable& visibility, const std::string& templateKey) {
+GrfFunction* GrfFunction::getInstantiatedFunction(DtaScriptVariable& visibility,
+                                                  const std::string& templateKey) {
     auto it = instantiations_.find(templateKey);
     if (it != instantiations_.end()) return it->second;
     if (templateKey.empty()) return this;
@@ -158,7 +186,8 @@ std::string GrfFunction::call(DtaScriptVariable& visibility, const std::vector<E
 
 void GrfFunction::bindArguments(DtaScriptVariable& frame, DtaScriptVariable& visibility,
                                 const std::vector<ExprPtr>& arguments, const std::string& templateKey) {
-    if (!implemented_ && !external_) throw UtlException("function '" + getSignature() + "' hasn't been implemented");
+    if (!implemented_ && !external_)
+        throw UtlException("function '" + getSignature() + "' hasn't been implemented");
     if (generic_ && !templateKey.empty()) frame.insertAttribute(templateKey_)->setValue(templateKey);
     frame.insertAttribute(nameId_);
     for (size_t i = 0; i < parameters_.size(); ++i) {
@@ -183,8 +212,10 @@ void GrfFunction::bindArguments(DtaScriptVariable& frame, DtaScriptVariable& vis
                                cLikeString(argument->getValue(visibility)) + "\"");
         }
         // `null` for a node parameter gives an empty parameter.
-        if (target != nullptr) frame.insertReferenceAttribute(name, target);
-        else frame.insertAttribute(name);
+        if (target != nullptr)
+            frame.insertReferenceAttribute(name, target);
+        else
+            frame.insertAttribute(name);
     }
 }
 
@@ -206,17 +237,21 @@ void GrfFunction::writeBackReferences(DtaScriptVariable& frame, DtaScriptVariabl
     for (size_t i = 0; i < parameters_.size() && i < arguments.size(); ++i) {
         if ((parameters_[i].typeWord & 0xff) != PARAMETER_REFERENCE) continue;
         auto* variable = dynamic_cast<const ExprScriptVariable*>(arguments[i].get());
-        if (variable == nullptr || (variable->getNameId() == NameTable::null && variable->isPlain())) continue;
+        if (variable == nullptr || (variable->getNameId() == NameTable::null && variable->isPlain()))
+            continue;
         DtaScriptVariable* parameter = frame.getAttribute(parameterIds_[i]);
         DtaScriptVariable* target = parameter ? parameter->getReference() : nullptr;
         // Re-pointed to one of the callee's own locals: the caller keeps its value.
         if (target == nullptr || target->getParent() == &frame) continue;
         DtaScriptVariable* caller = insertVariableNoFollow(visibility, *variable);
-        if (caller != nullptr && caller != target && caller->getReference() != target) caller->setValue(target);
+        if (caller != nullptr && caller != target && caller->getReference() != target)
+            caller->setValue(target);
     }
 }
 
-void GrfFunction::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void GrfFunction::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
 void GrfFunction::applyRecursively(void (*callback)(GrfCommand*)) {
     GrfBlock::applyRecursively(callback);

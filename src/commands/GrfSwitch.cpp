@@ -10,14 +10,18 @@ namespace {
 const NameId switchFrameName = NameTable::intern("##stack## switch");
 }
 
-void GrfSwitch::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void GrfSwitch::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
 int GrfSwitch::findStart(std::string_view key) const {
     // The last of the first run of consecutive labels that prefix the key.
     int candidate = -1;
     for (const auto& [label, index] : starts_) {
-        if (key.substr(0, label.size()) == label) candidate = index;
-        else if (candidate >= 0) break;
+        if (key.substr(0, label.size()) == label)
+            candidate = index;
+        else if (candidate >= 0)
+            break;
     }
     return candidate;
 }

@@ -22,12 +22,18 @@ const T& asBase(const T& node) {
 }
 } // namespace
 
-#define QF_DEFINE_VISIT_Command(name)                                                                          \
-    void GrfVisitor::visit(const name& node) { visitCommand(node); }
-#define QF_DEFINE_VISIT_Expression(name)                                                                       \
-    void GrfVisitor::visit(const name& node) { visitExpression(node); }
-#define QF_DEFINE_VISIT_BASE(name, base)                                                                       \
-    void GrfVisitor::visit(const name& node) { visit(asBase<base>(node)); }
+#define QF_DEFINE_VISIT_Command(name)                                                                        \
+    void GrfVisitor::visit(const name& node) {                                                               \
+        visitCommand(node);                                                                                  \
+    }
+#define QF_DEFINE_VISIT_Expression(name)                                                                     \
+    void GrfVisitor::visit(const name& node) {                                                               \
+        visitExpression(node);                                                                               \
+    }
+#define QF_DEFINE_VISIT_BASE(name, base)                                                                     \
+    void GrfVisitor::visit(const name& node) {                                                               \
+        visit(asBase<base>(node));                                                                           \
+    }
 
 #define QF_DEFINE_VISIT(name, base) QF_DEFINE_VISIT_##base(name)
 #define QF_DEFINE_VISIT_GrfBlock(name) QF_DEFINE_VISIT_BASE(name, GrfBlock)

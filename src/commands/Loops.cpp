@@ -30,7 +30,9 @@ private:
     DtaArrayIterator* previous_;
 };
 
-bool goesOn(int code) { return code == INTERRUPTION_NONE || code == INTERRUPTION_CONTINUE; }
+bool goesOn(int code) {
+    return code == INTERRUPTION_NONE || code == INTERRUPTION_CONTINUE;
+}
 
 } // namespace
 
@@ -53,7 +55,9 @@ void GrfForeach::setNoCase(bool noCase) {
     if (noCase) sorted_ = true;
 }
 
-void GrfForeach::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void GrfForeach::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
 int GrfForeach::executeInternal(DtaScriptVariable& visibility) {
     DtaScriptVariable* container = getExistingVariable(visibility, *container_);
@@ -67,7 +71,9 @@ int GrfForeach::executeInternal(DtaScriptVariable& visibility) {
     return code == INTERRUPTION_BREAK ? INTERRUPTION_NONE : code;
 }
 
-int GrfForeach::runBody(DtaScriptVariable& frame) { return GrfBlock::executeInternal(frame); }
+int GrfForeach::runBody(DtaScriptVariable& frame) {
+    return GrfBlock::executeInternal(frame);
+}
 
 int GrfForeach::iterate(Walk& walk, DtaScriptVariable& container) {
     DtaScriptVariable* node = container.getFinalNode();
@@ -78,17 +84,25 @@ int GrfForeach::iterate(Walk& walk, DtaScriptVariable& container) {
 
     std::unique_ptr<DtaArrayIterator> iterator;
     if (!sorted_) {
-        if (reverse_) iterator = std::make_unique<DtaReverseListIterator>(array);
-        else iterator = std::make_unique<DtaListIterator>(array);
+        if (reverse_)
+            iterator = std::make_unique<DtaReverseListIterator>(array);
+        else
+            iterator = std::make_unique<DtaListIterator>(array);
     } else if (!noCase_ && !byValue_) {
-        if (reverse_) iterator = std::make_unique<DtaReverseMapIterator>(array);
-        else iterator = std::make_unique<DtaMapIterator>(array);
+        if (reverse_)
+            iterator = std::make_unique<DtaReverseMapIterator>(array);
+        else
+            iterator = std::make_unique<DtaMapIterator>(array);
     } else {
-        auto sorted = noCase_ ? (byValue_ ? node->getSortedNoCaseArrayByValue() : node->getSortedNoCaseArray())
-                              : node->getSortedArrayByValue();
-        std::vector<DtaScriptVariable*> nodes = sorted ? std::move(*sorted) : std::vector<DtaScriptVariable*>();
-        if (reverse_) iterator = std::make_unique<DtaReverseVectorIterator>(std::move(nodes));
-        else iterator = std::make_unique<DtaVectorIterator>(std::move(nodes));
+        auto sorted = noCase_
+                          ? (byValue_ ? node->getSortedNoCaseArrayByValue() : node->getSortedNoCaseArray())
+                          : node->getSortedArrayByValue();
+        std::vector<DtaScriptVariable*> nodes =
+            sorted ? std::move(*sorted) : std::vector<DtaScriptVariable*>();
+        if (reverse_)
+            iterator = std::make_unique<DtaReverseVectorIterator>(std::move(nodes));
+        else
+            iterator = std::make_unique<DtaVectorIterator>(std::move(nodes));
     }
 
     // The body may delete the container: the walk then ends.
@@ -124,7 +138,9 @@ int GrfForeach::iterate(Walk& walk, DtaScriptVariable& container) {
 
 // --- select ---
 
-void GrfSelect::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void GrfSelect::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
 int GrfSelect::executeInternal(DtaScriptVariable& visibility) {
     std::vector<DtaScriptVariable*> selection;
@@ -145,7 +161,9 @@ int GrfSelect::executeInternal(DtaScriptVariable& visibility) {
 
 // --- do and while ---
 
-void GrfDo::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void GrfDo::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
 int GrfDo::executeInternal(DtaScriptVariable& visibility) {
     for (;;) {
@@ -156,7 +174,9 @@ int GrfDo::executeInternal(DtaScriptVariable& visibility) {
     }
 }
 
-void GrfWhile::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void GrfWhile::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
 int GrfWhile::executeInternal(DtaScriptVariable& visibility) {
     while (condition_->getBooleanValue(visibility)) {

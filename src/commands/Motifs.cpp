@@ -11,11 +11,14 @@ namespace Quarnefold {
 
 namespace {
 
-DtaScriptVariable& finalOf(DtaScriptVariable& node) { return *node.getFinalNode(); }
+DtaScriptVariable& finalOf(DtaScriptVariable& node) {
+    return *node.getFinalNode();
+}
 
 std::vector<DtaScriptVariable*> attributesOf(DtaScriptVariable& node) {
     std::vector<DtaScriptVariable*> nodes;
-    for (const DtaAttributeEntry& entry : node.getAttributes()) nodes.push_back(entry.node);
+    for (const DtaAttributeEntry& entry : node.getAttributes())
+        nodes.push_back(entry.node);
     return nodes;
 }
 
@@ -39,7 +42,8 @@ ExprScriptMotifPath& ExprScriptMotifPath::setNext(std::unique_ptr<ExprScriptMoti
 
 ExprScriptMotifPath& ExprScriptMotifPath::last() {
     ExprScriptMotifPath* element = this;
-    while (element->next_) element = element->next_.get();
+    while (element->next_)
+        element = element->next_.get();
     return *element;
 }
 
@@ -52,29 +56,36 @@ DtaScriptVariable* ExprScriptMotifPath::proceed(DtaScriptVariable& visibility, D
 
 // --- steps ---
 
-void ExprScriptMotifStep::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void ExprScriptMotifStep::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
 DtaScriptVariable* ExprScriptMotifStep::filterNodes(DtaScriptVariable& visibility, DtaScriptVariable& node,
                                                     std::vector<DtaScriptVariable*>& result) const {
     DtaScriptVariable& start = finalOf(node);
     if (name_ == "*") {
-        for (DtaScriptVariable* attribute : attributesOf(start)) proceed(visibility, finalOf(*attribute), result);
+        for (DtaScriptVariable* attribute : attributesOf(start))
+            proceed(visibility, finalOf(*attribute), result);
         return nullptr;
     }
     // Frames, "this" and the globals count only for the first element.
-    DtaScriptVariable* found = start.findNode(NameTable::intern(name_), getPrevious() == nullptr, false, true);
+    DtaScriptVariable* found =
+        start.findNode(NameTable::intern(name_), getPrevious() == nullptr, false, true);
     if (found == nullptr) return nullptr;
     return proceed(visibility, finalOf(*found), result);
 }
 
 std::string ExprScriptMotifStep::toString() const {
-    bool dotted = getPrevious() != nullptr && dynamic_cast<const ExprScriptMotifEllipsis*>(getPrevious()) == nullptr;
+    bool dotted =
+        getPrevious() != nullptr && dynamic_cast<const ExprScriptMotifEllipsis*>(getPrevious()) == nullptr;
     return (dotted ? "." + name_ : name_) + (getNext() ? getNext()->toString() : "");
 }
 
 // --- items ---
 
-void ExprScriptMotifArray::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void ExprScriptMotifArray::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
 DtaScriptVariable* ExprScriptMotifArray::filterNodes(DtaScriptVariable& visibility, DtaScriptVariable& node,
                                                      std::vector<DtaScriptVariable*>& result) const {
@@ -98,9 +109,12 @@ std::string ExprScriptMotifArray::toString() const {
 
 // --- any depth ---
 
-void ExprScriptMotifEllipsis::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void ExprScriptMotifEllipsis::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
-DtaScriptVariable* ExprScriptMotifEllipsis::filterNodes(DtaScriptVariable& visibility, DtaScriptVariable& node,
+DtaScriptVariable* ExprScriptMotifEllipsis::filterNodes(DtaScriptVariable& visibility,
+                                                        DtaScriptVariable& node,
                                                         std::vector<DtaScriptVariable*>& result) const {
     std::vector<const DtaScriptVariable*> path;
     return descend(visibility, finalOf(node), result, path);
@@ -129,7 +143,9 @@ DtaScriptVariable* ExprScriptMotifEllipsis::descend(DtaScriptVariable& visibilit
     return answer;
 }
 
-std::string ExprScriptMotifEllipsis::toString() const { return "..." + (getNext() ? getNext()->toString() : ""); }
+std::string ExprScriptMotifEllipsis::toString() const {
+    return "..." + (getNext() ? getNext()->toString() : "");
+}
 
 // --- combinations ---
 
@@ -137,7 +153,9 @@ ExprScriptMotifBoolean::ExprScriptMotifBoolean(char op, std::unique_ptr<ExprScri
     operands_.push_back(std::move(first));
 }
 
-void ExprScriptMotifBoolean::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void ExprScriptMotifBoolean::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
 DtaScriptVariable* ExprScriptMotifBoolean::filterNodes(DtaScriptVariable& visibility, DtaScriptVariable& node,
                                                        std::vector<DtaScriptVariable*>& result) const {

@@ -12,41 +12,63 @@ namespace Quarnefold {
 namespace {
 
 // Script ints are 32 bits and wrap.
-int wrap(std::int64_t value) { return static_cast<int>(static_cast<std::uint32_t>(value)); }
+int wrap(std::int64_t value) {
+    return static_cast<int>(static_cast<std::uint32_t>(value));
+}
 
 int intOperation(char op, int a, int b) {
     switch (op) {
-    case '+': return wrap(static_cast<std::int64_t>(a) + b);
-    case '-': return wrap(static_cast<std::int64_t>(a) - b);
-    case '*': return wrap(static_cast<std::int64_t>(a) * b);
-    case '/': return divInt(a, b);
-    case '%': return modInt(a, b);
-    default: throw UtlException("ExprScriptArithmetic::getDoubleValue(): undefined arithmetic type");
+    case '+':
+        return wrap(static_cast<std::int64_t>(a) + b);
+    case '-':
+        return wrap(static_cast<std::int64_t>(a) - b);
+    case '*':
+        return wrap(static_cast<std::int64_t>(a) * b);
+    case '/':
+        return divInt(a, b);
+    case '%':
+        return modInt(a, b);
+    default:
+        throw UtlException("ExprScriptArithmetic::getDoubleValue(): undefined arithmetic type");
     }
 }
 
 const char* comparisonText(char op, const char* context) {
     switch (op) {
-    case '=': return "==";
-    case '!': return "!=";
-    case '<': return "<";
-    case '>': return ">";
-    case 'i': return "<=";
-    case 's': return ">=";
-    default: throw UtlException(context);
+    case '=':
+        return "==";
+    case '!':
+        return "!=";
+    case '<':
+        return "<";
+    case '>':
+        return ">";
+    case 'i':
+        return "<=";
+    case 's':
+        return ">=";
+    default:
+        throw UtlException(context);
     }
 }
 
 template <class T>
 bool compare(char op, const T& a, const T& b, const char* context) {
     switch (op) {
-    case '=': return a == b;
-    case '!': return a != b;
-    case '<': return a < b;
-    case '>': return a > b;
-    case 'i': return a <= b;
-    case 's': return a >= b;
-    default: throw UtlException(context);
+    case '=':
+        return a == b;
+    case '!':
+        return a != b;
+    case '<':
+        return a < b;
+    case '>':
+        return a > b;
+    case 'i':
+        return a <= b;
+    case 's':
+        return a >= b;
+    default:
+        throw UtlException(context);
     }
 }
 
@@ -73,13 +95,16 @@ ExprScriptConcatenation::ExprScriptConcatenation(ExprPtr left, ExprPtr right) {
 
 void ExprScriptConcatenation::addOperand(ExprPtr operand) {
     if (auto* nested = dynamic_cast<ExprScriptConcatenation*>(operand.get())) {
-        for (auto& o : nested->operands_) operands_.push_back(std::move(o));
+        for (auto& o : nested->operands_)
+            operands_.push_back(std::move(o));
         return;
     }
     operands_.push_back(std::move(operand));
 }
 
-void ExprScriptConcatenation::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void ExprScriptConcatenation::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
 bool ExprScriptConcatenation::mayRunCode() const {
     for (auto& o : operands_)
@@ -88,12 +113,14 @@ bool ExprScriptConcatenation::mayRunCode() const {
 }
 
 void ExprScriptConcatenation::appendValue(DtaScriptVariable& visibility, std::string& out) const {
-    for (auto& o : operands_) o->appendValue(visibility, out);
+    for (auto& o : operands_)
+        o->appendValue(visibility, out);
 }
 
 bool ExprScriptConcatenation::getBooleanValue(DtaScriptVariable& visibility) const {
     bool any = false;
-    for (auto& o : operands_) any = o->getBooleanValue(visibility) || any;
+    for (auto& o : operands_)
+        any = o->getBooleanValue(visibility) || any;
     return any;
 }
 
@@ -108,11 +135,15 @@ std::string ExprScriptConcatenation::toString() const {
 
 // --- arithmetic ---
 
-void ExprScriptArithmetic::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void ExprScriptArithmetic::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
 void ExprScriptArithmetic::appendValue(DtaScriptVariable& visibility, std::string& out) const {
-    if (op_ == '%') appendInt(out, getIntValue(visibility));
-    else appendDouble(out, getDoubleValue(visibility));
+    if (op_ == '%')
+        appendInt(out, getIntValue(visibility));
+    else
+        appendDouble(out, getDoubleValue(visibility));
 }
 
 int ExprScriptArithmetic::getIntValue(DtaScriptVariable& visibility) const {
@@ -125,11 +156,16 @@ double ExprScriptArithmetic::getDoubleValue(DtaScriptVariable& visibility) const
     double a = left_->getDoubleValue(visibility);
     double b = right_->getDoubleValue(visibility);
     switch (op_) {
-    case '+': return a + b;
-    case '-': return a - b;
-    case '*': return a * b;
-    case '/': return a / b;
-    default: throw UtlException("ExprScriptArithmetic::getDoubleValue(): undefined arithmetic type");
+    case '+':
+        return a + b;
+    case '-':
+        return a - b;
+    case '*':
+        return a * b;
+    case '/':
+        return a / b;
+    default:
+        throw UtlException("ExprScriptArithmetic::getDoubleValue(): undefined arithmetic type");
     }
 }
 
@@ -139,7 +175,9 @@ std::string ExprScriptArithmetic::toString() const {
 
 // --- shifts ---
 
-void ExprScriptShift::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void ExprScriptShift::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
 void ExprScriptShift::appendValue(DtaScriptVariable& visibility, std::string& out) const {
     appendInt(out, getIntValue(visibility));
@@ -153,7 +191,9 @@ int ExprScriptShift::getIntValue(DtaScriptVariable& visibility) const {
     throw UtlException("ExprScriptShift::getIntValue(): undefined Shift type");
 }
 
-double ExprScriptShift::getDoubleValue(DtaScriptVariable& visibility) const { return getIntValue(visibility); }
+double ExprScriptShift::getDoubleValue(DtaScriptVariable& visibility) const {
+    return getIntValue(visibility);
+}
 
 std::string ExprScriptShift::toString() const {
     return "(" + left_->toString() + std::string(2, op_) + right_->toString() + ")";
@@ -161,7 +201,9 @@ std::string ExprScriptShift::toString() const {
 
 // --- comparisons ---
 
-void ExprScriptComparison::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void ExprScriptComparison::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
 void ExprScriptComparison::appendValue(DtaScriptVariable& visibility, std::string& out) const {
     appendBool(out, getBooleanValue(visibility));
@@ -185,7 +227,9 @@ std::string ExprScriptComparison::toString() const {
            right_->toString() + ")";
 }
 
-void ExprScriptNumericComparison::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void ExprScriptNumericComparison::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
 bool ExprScriptNumericComparison::getBooleanValue(DtaScriptVariable& visibility) const {
     double a = left_->getDoubleValue(visibility);
@@ -193,11 +237,15 @@ bool ExprScriptNumericComparison::getBooleanValue(DtaScriptVariable& visibility)
     return compare(op_, a, b, "ExprScriptNumericComparison::getValue(): undefined comparison type");
 }
 
-std::string ExprScriptNumericComparison::toString() const { return "$" + ExprScriptComparison::toString() + "$"; }
+std::string ExprScriptNumericComparison::toString() const {
+    return "$" + ExprScriptComparison::toString() + "$";
+}
 
 // --- conditional ---
 
-void ExprScriptTernaryOperator::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void ExprScriptTernaryOperator::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
 bool ExprScriptTernaryOperator::mayRunCode() const {
     return condition_->mayRunCode() || ExprScriptBinaryExpression::mayRunCode();
@@ -207,7 +255,8 @@ void ExprScriptTernaryOperator::appendValue(DtaScriptVariable& visibility, std::
     (condition_->getBooleanValue(visibility) ? left_ : right_)->appendValue(visibility, out);
 }
 
-std::string_view ExprScriptTernaryOperator::getView(DtaScriptVariable& visibility, std::string& scratch) const {
+std::string_view ExprScriptTernaryOperator::getView(DtaScriptVariable& visibility,
+                                                    std::string& scratch) const {
     return (condition_->getBooleanValue(visibility) ? left_ : right_)->getView(visibility, scratch);
 }
 
@@ -229,7 +278,9 @@ std::string ExprScriptTernaryOperator::toString() const {
 
 // --- boolean operators ---
 
-void ExprScriptBoolean::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void ExprScriptBoolean::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
 void ExprScriptBoolean::appendValue(DtaScriptVariable& visibility, std::string& out) const {
     appendBool(out, getBooleanValue(visibility));
@@ -237,13 +288,16 @@ void ExprScriptBoolean::appendValue(DtaScriptVariable& visibility, std::string& 
 
 bool ExprScriptBoolean::getBooleanValue(DtaScriptVariable& visibility) const {
     switch (op_) {
-    case '&': return left_->getBooleanValue(visibility) && right_->getBooleanValue(visibility);
-    case '|': return left_->getBooleanValue(visibility) || right_->getBooleanValue(visibility);
+    case '&':
+        return left_->getBooleanValue(visibility) && right_->getBooleanValue(visibility);
+    case '|':
+        return left_->getBooleanValue(visibility) || right_->getBooleanValue(visibility);
     case '^': {
         bool a = left_->getBooleanValue(visibility);
         return a != right_->getBooleanValue(visibility);
     }
-    default: throw UtlException("ExprScriptBoolean::getValue(): undefined comparison type");
+    default:
+        throw UtlException("ExprScriptBoolean::getValue(): undefined comparison type");
     }
 }
 
@@ -263,7 +317,9 @@ std::string ExprScriptBoolean::toString() const {
 ExprScriptInSet::ExprScriptInSet(ExprPtr operand, const std::set<std::string>& constants)
     : operand_(std::move(operand)), constants_(constants), lookup_(constants.begin(), constants.end()) {}
 
-void ExprScriptInSet::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void ExprScriptInSet::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
 void ExprScriptInSet::appendValue(DtaScriptVariable& visibility, std::string& out) const {
     appendBool(out, getBooleanValue(visibility));

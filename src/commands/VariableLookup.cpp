@@ -20,17 +20,21 @@ const ExprScriptVariable* parsedEvaluatedPath(const std::string& text) {
     auto it = cache.find(text);
     if (it != cache.end()) return it->second.get();
     auto parse = language().parseVariableExpression;
-    if (parse == nullptr) throw UtlException("#evaluateVariable is not available: no script parser is built in");
+    if (parse == nullptr)
+        throw UtlException("#evaluateVariable is not available: no script parser is built in");
     std::unique_ptr<ExprScriptVariable> path = parse(text);
     if (!path) return nullptr;
     if (cache.size() >= 4096) cache.clear();
     return cache.emplace(text, std::move(path)).first->second.get();
 }
 
-DtaScriptVariable* followed(DtaScriptVariable* node) { return node ? node->getFinalNode() : nullptr; }
+DtaScriptVariable* followed(DtaScriptVariable* node) {
+    return node ? node->getFinalNode() : nullptr;
+}
 
-DtaScriptVariable* indexStep(DtaScriptVariable* node, DtaScriptVariable& context, const ExprScriptVariable& step,
-                             const ExprScriptVariable& path, bool create, bool follow) {
+DtaScriptVariable* indexStep(DtaScriptVariable* node, DtaScriptVariable& context,
+                             const ExprScriptVariable& step, const ExprScriptVariable& path, bool create,
+                             bool follow) {
     const ExprScriptExpression& index = *step.getIndexExpression();
     std::string scratch;
     std::string_view text;
@@ -51,7 +55,8 @@ DtaScriptVariable* indexStep(DtaScriptVariable* node, DtaScriptVariable& context
             return (parent == nullptr || parent->isFrame()) ? node : parent;
         }
         if (text == "root") {
-            while (node->getParent() != nullptr && !node->getParent()->isFrame()) node = node->getParent();
+            while (node->getParent() != nullptr && !node->getParent()->isFrame())
+                node = node->getParent();
             return node;
         }
         int position = text == "back" ? node->getArraySize() - 1 : parseInt(text);
@@ -68,8 +73,9 @@ DtaScriptVariable* indexStep(DtaScriptVariable* node, DtaScriptVariable& context
 
 } // namespace
 
-DtaScriptVariable* getVariable(DtaScriptVariable& start, DtaScriptVariable& context, const ExprScriptVariable& path,
-                               bool special, bool create, bool followReferences) {
+DtaScriptVariable* getVariable(DtaScriptVariable& start, DtaScriptVariable& context,
+                               const ExprScriptVariable& path, bool special, bool create,
+                               bool followReferences) {
     DtaScriptVariable* current = &start;
     for (const ExprScriptVariable* step = &path; step != nullptr; step = step->getNext(), special = false) {
         unsigned char flags = step->getFlags();
@@ -78,7 +84,8 @@ DtaScriptVariable* getVariable(DtaScriptVariable& start, DtaScriptVariable& cont
         if (step != &path) current = current->getFinalNode();
         if (flags & EXPRVAR_EVALUATED) {
             checkNativeStack();
-            const ExprScriptVariable* parsed = parsedEvaluatedPath(step->getIndexExpression()->getValue(context));
+            const ExprScriptVariable* parsed =
+                parsedEvaluatedPath(step->getIndexExpression()->getValue(context));
             if (parsed == nullptr) return nullptr;
             node = getVariable(*current, context, *parsed, special, create, followReferences || hasNext);
         } else if (step->getModule() != nullptr) {
@@ -109,7 +116,8 @@ DtaScriptVariable* getExistingVariable(DtaScriptVariable& visibility, const Expr
     return node;
 }
 
-DtaScriptVariable& requireNode(DtaScriptVariable* node, const ExprScriptVariable& path, const char* statement) {
+DtaScriptVariable& requireNode(DtaScriptVariable* node, const ExprScriptVariable& path,
+                               const char* statement) {
     if (node != nullptr) return *node;
     if (path.getNameId() == NameTable::null && !path.hasFlag(EXPRVAR_EVALUATED))
         throw UtlException(std::string("runtime error: 'null' designates no node, so '") + statement + " " +

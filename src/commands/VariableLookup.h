@@ -11,8 +11,9 @@ namespace Quarnefold {
 /// The node designated by `path` from `start`; index and name expressions are
 /// evaluated in `context`. Null when a step finds nothing (and nothing may be
 /// created) or the path starts with `null`.
-DtaScriptVariable* getVariable(DtaScriptVariable& start, DtaScriptVariable& context, const ExprScriptVariable& path,
-                               bool special, bool create, bool followReferences);
+DtaScriptVariable* getVariable(DtaScriptVariable& start, DtaScriptVariable& context,
+                               const ExprScriptVariable& path, bool special, bool create,
+                               bool followReferences);
 
 /// Read access; warns under "-varexist" when the node is missing.
 DtaScriptVariable* getExistingVariable(DtaScriptVariable& visibility, const ExprScriptVariable& path);
@@ -25,7 +26,8 @@ inline DtaScriptVariable* insertVariable(DtaScriptVariable& visibility, const Ex
     return getVariable(visibility, visibility, path, true, true, true);
 }
 /// The destination of `ref`: a final reference is not followed.
-inline DtaScriptVariable* insertVariableNoFollow(DtaScriptVariable& visibility, const ExprScriptVariable& path) {
+inline DtaScriptVariable* insertVariableNoFollow(DtaScriptVariable& visibility,
+                                                 const ExprScriptVariable& path) {
     return getVariable(visibility, visibility, path, true, true, false);
 }
 /// Created in this very frame (catch variables, `localref`).
@@ -42,6 +44,7 @@ inline DtaScriptVariable* insertLocalVariableNoFollow(DtaScriptVariable& frame, 
 /// The target of a statement. A path that starts with `null` designates no
 /// node and is a runtime error; a target that script code deleted while the
 /// path was resolved gives a scratch node, so the write is dropped.
-DtaScriptVariable& requireNode(DtaScriptVariable* node, const ExprScriptVariable& path, const char* statement);
+DtaScriptVariable& requireNode(DtaScriptVariable* node, const ExprScriptVariable& path,
+                               const char* statement);
 
 } // namespace Quarnefold

@@ -42,8 +42,10 @@ void writeValue(DtaScriptVariable& node, const ExprScriptExpression& value, bool
 
 /// Drops a reference only; anything else loses its whole content.
 void resetLocal(DtaScriptVariable& node) {
-    if (node.getValueKind() == REFERENCE_VALUE) node.clearValue();
-    else node.clearNode();
+    if (node.getValueKind() == REFERENCE_VALUE)
+        node.clearValue();
+    else
+        node.clearNode();
 }
 
 } // namespace
@@ -55,7 +57,9 @@ void GrfLocalVariable::setLocalVariable(VariablePtr variable, int typeWord) {
     if (getParent() != nullptr) getParent()->addLocalVariable(variable_->getName(), typeWord);
 }
 
-void GrfLocalVariable::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void GrfLocalVariable::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
 int GrfLocalVariable::executeInternal(DtaScriptVariable& visibility) {
     DtaScriptVariable& node =
@@ -70,7 +74,9 @@ void GrfLocalReference::setLocalVariable(VariablePtr variable, int typeWord) {
     if (getParent() != nullptr) getParent()->addLocalVariable(variable_->getName(), typeWord);
 }
 
-void GrfLocalReference::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void GrfLocalReference::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
 int GrfLocalReference::executeInternal(DtaScriptVariable& visibility) {
     DtaScriptVariable& node =
@@ -93,13 +99,17 @@ void GrfGlobalVariable::setGlobalVariable(const std::string& name, int typeWord)
     GrfBlock::declareGlobalType(name, typeWord);
 }
 
-void GrfGlobalVariable::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void GrfGlobalVariable::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
 int GrfGlobalVariable::executeInternal(DtaScriptVariable& visibility) {
     auto create = language().setGlobalVariable;
-    if (create == nullptr) throw UtlException("runtime error: no project holds the global variable '" + name_ + "'");
+    if (create == nullptr)
+        throw UtlException("runtime error: no project holds the global variable '" + name_ + "'");
     DtaScriptVariable* node = create(name_);
-    if (node == nullptr) throw UtlException("runtime error: the global variable '" + name_ + "' cannot be created");
+    if (node == nullptr)
+        throw UtlException("runtime error: the global variable '" + name_ + "' cannot be created");
     node->clearNode();
     if (value_) writeValue(*node, *value_, false, visibility);
     return INTERRUPTION_NONE;
@@ -111,7 +121,8 @@ void GrfSetAssignment::setValue(ExprPtr value) {
     value_ = std::move(value);
     // s = s + x, with no call in x: an append in place.
     auto* concatenation = dynamic_cast<ExprScriptConcatenation*>(value_.get());
-    if (concatenation == nullptr || !variable_ || concatenate_ || concatenation->getOperands().size() < 2) return;
+    if (concatenation == nullptr || !variable_ || concatenate_ || concatenation->getOperands().size() < 2)
+        return;
     auto* first = dynamic_cast<const ExprScriptVariable*>(concatenation->getOperands()[0].get());
     if (first == nullptr || first->mayRunCode() || first->toString() != variable_->toString()) return;
     for (size_t i = 1; i < concatenation->getOperands().size(); ++i)
@@ -119,23 +130,28 @@ void GrfSetAssignment::setValue(ExprPtr value) {
     selfAppend_ = true;
 }
 
-void GrfSetAssignment::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void GrfSetAssignment::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
 int GrfSetAssignment::executeInternal(DtaScriptVariable& visibility) {
-    if (variable_->getNameId() == NameTable::null && variable_->isPlain()) requireNode(nullptr, *variable_, "set");
+    if (variable_->getNameId() == NameTable::null && variable_->isPlain())
+        requireNode(nullptr, *variable_, "set");
     DtaScriptVariable* found = getExistingVariableNoWarning(visibility, *variable_);
     if (found == nullptr) {
-        DtaNodeContext::warnOnce("variable '" + variable_->toString() +
-                                 "' should exist either into the tree (see 'insert') or as a local variable (see "
-                                 "'local') before assigning a value through 'set'\n" +
-                                 UtlScriptCallStack::getTrace());
+        DtaNodeContext::warnOnce(
+            "variable '" + variable_->toString() +
+            "' should exist either into the tree (see 'insert') or as a local variable (see "
+            "'local') before assigning a value through 'set'\n" +
+            UtlScriptCallStack::getTrace());
         found = insertVariable(visibility, *variable_);
     }
     DtaScriptVariable& node = requireNode(found, *variable_, "set");
     if (selfAppend_) {
         auto& operands = static_cast<const ExprScriptConcatenation&>(*value_).getOperands();
         std::string tail;
-        for (size_t i = 1; i < operands.size(); ++i) operands[i]->appendValue(visibility, tail);
+        for (size_t i = 1; i < operands.size(); ++i)
+            operands[i]->appendValue(visibility, tail);
         if (!tail.empty()) node.concatenateValue(std::string_view(tail));
         return INTERRUPTION_NONE;
     }
@@ -146,7 +162,9 @@ int GrfSetAssignment::executeInternal(DtaScriptVariable& visibility) {
 
 // --- insert ---
 
-void GrfInsertAssignment::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void GrfInsertAssignment::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
 int GrfInsertAssignment::executeInternal(DtaScriptVariable& visibility) {
     DtaScriptVariable& node = requireNode(insertVariable(visibility, *variable_), *variable_, "insert");
@@ -158,7 +176,9 @@ int GrfInsertAssignment::executeInternal(DtaScriptVariable& visibility) {
 
 // --- setall and merge ---
 
-void GrfSetAll::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void GrfSetAll::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
 int GrfSetAll::executeInternal(DtaScriptVariable& visibility) {
     return copyTree(visibility, false, "setall", "setting all of it");
@@ -169,13 +189,16 @@ int GrfSetAll::copyTree(DtaScriptVariable& visibility, bool merge, const char* c
     DtaNodePin pin(&target);
     DtaScriptVariable* source = getExistingVariable(visibility, *source_);
     if (source == nullptr)
-        throw UtlException("runtime error: variable '" + source_->toString() + "' doesn't exist while " + verb +
-                           " ('" + command + "' command) to variable '" + target.getCompleteName() + "'");
+        throw UtlException("runtime error: variable '" + source_->toString() + "' doesn't exist while " +
+                           verb + " ('" + command + "' command) to variable '" + target.getCompleteName() +
+                           "'");
     if (!target.isRemoved()) target.setAll(source, merge);
     return INTERRUPTION_NONE;
 }
 
-void GrfMerge::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void GrfMerge::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
 int GrfMerge::executeInternal(DtaScriptVariable& visibility) {
     return copyTree(visibility, true, "merge", "merging all of it");
@@ -183,7 +206,9 @@ int GrfMerge::executeInternal(DtaScriptVariable& visibility) {
 
 // --- pushItem ---
 
-void GrfPushItem::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void GrfPushItem::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
 int GrfPushItem::executeInternal(DtaScriptVariable& visibility) {
     DtaScriptVariable& node = requireNode(insertVariable(visibility, *variable_), *variable_, "pushItem");
@@ -195,10 +220,13 @@ int GrfPushItem::executeInternal(DtaScriptVariable& visibility) {
 
 // --- ref ---
 
-void GrfReference::accept(GrfVisitor& visitor) const { visitor.visit(*this); }
+void GrfReference::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
 
 int GrfReference::executeInternal(DtaScriptVariable& visibility) {
-    DtaScriptVariable& target = requireNode(insertVariableNoFollow(visibility, *variable_), *variable_, "ref");
+    DtaScriptVariable& target =
+        requireNode(insertVariableNoFollow(visibility, *variable_), *variable_, "ref");
     DtaNodePin pin(&target);
     DtaScriptVariable* source = getExistingVariable(visibility, *referenced_);
     if (source == nullptr)
