@@ -6,6 +6,7 @@
 #include "commands/GrfVisitor.h"
 #include "commands/Language.h"
 #include "commands/VariableLookup.h"
+#include "core/DtaGlobalProject.h"
 #include "platform/NativeStack.h"
 
 namespace Quarnefold {
@@ -300,7 +301,7 @@ int GrfFunction::getVariableType(const std::string& name) const {
     int type = getLocalVariableType(name);
     if (type != -1) return type;
     if (name == "this" || name == "project" || name == "null") return PARAMETER_NODE;
-    return isDeclaredGlobal(name) ? PARAMETER_NODE : -1;
+    return DtaGlobalProject::getInstance().getGlobalVariableType(name) != -1 ? PARAMETER_NODE : -1;
 }
 
 } // namespace Quarnefold

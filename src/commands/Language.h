@@ -34,8 +34,6 @@ struct Language {
     std::unique_ptr<ExprScriptVariable> (*parseVariableExpression)(const std::string& text) = nullptr;
     /// A variable of an external module ("module::name"), null when none.
     DtaScriptVariable* (*moduleVariable)(DynPackage& module, const std::string& name) = nullptr;
-    /// The project's global variable of that name, created or cleared.
-    DtaScriptVariable* (*setGlobalVariable)(const std::string& name) = nullptr;
     /// Calls a function declared `external`, by its signature.
     std::string (*callExternalFunction)(GrfFunction& function, DtaScriptVariable& frame) = nullptr;
 
