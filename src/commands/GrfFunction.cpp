@@ -96,6 +96,7 @@ bool GrfFunction::addParameter(const std::string& name, int typeWord, ExprPtr de
         if (p.name == name) return false;
     parameters_.push_back({name, typeWord, std::move(defaultValue)});
     parameterIds_.push_back(NameTable::intern(name));
+    if (name == name_ || name == templateKey_) distinctNames_ = false;
     if ((typeWord & 0xff) == PARAMETER_REFERENCE) hasReferenceParameter_ = true;
     return true;
 }
@@ -190,14 +191,17 @@ void GrfFunction::bindArguments(DtaScriptVariable& frame, DtaScriptVariable& vis
     if (!implemented_ && !external_)
         throw UtlException("function '" + getSignature() + "' hasn't been implemented");
     if (generic_ && !templateKey.empty()) frame.insertAttribute(templateKey_)->setValue(templateKey);
-    frame.insertAttribute(nameId_);
+    // A fresh frame: names that cannot collide are appended without a lookup.
+    bool append = !(generic_ && !templateKey.empty()) && distinctNames_;
+    if (append) frame.addAttribute(nameId_);
+    else frame.insertAttribute(nameId_);
     for (size_t i = 0; i < parameters_.size(); ++i) {
         const ExprScriptExpression* argument = i < arguments.size() ? arguments[i].get() : nullptr;
         if (argument == nullptr) argument = parameters_[i].defaultValue.get();
         NameId name = parameterIds_[i];
         int kind = parameters_[i].typeWord & 0xff;
         if (kind == PARAMETER_VALUE) {
-            DtaScriptVariable* node = frame.insertAttribute(name);
+            DtaScriptVariable* node = append ? frame.addAttribute(name) : frame.insertAttribute(name);
             if (argument != nullptr) assignExpression(*node, *argument, visibility);
             continue;
         }
