@@ -7,6 +7,7 @@
 #include "commands/Language.h"
 #include "commands/VariableLookup.h"
 #include "core/DtaGlobalProject.h"
+#include "core/KXExecutionContext.h"
 #include "platform/NativeStack.h"
 
 namespace Quarnefold {
@@ -193,8 +194,10 @@ void GrfFunction::bindArguments(DtaScriptVariable& frame, DtaScriptVariable& vis
     if (generic_ && !templateKey.empty()) frame.insertAttribute(templateKey_)->setValue(templateKey);
     // A fresh frame: names that cannot collide are appended without a lookup.
     bool append = !(generic_ && !templateKey.empty()) && distinctNames_;
-    if (append) frame.addAttribute(nameId_);
-    else frame.insertAttribute(nameId_);
+    if (append)
+        frame.addAttribute(nameId_);
+    else
+        frame.insertAttribute(nameId_);
     for (size_t i = 0; i < parameters_.size(); ++i) {
         const ExprScriptExpression* argument = i < arguments.size() ? arguments[i].get() : nullptr;
         if (argument == nullptr) argument = parameters_[i].defaultValue.get();
@@ -229,11 +232,12 @@ void GrfFunction::runInFrame(DtaScriptVariable& frame) {
         execute(frame);
         return;
     }
+    EXTERNAL_FUNCTION registered = KXExecutionContext::getExternalFunction(getSignature());
     auto external = language().callExternalFunction;
-    if (external == nullptr)
+    if (registered == nullptr || external == nullptr)
         throw UtlException("external function '" + getSignature() +
                            "' hasn't been registered ; call to function 'init()' missing?");
-    std::string result = external(*this, frame);
+    std::string result = external(registered, *this, frame);
     frame.insertAttribute(nameId_)->setValue(result);
 }
 
