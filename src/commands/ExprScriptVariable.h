@@ -78,6 +78,11 @@ public:
 
     void accept(GrfVisitor& visitor) const override;
     void appendValue(DtaScriptVariable&, std::string&) const override;
+    std::string getValue(DtaScriptVariable&) const override;
+    std::string_view getView(DtaScriptVariable&, std::string&) const override;
+    bool getBooleanValue(DtaScriptVariable&) const override;
+    int getIntValue(DtaScriptVariable&) const override;
+    double getDoubleValue(DtaScriptVariable&) const override;
     std::unique_ptr<ExprScriptExpression> clone() const override;
     std::string toString() const override { return getName(); }
 
