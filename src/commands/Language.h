@@ -35,6 +35,9 @@ struct Language {
     std::unique_ptr<ExprScriptVariable> (*parseVariableExpression)(const std::string& text) = nullptr;
     /// A variable of an external module ("module::name"), null when none.
     DtaScriptVariable* (*moduleVariable)(DynPackage& module, const std::string& name) = nullptr;
+    /// Unused: `global` reaches the project directly. Kept so that tables
+    /// that fill it still build; to be removed with them.
+    DtaScriptVariable* (*setGlobalVariable)(const std::string& name) = nullptr;
     /// Calls the C++ function registered for a function declared `external`,
     /// with the frame that holds its parameters.
     std::string (*callExternalFunction)(std::string (*registered)(CppParsingTree_var*), GrfFunction& function,
