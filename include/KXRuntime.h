@@ -257,6 +257,20 @@ public:
     static int closeSocket(int socket);
 
     // --- HTTP ---
+    // The session node gives agent, referer, proxy (host, port, userpwd) and
+    // cookies, and receives binary_data, header_lines and the cookies that
+    // the server sets; a null session sends defaults and receives nothing.
+    // The body comes back as text, or as hexadecimal when it is binary.
+    // libcurl is loaded on first use; its absence fails the request.
+
+    /// GET with the items of arguments (key=value) as the query.
+    static std::string getHTTPRequest(const std::string& URL, DtaScriptVariable* session,
+                                      DtaScriptVariable* arguments);
+    /// POST of the items of arguments as form fields.
+    static std::string postHTTPRequest(const std::string& URL, DtaScriptVariable* session,
+                                       DtaScriptVariable* arguments);
+    /// GET on the URL as it is.
+    static std::string sendHTTPRequest(const std::string& URL, DtaScriptVariable* session);
 };
 
 } // namespace Quarnefold
