@@ -203,7 +203,7 @@ void assignExpression(DtaScriptVariable& node, const ExprScriptExpression& expre
             node.setValue(formatDouble(value));
         return;
     }
-    if (!expression.mayRunCode()) {
+    if (!expression.runsCode()) {
         std::string scratch;
         std::string_view text = expression.getView(visibility, scratch);
         // A borrowed view may belong to the node itself (x = x): copy it first.

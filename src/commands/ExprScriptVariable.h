@@ -50,6 +50,7 @@ public:
     bool isPlain() const { return flags_ == EXPRVAR_PLAIN && module_ == nullptr; }
 
     void accept(GrfVisitor& visitor) const override;
+    const ExprScriptVariable* asVariable() const override { return this; }
     bool mayRunCode() const override;
     void appendValue(DtaScriptVariable& visibility, std::string& out) const override;
     std::string getValue(DtaScriptVariable& visibility) const override;

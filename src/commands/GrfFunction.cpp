@@ -209,10 +209,10 @@ void GrfFunction::bindArguments(DtaScriptVariable& frame, DtaScriptVariable& vis
             continue;
         }
         DtaScriptVariable* target = nullptr;
-        if (auto* variable = dynamic_cast<const ExprScriptVariable*>(argument)) {
+        if (auto* variable = argument ? argument->asVariable() : nullptr) {
             target = kind == PARAMETER_ITERATOR ? visibility.getIteratorVariable(variable->getName())
                                                 : insertVariable(visibility, *variable);
-        } else if (auto* resolved = dynamic_cast<const ExprScriptResolvedVariable*>(argument)) {
+        } else if (auto* resolved = argument ? argument->asResolvedVariable() : nullptr) {
             target = resolved->getNode();
         } else if (argument != nullptr) {
             throw UtlException("in function '" + getSignature() + "', parameter '" + parameters_[i].name +
