@@ -68,6 +68,7 @@ void UtlTextStream::reserve(std::int64_t needed) {
 
 void UtlTextStream::touched(int position) {
     if (position < lineCachePosition_) lineCachePosition_ = -1;
+    if (position < outputLineCachePosition_) outputLineCachePosition_ = -1;
 }
 
 // --- callbacks ----------------------------------------------------------------
@@ -163,8 +164,21 @@ int UtlTextStream::getColumnNumber() const {
 }
 
 int UtlTextStream::getOutputLineNumber() const {
-    if (outputLocation_ == 0) return 1;
-    return 1 + countNewlines(buffer_.get(), buffer_.get() + outputLocation_);
+    // Templates ask after almost every write, so the count goes on from the
+    // previous answer rather than from the start.
+    const int position = outputLocation_;
+    if (position == 0) return 1;
+    const char* base = buffer_.get();
+    if (outputLineCachePosition_ < 0) {
+        outputLineCachePosition_ = 0;
+        outputLineCacheCount_ = 0;
+    }
+    if (position >= outputLineCachePosition_)
+        outputLineCacheCount_ += countNewlines(base + outputLineCachePosition_, base + position);
+    else
+        outputLineCacheCount_ -= countNewlines(base + position, base + outputLineCachePosition_);
+    outputLineCachePosition_ = position;
+    return 1 + outputLineCacheCount_;
 }
 
 std::string UtlTextStream::getLocationPrefix(bool lineOnly) const {
