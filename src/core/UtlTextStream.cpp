@@ -69,6 +69,8 @@ void UtlTextStream::reserve(std::int64_t needed) {
 void UtlTextStream::touched(int position) {
     if (position < lineCachePosition_) lineCachePosition_ = -1;
     if (position < outputLineCachePosition_) outputLineCachePosition_ = -1;
+    if (position < inputColumnCache_.position) inputColumnCache_.position = -1;
+    if (position < outputColumnCache_.position) outputColumnCache_.position = -1;
 }
 
 // --- callbacks ----------------------------------------------------------------
@@ -156,11 +158,32 @@ int UtlTextStream::getLineNumber() const {
 }
 
 int UtlTextStream::getColumnNumber() const {
+    return columnOf(inputLocation_, inputColumnCache_);
+}
+
+int UtlTextStream::getOutputColumnNumber() const {
+    return columnOf(outputLocation_, outputColumnCache_);
+}
+
+int UtlTextStream::columnOf(int position, ColumnCache& cache) const {
+    // Scripts ask for the column at every token, often on one long line, so
+    // the search for the line start begins where the previous answer left it.
     const char* base = buffer_.get();
-    int position = inputLocation_;
-    const void* found = position > 0 ? memrchr(base, '\n', static_cast<std::size_t>(position)) : nullptr;
-    if (found == nullptr) return position + 1;
-    return position - static_cast<int>(static_cast<const char*>(found) - base);
+    int from = 0;
+    if (cache.position >= 0 && position >= cache.position) {
+        from = cache.position;
+    } else if (cache.position >= 0 && position >= cache.lineStart) {
+        cache.position = position;
+        return position - cache.lineStart + 1;
+    }
+    const void* found =
+        position > from ? memrchr(base + from, '\n', static_cast<std::size_t>(position - from)) : nullptr;
+    if (found != nullptr)
+        cache.lineStart = static_cast<int>(static_cast<const char*>(found) - base) + 1;
+    else if (from == 0)
+        cache.lineStart = 0;
+    cache.position = position;
+    return position - cache.lineStart + 1;
 }
 
 int UtlTextStream::getOutputLineNumber() const {

@@ -186,6 +186,8 @@ public:
     int getColumnNumber() const;
     /// 1 plus the newlines before the output location.
     int getOutputLineNumber() const;
+    /// 1-based column of the output location.
+    int getOutputColumnNumber() const;
     /// The base name of the file name, then "(line): " when `lineOnly`, else
     /// "(line,column): ".
     std::string getLocationPrefix(bool lineOnly) const;
@@ -458,6 +460,14 @@ private:
     /// The same for the output location: newlines in [0, pos).
     mutable int outputLineCachePosition_ = -1;
     mutable int outputLineCacheCount_ = 0;
+    /// Last answer of a column count: the start of the line holding `position`.
+    struct ColumnCache {
+        int position = -1;
+        int lineStart = 0;
+    };
+    mutable ColumnCache inputColumnCache_;
+    mutable ColumnCache outputColumnCache_;
+    int columnOf(int position, ColumnCache& cache) const;
     std::map<std::string, int> floatingLocations_;
     UtlTextSet textsWrittenOnce_;
     /// Size of the content when it was last sent to a socket.

@@ -2,7 +2,6 @@
 // floating locations, indentation, truncation and the queries on what was
 // written. The stream does the work; these add the range checks and the
 // errors that scripts see.
-#include <cstring>
 #include <string>
 
 #include "KXRuntime.h"
@@ -202,12 +201,7 @@ bool KXRuntime::indentText(const std::string& mode) {
 // --- queries ---
 
 int KXRuntime::countOutputCols() {
-    const UtlTextStream& output = currentOutputStream("countOutputCols");
-    const int location = output.getOutputLocation();
-    const void* newline =
-        location > 0 ? memrchr(output.data(), '\n', static_cast<std::size_t>(location)) : nullptr;
-    if (newline == nullptr) return location + 1;
-    return location - static_cast<int>(static_cast<const char*>(newline) - output.data());
+    return currentOutputStream("countOutputCols").getOutputColumnNumber();
 }
 
 int KXRuntime::countOutputLines() {

@@ -224,10 +224,13 @@ TEST(OutputFunctions, LineAndColumnFollowEveryChange) {
     // Newlines inserted before the last answer are counted.
     KXRuntime::insertText(0, "\n\n");
     EXPECT_EQ(KXRuntime::countOutputLines(), 4);
-    KXRuntime::overwritePortion(0, "", 5);
-    EXPECT_EQ(out.text(), "cde");
-    EXPECT_EQ(KXRuntime::countOutputLines(), 1);
     EXPECT_EQ(KXRuntime::countOutputCols(), 4);
+    KXRuntime::insertText(6, "xy");
+    EXPECT_EQ(KXRuntime::countOutputCols(), 6);
+    KXRuntime::overwritePortion(0, "", 5);
+    EXPECT_EQ(out.text(), "cxyde");
+    EXPECT_EQ(KXRuntime::countOutputLines(), 1);
+    EXPECT_EQ(KXRuntime::countOutputCols(), 6);
     out.stream.setFileName("out.txt");
     EXPECT_EQ(KXRuntime::getOutputFilename(), "out.txt");
 }
