@@ -120,6 +120,8 @@ UtlTextStreamBounds UtlTextStream::resize(int location) {
     size_ = location;
     inputLocation_ = std::min(inputLocation_, location);
     outputLocation_ = std::min(outputLocation_, location);
+    // What is written over the cut is new to a socket.
+    sentSize_ = std::min(sentSize_, location);
     return bounds;
 }
 

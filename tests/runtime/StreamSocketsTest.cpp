@@ -65,3 +65,26 @@ TEST(StreamSockets, InputWaitsForTheSocket) {
     KXRuntime::closeSocket(socket);
     peer.finish();
 }
+
+TEST(StreamSockets, EditsOfSentTextAreNotSentTwice) {
+    std::string received;
+    LoopbackPeer peer([&](int fd) { received = peerReceiveAll(fd); });
+    const int socket = KXRuntime::createINETClientSocket("127.0.0.1", peer.port());
+    UtlTextStream output;
+    KXOutputStreamSwitch scope(&output);
+    KXRuntime::writeText("hello");
+    EXPECT_TRUE(KXRuntime::flushOutputToSocket(socket));
+    // Inserted among sent bytes: nothing new to send; at the mark: sent.
+    KXRuntime::insertText(0, ">");
+    EXPECT_TRUE(KXRuntime::flushOutputToSocket(socket));
+    KXRuntime::insertText(6, "|1");
+    EXPECT_TRUE(KXRuntime::flushOutputToSocket(socket));
+    // A cut below the mark: what is written over it is new.
+    KXRuntime::resizeOutputStream(3);
+    KXRuntime::writeText("|2");
+    EXPECT_TRUE(KXRuntime::flushOutputToSocket(socket));
+    EXPECT_EQ(output.getText(), ">he|2");
+    KXRuntime::closeSocket(socket);
+    peer.finish();
+    EXPECT_EQ(received, "hello|1|2");
+}
