@@ -24,6 +24,8 @@ public:
     static std::string toString(double value);
     /// "%d".
     static std::string toString(int value);
+    /// "true" or the empty text, as conditions are written.
+    static std::string toString(bool value);
     static double add(double left, double right);
     static double sub(double left, double right);
     static double mult(double left, double right);
@@ -215,6 +217,9 @@ public:
     static std::string getEnv(const std::string& name);
     /// An empty value removes the variable.
     static int putEnv(const std::string& name, const std::string& value);
+    /// Clears the node, then pushes one item per environment entry, keyed
+    /// "0", "1", ..., each holding the whole "name=value" text.
+    static int environTable(DtaScriptVariable* table);
     /// Runs the command through the shell: "" when it succeeds, otherwise a
     /// text telling what went wrong. Never raises.
     static std::string system(const std::string& command);
