@@ -92,12 +92,13 @@ std::string resolveConditionalLines(std::string_view text, const DtaCommentDelim
                 }
                 next = end;
             }
-        } else if (startsWith(text, after, TEMPORARY_BEGIN)) {
+        } else if (startsWith(text, after, TEMPORARY_BEGIN.substr(2))) {
             // Only a copy bracketed by a BEGIN and the very next mark, an END, goes.
             std::size_t following = text.find(comments.begin + "##temporary", after);
             if (following != std::string_view::npos &&
-                startsWith(text, following + mark.size(), TEMPORARY_END)) {
-                std::size_t end = lineEnd(text, following + mark.size() + TEMPORARY_END.size(), comments.end);
+                startsWith(text, following + comments.begin.size(), TEMPORARY_END)) {
+                std::size_t end =
+                    lineEnd(text, following + comments.begin.size() + TEMPORARY_END.size(), comments.end);
                 if (end != std::string_view::npos) {
                     out.append(text.substr(written, pos - written));
                     written = end;
