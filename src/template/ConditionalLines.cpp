@@ -53,8 +53,11 @@ std::string commentOutLines(std::string_view text, std::string_view defines,
     return out;
 }
 
-std::string resolveConditionalLines(std::string_view text, const DtaCommentDelimiters& comments,
-                                    const DtaPropertyTest& isSet) {
+namespace {
+
+/// Drops the active copies of the last run and, with `isSet`, adds new ones.
+std::string rewriteConditionalLines(std::string_view text, const DtaCommentDelimiters& comments,
+                                    const DtaPropertyTest* isSet) {
     const std::string mark = comments.begin + "##";
     if (comments.begin.empty() || text.find(mark) == std::string_view::npos) return std::string(text);
     std::string out;
@@ -66,7 +69,7 @@ std::string resolveConditionalLines(std::string_view text, const DtaCommentDelim
         std::size_t next = after;
         bool ifdef = startsWith(text, after, "ifdef ");
         bool ifndef = startsWith(text, after, "ifndef ");
-        if (ifdef || ifndef) {
+        if ((ifdef || ifndef) && isSet != nullptr) {
             std::size_t nameStart = after + (ifdef ? 6 : 7);
             std::size_t end = lineEnd(text, nameStart, comments.end);
             std::size_t close = text.find("##", nameStart);
@@ -78,7 +81,7 @@ std::string resolveConditionalLines(std::string_view text, const DtaCommentDelim
                     negative = true;
                     name.remove_prefix(1);
                 }
-                if (isSet(name) != negative) {
+                if ((*isSet)(name) != negative) {
                     std::string_view rest = text.substr(close + 2, end - close - 2);
                     out.append(text.substr(written, end - written));
                     out += comments.begin;
@@ -110,6 +113,17 @@ std::string resolveConditionalLines(std::string_view text, const DtaCommentDelim
     }
     out.append(text.substr(written));
     return out;
+}
+
+} // namespace
+
+std::string resolveConditionalLines(std::string_view text, const DtaCommentDelimiters& comments,
+                                    const DtaPropertyTest& isSet) {
+    return rewriteConditionalLines(text, comments, &isSet);
+}
+
+std::string dropTemporaryCopies(std::string_view text, const DtaCommentDelimiters& comments) {
+    return rewriteConditionalLines(text, comments, nullptr);
 }
 
 } // namespace Quarnefold

@@ -34,4 +34,7 @@ std::string commentOutLines(std::string_view text, std::string_view defines,
 std::string resolveConditionalLines(std::string_view text, const DtaCommentDelimiters& comments,
                                     const DtaPropertyTest& isSet);
 
+/// The text without the active copies that the last regeneration made.
+std::string dropTemporaryCopies(std::string_view text, const DtaCommentDelimiters& comments);
+
 } // namespace Quarnefold

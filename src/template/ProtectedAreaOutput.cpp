@@ -81,7 +81,8 @@ void DtaOutputFile::writeArea(DtaGeneration& generation, const std::string& name
         if (area.defines.empty() || conditionHolds(area.defines, propertySet)) {
             text = resolveConditionalLines(area.text, comments, propertySet);
         } else {
-            text = commentOutLines(area.text, area.defines, comments);
+            // The copies made while the condition held go with it.
+            text = commentOutLines(dropTemporaryCopies(area.text, comments), area.defines, comments);
         }
         if (area.recovered) {
             writeVerbatim(output, text);
