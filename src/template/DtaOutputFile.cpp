@@ -15,6 +15,7 @@
 namespace Quarnefold {
 
 int DtaOutputFile::generationDepth = 0;
+int DtaOutputFile::maximumDepth = 1000;
 
 namespace {
 
@@ -66,8 +67,17 @@ void DtaOutputFile::finish(bool restoreOutput, UtlTextStream* previousOutput) {
     generations_.pop_back();
 }
 
+void DtaOutputFile::checkDepth() {
+    // A template that generates itself would otherwise nest until the native stack ends.
+    if (generationDepth >= maximumDepth)
+        throw UtlException(
+            "stack overflow! You may increase the stack reserved for function calls with option "
+            "'-stack'.");
+}
+
 UtlTextStream* DtaOutputFile::openGenerate(bool makeCurrent, const char* outputFile,
                                            UtlTextStream*& previousOutput) {
+    checkDepth();
     auto generation = std::make_unique<DtaGeneration>();
     generation->output = std::make_unique<UtlTextStream>();
     if (outputFile != nullptr) {
@@ -189,6 +199,7 @@ int DtaOutputFile::generateString(std::string& output, const Body& body) {
 int DtaOutputFile::expand(const char* outputFile, const MarkupBody& body) {
     if (outputFile == nullptr)
         throw UtlException("internal error in 'DtaOutputFile::expand()': no output file");
+    checkDepth();
     std::string canonicalPath = canonicalPathOf(outputFile);
     auto owned = std::make_unique<DtaGeneration>();
     owned->toFile = true;
@@ -216,7 +227,11 @@ int DtaOutputFile::expand(const char* outputFile, const MarkupBody& body) {
         if (!project.getCommentBegin().empty()) {
             DtaSharpTagsHandler handler(&former);
             DtaSharpTagsHandlerImpl& markers = handler.impl();
-            while (markers.findExpansionMarkup()) {
+            for (int before = former.getInputLocation(); markers.findExpansionMarkup();
+                 before = former.getInputLocation()) {
+                if (former.getInputLocation() <= before)
+                    throw UtlException(former,
+                                       "the generation tags handler found a markup without moving forward");
                 std::string script;
                 std::string data;
                 bool haveScript = false;

@@ -102,6 +102,8 @@ public:
 
     /// Generations open at a time; it numbers the temporary copies.
     static int generationDepth;
+    /// Generations that may be open at a time: the "-stack" limit.
+    static int maximumDepth;
     /// The current output stream of the runtime; the runtime may point it at
     /// its own variable.
     static UtlTextStream*& currentOutput();
@@ -111,6 +113,7 @@ public:
     static const std::vector<DtaOutputFile*>& activeOutputFiles();
 
 private:
+    static void checkDepth();
     DtaGeneration& innermost();
     /// Reads the areas again when the markers changed since they were read.
     void refreshAreas(DtaGeneration& generation);

@@ -9,6 +9,13 @@ namespace Quarnefold {
 
 namespace {
 
+/// A handler defined by scripts may answer "found" without reading anything;
+/// going round again would never end.
+void checkAdvanced(UtlTextStream& stream, int before) {
+    if (stream.getInputLocation() <= before)
+        throw UtlException(stream, "the generation tags handler found a marker without moving forward");
+}
+
 [[noreturn]] void alreadyGenerated(const std::string& name) {
     throw UtlException("protected area called \"" + name + "\" has already been generated");
 }
@@ -97,8 +104,9 @@ void DtaProtectedAreasBag::recoverProtectedAreas(UtlTextStream& formerFile) {
     InputLocationGuard guard(formerFile);
     formerFile.setInputLocation(0);
     DtaSharpTagsHandler handler(&formerFile);
-    while (recoverProtectedArea(handler, -1)) {
-    }
+    for (int before = formerFile.getInputLocation(); recoverProtectedArea(handler, -1);
+         before = formerFile.getInputLocation())
+        checkAdvanced(formerFile, before);
 }
 
 void DtaProtectedAreasBag::recoverMissingProtectedAreas(UtlTextStream& formerFile) {
@@ -116,8 +124,9 @@ void DtaProtectedAreasBag::recoverMarkupProtectedAreas(DtaSharpTagsHandler& hand
     int endMarker = markers.locateMarkupEnd();
     int afterEnd = stream.getInputLocation();
     stream.setInputLocation(afterBegin);
-    while (recoverProtectedArea(handler, endMarker)) {
-    }
+    for (int before = afterBegin; recoverProtectedArea(handler, endMarker);
+         before = stream.getInputLocation())
+        checkAdvanced(stream, before);
     stream.setInputLocation(afterEnd);
 }
 
