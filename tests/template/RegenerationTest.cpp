@@ -208,3 +208,21 @@ TEST_F(GenerationTest, GeneratedStringsStartWithTheHeaderAndAnswerZeroForReturns
 }
 
 } // namespace Quarnefold::testing
+
+namespace Quarnefold::testing {
+
+TEST_F(GenerationTest, AppendingKeepsTheFormerTextAndRefusesAnUnreadableFile) {
+    std::string path = folder.write("log.txt", "//##protect##\"a\"\nnot an area here\n");
+    UtlTextStream* previous = nullptr;
+    UtlTextStream* out = output.openAppend(true, path.c_str(), previous);
+    out->writeString("more\n");
+    output.closeGenerate(true, path.c_str(), previous);
+    EXPECT_EQ(folder.read("log.txt"), "//##protect##\"a\"\nnot an area here\nmore\n");
+    {
+        platform::ScopedFailure failure(platform::SystemCall::open, EACCES);
+        EXPECT_THROW(output.openAppend(true, path.c_str(), previous), UtlException);
+    }
+    EXPECT_FALSE(output.isOpen());
+}
+
+} // namespace Quarnefold::testing
