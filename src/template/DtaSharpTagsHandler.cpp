@@ -3,6 +3,7 @@
 #include "UtlException.h"
 #include "core/DtaGlobalProject.h"
 #include "template/DtaClassicalSharpTagsHandler.h"
+#include "template/DtaCustomSharpTagsHandler.h"
 
 namespace Quarnefold {
 
@@ -29,9 +30,14 @@ DtaSharpTagsHandler::DtaSharpTagsHandler(UtlTextStream* stream) {
         if (stream != nullptr) throw UtlException(*stream, message);
         throw UtlException(message);
     }
-    if (customFactory == nullptr)
+    if (customFactory != nullptr) {
+        impl_ = customFactory(stream, key, reader, writer);
+        return;
+    }
+    DtaCustomTagsScripts* scripts = DtaCustomTagsScripts::installed();
+    if (scripts == nullptr)
         throw UtlException("generation tags handler '" + key + "' needs scripts, which cannot run here");
-    impl_ = customFactory(stream, key, reader, writer);
+    impl_ = std::make_unique<DtaCustomSharpTagsHandler>(stream, key, reader, writer, *scripts);
 }
 
 } // namespace Quarnefold

@@ -57,8 +57,8 @@ protected:
     std::string id_;
 };
 
-/// Builds the handler of a key registered by scripts; filled by the layer that
-/// runs scripts. Without it, such keys cannot be used.
+/// Builds the handler of a key registered by scripts in place of the one that
+/// runs them through `DtaCustomTagsScripts`.
 using DtaCustomSharpTagsHandlerFactory = std::unique_ptr<DtaSharpTagsHandlerImpl> (*)(
     UtlTextStream* stream, const std::string& key, DtaBNFScript* reader, DtaPatternScript* writer);
 

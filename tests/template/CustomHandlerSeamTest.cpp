@@ -87,3 +87,75 @@ TEST_F(CustomHandlerSeamTest, AHandlerThatDoesNotAdvanceFailsInsteadOfLooping) {
 }
 
 } // namespace Quarnefold::testing
+
+#include "template/DtaCustomSharpTagsHandler.h"
+
+namespace Quarnefold::testing {
+
+namespace {
+
+/// Scripts of a handler whose areas read "<<[?PROP:]name>>" ... "<</name>>".
+class AngleScripts : public DtaCustomTagsScripts {
+public:
+    int runReader(DtaBNFScript*, UtlTextStream& input, DtaScriptVariable& context) override {
+        std::string_view operation = context.getNode("execute")->getValueView();
+        if (operation == "find_generation_protect_begin") {
+            DtaScriptVariable* limit = context.getNode("end_position");
+            if (!(limit ? input.findStringBefore("<<", limit->getIntValue()) : input.findString("<<")))
+                return 3;
+            std::string name;
+            input.readUptoChar('>', name);
+            input.readIfEqualTo(">>");
+            if (name.rfind("?", 0) == 0) {
+                std::size_t colon = name.find(':');
+                context.insertNode("property")->setValue(name.substr(1, colon - 1));
+                name = name.substr(colon + 1);
+            }
+            sawStaleProperty =
+                sawStaleProperty || (name == "plain" && context.getNode("property") != nullptr);
+            context.insertNode("id")->setValue(name);
+            return 0;
+        }
+        if (operation == "locate_generation_protect_end") {
+            std::string end = "<</" + std::string(context.getNode("id")->getValueView()) + ">>";
+            if (!input.findString(end)) return 3;
+            context.insertNode("beginning_position")
+                ->setValue(input.getInputLocation() - static_cast<int>(end.size()));
+            return 0;
+        }
+        return 3;
+    }
+    void runWriter(DtaPatternScript*, UtlTextStream& output, DtaScriptVariable& context) override {
+        std::string_view operation = context.getNode("execute")->getValueView();
+        std::string id(context.getNode("id")->getValueView());
+        DtaScriptVariable* property = context.getNode("property");
+        if (operation == "write_protect_begin") {
+            output.writeString("<<" + (property ? "?" + std::string(property->getValueView()) + ":" : "") +
+                               id + ">>");
+        } else {
+            output.writeString("<</" + id + ">>");
+        }
+    }
+    bool sawStaleProperty = false;
+};
+
+} // namespace
+
+TEST_F(CustomHandlerSeamTest, ScriptedMarkersKeepAreasAndForgetTheLastCondition) {
+    AngleScripts scripts;
+    DtaCustomTagsScripts* former = DtaCustomTagsScripts::install(&scripts);
+    DtaGlobalProject::getInstance().setProperty("P", "on");
+    const std::string text = "<<?P:cond>>c\n<</cond>><<plain>>p\n<</plain>>";
+    folder.write("a.txt", text);
+    for (int round = 0; round < 2; ++round)
+        generate("a.txt", [&](UtlTextStream&) {
+            output.writeProtectedArea("cond");
+            output.writeProtectedArea("plain");
+        });
+    DtaGlobalProject::getInstance().setProperty("P", "");
+    DtaCustomTagsScripts::install(former);
+    EXPECT_EQ(folder.read("a.txt"), text);
+    EXPECT_FALSE(scripts.sawStaleProperty);
+}
+
+} // namespace Quarnefold::testing
