@@ -7,6 +7,7 @@
 #include "core/CanonicalPath.h"
 #include "core/DtaGlobalProject.h"
 #include "core/UtlTextStream.h"
+#include "platform/FileSystem.h"
 #include "platform/WorkingDirectory.h"
 #include "template/DtaGeneration.h"
 #include "template/DtaSharpTagsHandler.h"
@@ -23,9 +24,15 @@ UtlTextStream* ownCurrentOutput = nullptr;
 UtlTextStream** currentOutputSlot = &ownCurrentOutput;
 std::vector<DtaOutputFile*> active;
 
+/// The name under which the report records a generated file. Only a missing
+/// name is looked up along the include paths: opening an existing one to test
+/// it would block on a FIFO.
 std::string canonicalPathOf(const std::string& name) {
+    if (UtlTextStream::existVirtualFile(name)) return name;
+    std::string path = name;
     std::string found;
-    std::string path = UtlTextStream::existInputFileFromIncludePath(name, found) ? found : name;
+    if (!platform::existsPath(name) && UtlTextStream::existInputFileFromIncludePath(name, found))
+        path = found;
     if (UtlTextStream::existVirtualFile(path)) return path;
     std::string directory;
     int error = 0;

@@ -45,8 +45,7 @@ protected:
 TEST_F(WriteBackTest, AFormerFileThatCannotBeReadStopsTheGeneration) {
     for (int error : {EACCES, EMFILE, EIO}) {
         SCOPED_TRACE(error);
-        // The first open only looks the name up for the record of generated files.
-        ScopedFailure failure(SystemCall::open, error, 1);
+        ScopedFailure failure(SystemCall::open, error);
         std::string message = regenerate("new");
         EXPECT_NE(message.find("unable to read the former version of file"), std::string::npos) << message;
         EXPECT_EQ(folder.read("w.txt"), former);
@@ -55,6 +54,13 @@ TEST_F(WriteBackTest, AFormerFileThatCannotBeReadStopsTheGeneration) {
     std::string message =
         failureOf([&] { generate("dir.txt", [&](UtlTextStream& out) { out.writeString("x"); }); });
     EXPECT_NE(message.find("is a directory"), std::string::npos) << message;
+    // A device is no former file: it is written, never read.
+    EXPECT_EQ(output.generate("/dev/null",
+                              [] {
+                                  DtaOutputFile::currentOutput()->writeString("x");
+                                  return 4;
+                              }),
+              4);
 }
 
 TEST_F(WriteBackTest, WriteAndCloseFailuresNameTheCopyThatHoldsTheNewText) {
@@ -101,6 +107,13 @@ TEST_F(WriteBackTest, TheCopyIsPrivateAndGivesWayToANameSomeoneElseHolds) {
     EXPECT_EQ(folder.read("copies/~generator1-1.tmp"), "two\n");
 }
 
+TEST_F(WriteBackTest, ACopyThatCannotBeSavedStopsBeforeTheFileIsTouched) {
+    setenv("TEMP", folder.path("missing").c_str(), 1);
+    EXPECT_EQ(regenerate("new\n"),
+              "unable to copy a stream into file '" + folder.path("missing") + "/~generator1.tmp'");
+    EXPECT_EQ(folder.read("w.txt"), former);
+}
+
 TEST_F(WriteBackTest, WithoutTempOrTmpAScratchCopyIsRemovedAfterSuccess) {
     unsetenv("TEMP");
     fs::create_directories(folder.path("system"));
@@ -138,8 +151,8 @@ TEST_F(WriteBackTest, TheFileIsRewrittenInPlaceKeepingModeAndLinks) {
 }
 
 TEST_F(WriteBackTest, OtherOpenFailuresAreReportedAsTheyAre) {
-    // Opens: the name looked up, the former file, the copy, then the file for writing.
-    ScopedFailure failure(SystemCall::open, EIO, 3);
+    // Opens: the former file, the copy, then the file for writing.
+    ScopedFailure failure(SystemCall::open, EIO, 2);
     std::string message = regenerate("new\n");
     EXPECT_EQ(message, "Unable to open file \"" + path + "\" for writing: error [5]");
     EXPECT_EQ(folder.read("w.txt"), former);
@@ -166,7 +179,7 @@ TEST_F(WriteBackTest, ReadOnlyFilesGoThroughTheReadonlyHook) {
     // A refused permission at open time is read-only too.
     hooks.readonlyCalls = 0;
     hooks.onReadonly = nullptr;
-    ScopedFailure refused(SystemCall::open, EACCES, 3, -1);
+    ScopedFailure refused(SystemCall::open, EACCES, 2, -1);
     EXPECT_NE(regenerate("again\n").find("didn't change its state"), std::string::npos);
     EXPECT_EQ(hooks.readonlyCalls, 1);
 }
