@@ -36,6 +36,9 @@ struct DtaGeneration {
     /// Where areas are written: the output, or during an expansion the text
     /// of the current markup.
     UtlTextStream* areaOutput = nullptr;
+    /// The comment begin that the header was written with: a template that
+    /// changes the delimiters must not make its header unreadable.
+    std::string headerCommentBegin;
     bool madeCurrent = false;
     UtlTextStream* previousOutput = nullptr;
     int depth = 0;

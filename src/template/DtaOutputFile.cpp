@@ -98,6 +98,7 @@ UtlTextStream* DtaOutputFile::openGenerate(bool makeCurrent, const char* outputF
     }
     generation->areaOutput = generation->output.get();
     generation->output->setOwner(currentOutput());
+    generation->headerCommentBegin = DtaGlobalProject::getInstance().getCommentBegin();
     generation->output->writeString(composeGenerationHeader(scriptFileName_));
     UtlTextStream* output = generation->output.get();
     generation->madeCurrent = makeCurrent;
@@ -115,6 +116,7 @@ UtlTextStream* DtaOutputFile::openGenerate(bool makeCurrent, const char* outputF
 UtlTextStream* DtaOutputFile::openAppend(bool makeCurrent, const char* outputFile,
                                          UtlTextStream*& previousOutput) {
     auto generation = std::make_unique<DtaGeneration>();
+    generation->headerCommentBegin = DtaGlobalProject::getInstance().getCommentBegin();
     generation->output = std::make_unique<UtlTextStream>();
     if (outputFile != nullptr) {
         generation->toFile = true;
@@ -214,6 +216,7 @@ int DtaOutputFile::expand(const char* outputFile, const MarkupBody& body) {
     loadFormerContent(*owned, outputFile, true);
     if (owned->formerContent == nullptr)
         throw UtlException("unable to open marked file \"" + std::string(outputFile) + "\"");
+    owned->headerCommentBegin = DtaGlobalProject::getInstance().getCommentBegin();
     owned->output = std::make_unique<UtlTextStream>();
     owned->output->setFileName(outputFile);
     owned->areaOutput = owned->output.get();

@@ -237,7 +237,9 @@ void DtaOutputFile::writeBack(DtaGeneration& generation, const std::string& file
         return;
     }
     int position = 0;
-    if (equalsIgnoringGenerationHeader(generation.formerContent->view(), text, position)) return;
+    if (equalsIgnoringGenerationHeader(generation.formerContent->view(), text, position,
+                                       generation.headerCommentBegin))
+        return;
     TemporaryCopy copy;
     if (!isVirtual) copy = saveTemporaryCopy(text, generation.depth);
     if (!askWritefileHook(fileName, position, false)) {

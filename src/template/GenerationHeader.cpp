@@ -105,8 +105,14 @@ DtaGenerationHeaderInfo readGenerationHeader(std::string_view text) {
 }
 
 bool equalsIgnoringGenerationHeader(std::string_view former, std::string_view fresh, int& position) {
-    DtaGenerationHeaderInfo a = readGenerationHeader(former);
-    DtaGenerationHeaderInfo b = readGenerationHeader(fresh);
+    return equalsIgnoringGenerationHeader(former, fresh, position,
+                                          DtaGlobalProject::getInstance().getCommentBegin());
+}
+
+bool equalsIgnoringGenerationHeader(std::string_view former, std::string_view fresh, int& position,
+                                    std::string_view commentBegin) {
+    DtaGenerationHeaderInfo a = readGenerationHeader(former, commentBegin);
+    DtaGenerationHeaderInfo b = readGenerationHeader(fresh, commentBegin);
     if (a.present != b.present || a.comment != b.comment) {
         position = a.end;
         return false;

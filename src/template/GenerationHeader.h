@@ -39,5 +39,8 @@ DtaGenerationHeaderInfo readGenerationHeader(std::string_view text, std::string_
 /// differ, -1 when the rests differ in length, else the offset in `former`
 /// of the first differing byte.
 bool equalsIgnoringGenerationHeader(std::string_view former, std::string_view fresh, int& position);
+/// As above, for headers written with `commentBegin`.
+bool equalsIgnoringGenerationHeader(std::string_view former, std::string_view fresh, int& position,
+                                    std::string_view commentBegin);
 
 } // namespace Quarnefold

@@ -71,6 +71,12 @@ TEST_F(GenerationHeaderTest, AOneLineHeaderDoesNotRewriteAnUnchangedFile) {
     folder.write("h.txt", older);
     generate("h.txt", [](UtlTextStream& out) { out.writeString("body\n"); });
     EXPECT_EQ(folder.read("h.txt"), older);
+    // Nor does a template that changes the comment delimiters once it runs.
+    generate("h.txt", [](UtlTextStream& out) {
+        DtaGlobalProject::getInstance().setCommentBegin("#");
+        out.writeString("body\n");
+    });
+    EXPECT_EQ(folder.read("h.txt"), older);
 }
 
 TEST_F(GenerationTest, TemplatesThatGenerateThemselvesStopAtTheNestingLimit) {
