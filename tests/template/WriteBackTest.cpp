@@ -50,6 +50,12 @@ TEST_F(WriteBackTest, AFormerFileThatCannotBeReadStopsTheGeneration) {
         EXPECT_NE(message.find("unable to read the former version of file"), std::string::npos) << message;
         EXPECT_EQ(folder.read("w.txt"), former);
     }
+    {
+        ScopedFailure failure(SystemCall::read, EIO);
+        std::string message = regenerate("new");
+        EXPECT_EQ(message, "unable to read the former version of file \"" + path + "\": error [5]");
+        EXPECT_EQ(folder.read("w.txt"), former);
+    }
     fs::create_directories(folder.path("dir.txt"));
     std::string message =
         failureOf([&] { generate("dir.txt", [&](UtlTextStream& out) { out.writeString("x"); }); });
