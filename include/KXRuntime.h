@@ -489,6 +489,25 @@ public:
     static std::string getMarkupKey();
     static std::string getMarkupValue();
 
+    /// Protected areas of the file that the innermost generation writes;
+    /// without one they raise an error.
+    /// Writes the area at the output location, with the text that the former
+    /// file gave it. Throws "protected area called \"N\" has already been
+    /// generated" for an area placed already.
+    static int setProtectedArea(const std::string& name);
+    /// Gives the area that text, then writes it as setProtectedArea does.
+    static int populateProtectedArea(const std::string& name, const std::string& content);
+    /// The area's text in the former file; "" when it had none.
+    static std::string getProtectedArea(const std::string& name);
+    /// Marks the area placed so that it is not appended at the end; false
+    /// when there is no such area or it is placed already.
+    static bool removeProtectedArea(const std::string& name);
+    /// The list is cleared, then gets one item per area name (all areas, or
+    /// those not placed yet), keyed and valued by the name, in name order.
+    /// Answers the count; -1 for a null list.
+    static int getProtectedAreaKeys(DtaScriptVariable* list);
+    static int remainingProtectedAreas(DtaScriptVariable* list);
+
     // --- sockets ---
     // A socket is the decimal handle that creation answered; any other number
     // is a bad handle, on which receives give "" and sends false.
