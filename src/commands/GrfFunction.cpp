@@ -245,7 +245,7 @@ void GrfFunction::writeBackReferences(DtaScriptVariable& frame, DtaScriptVariabl
                                       const std::vector<ExprPtr>& arguments) {
     for (size_t i = 0; i < parameters_.size() && i < arguments.size(); ++i) {
         if ((parameters_[i].typeWord & 0xff) != PARAMETER_REFERENCE) continue;
-        auto* variable = dynamic_cast<const ExprScriptVariable*>(arguments[i].get());
+        auto* variable = arguments[i] ? arguments[i]->asVariable() : nullptr;
         if (variable == nullptr || (variable->getNameId() == NameTable::null && variable->isPlain()))
             continue;
         DtaScriptVariable* parameter = frame.getAttribute(parameterIds_[i]);
