@@ -143,7 +143,7 @@ int GrfSetAssignment::executeInternal(DtaScriptVariable& visibility) {
         found = insertVariable(visibility, *variable_);
     }
     DtaScriptVariable& node = requireNode(found, *variable_, "set");
-    if (selfAppend_) {
+    if (selfAppend_ && !concatenate_) {
         auto& operands = static_cast<const ExprScriptConcatenation&>(*value_).getOperands();
         std::string tail;
         for (size_t i = 1; i < operands.size(); ++i)
