@@ -275,3 +275,16 @@ TEST_F(Functions, AThousandNestedCallsFitInAJavaThreadStackAndDeeperOnesFailClea
     EXPECT_EQ(deep.rfind("stack overflow!", 0), 0u);
     EXPECT_EQ(GrfFunction::callDepth, 0);
 }
+
+TEST_F(Functions, ALocalNamedLikeTheFunctionHidesItsResult) {
+    // The parser declares the result as a local of the body.
+    GrfFunction& plain = function("plain", {});
+    plain.addLocalVariable("plain", PARAMETER_VALUE);
+    setCmd(plain, "plain", C("result"));
+    EXPECT_EQ(eval(call(plain, {})), "result");
+
+    GrfFunction& hiding = function("hiding", {});
+    hiding.addLocalVariable("hiding", PARAMETER_VALUE);
+    localCmd(hiding, "hiding", C("local"));
+    EXPECT_EQ(eval(call(hiding, {})), "");
+}
