@@ -98,3 +98,33 @@ TEST_F(Blocks, PositionsParentAndRoot) {
     run();
     EXPECT_EQ(text("up"), "local");
 }
+
+TEST_F(Blocks, QuietCapturesIntoAVariableOrDiscards) {
+    Language& l = language();
+    auto saved = l.runQuiet;
+    l.runQuiet = [](const BodyRunner& body, std::string& captured) {
+        int code = body();
+        captured = "captured";
+        return code;
+    };
+    insertCmd(script, "out");
+    auto& into = add<GrfQuiet>(script, &script);
+    into.setVariable(V("out"));
+    auto& discard = add<GrfQuiet>(script, &script);
+    add<GrfBreak>(discard);
+    EXPECT_EQ(run(), INTERRUPTION_BREAK);
+    EXPECT_EQ(text("out"), "captured");
+
+    GrfBlock undeclared;
+    auto& missing = add<GrfQuiet>(undeclared, &undeclared);
+    missing.setVariable(V("nowhere"));
+    try {
+        undeclared.execute(root);
+        FAIL();
+    } catch (UtlException& e) {
+        EXPECT_EQ(e.getMessage(),
+                  "runtime error: variable 'nowhere' should have been declared before using it in the "
+                  "'quiet' statement modifier");
+    }
+    l.runQuiet = saved;
+}
