@@ -120,6 +120,9 @@ private:
     void writeArea(DtaGeneration& generation, const std::string& name);
     /// Puts back what the innermost generation installed and drops it.
     void finish(bool restoreOutput, UtlTextStream* previousOutput);
+    /// Copies the former content into the output, each markup followed by
+    /// its text generated anew; answers the code of the last markup.
+    int expandMarkups(DtaGeneration& generation, const MarkupBody& body);
     void loadFormerContent(DtaGeneration& generation, const std::string& outputFile, bool forExpansion);
     void writeBack(DtaGeneration& generation, const std::string& outputFile);
 
