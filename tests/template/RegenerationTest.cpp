@@ -226,3 +226,25 @@ TEST_F(GenerationTest, AppendingKeepsTheFormerTextAndRefusesAnUnreadableFile) {
 }
 
 } // namespace Quarnefold::testing
+
+namespace Quarnefold::testing {
+
+TEST_F(GenerationTest, BlockCommentDelimitersInUnixModeKeepEdits) {
+    DtaGlobalProject& project = DtaGlobalProject::getInstance();
+    project.setCommentBegin("/*");
+    project.setCommentEnd("*/");
+    project.setTextMode(DtaGlobalProject::UNIX_MODE);
+    auto body = [&](UtlTextStream& out) {
+        out.writeString("int f() {\n");
+        output.writeProtectedArea("body");
+        out.writeString("}\n");
+    };
+    generate("b.c", body);
+    EXPECT_EQ(folder.read("b.c"), "int f() {\n/*##protect##\"body\"*//*##protect##\"body\"*/}\n");
+    folder.write("b.c", "int f() {\n/*##protect##\"body\"*/\n  return 1;\n/*##protect##\"body\"*/}\n");
+    generate("b.c", body);
+    EXPECT_EQ(folder.read("b.c"),
+              "int f() {\n/*##protect##\"body\"*/\n  return 1;\n/*##protect##\"body\"*/}\n");
+}
+
+} // namespace Quarnefold::testing
