@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "core/DtaScriptVariable.h"
 #include "template/DtaProtectedAreasBag.h"
 
 namespace Quarnefold {
@@ -95,6 +96,18 @@ public:
     /// The write-back of the innermost generation into `outputFile`.
     void writeGeneratedFile(const char* outputFile);
 
+    // --- coverage -------------------------------------------------------------
+
+    /// The node that output commands record their coverage into; it is held
+    /// pinned, and once scripts removed it nothing is recorded any more.
+    void setCoverageNode(DtaScriptVariable* node) { coverageNode_ = DtaNodePin(node); }
+    /// Null without coverage, or when the node was removed meanwhile.
+    DtaScriptVariable* getCoverageNode() const;
+    /// Appends an entry: `kind` ("R", "W", "I", "O" or "P") wrote text at
+    /// `outputPosition`, by the command at `scriptLocation` (-1: unknown). The
+    /// recorded output position is relative to the node's value.
+    void recordCoverage(const char* kind, int scriptLocation, int outputPosition);
+
     /// Whether a generation is open on this output file.
     bool isOpen() const { return !generations_.empty(); }
 
@@ -129,6 +142,7 @@ private:
     DtaPatternScript* script_;
     std::string scriptFileName_;
     std::vector<std::unique_ptr<DtaGeneration>> generations_;
+    DtaNodePin coverageNode_;
 };
 
 } // namespace Quarnefold
