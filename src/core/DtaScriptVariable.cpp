@@ -6,7 +6,7 @@
 
 #include "UtlException.h"
 #include "core/DtaNodePool.h"
-#include "core/DtaNodeText.h"
+#include "core/Numbers.h"
 
 namespace Quarnefold {
 
@@ -334,7 +334,7 @@ double DtaScriptVariable::getDoubleValue() const {
         return final->value_.external->getDoubleValue();
     case storeInline:
     case storeHeap:
-        return DtaNodeText::toDouble({final->ownText(), final->ownLength()});
+        return parseDouble({final->ownText(), final->ownLength()});
     default:
         return 0.0;
     }
@@ -363,7 +363,7 @@ int DtaScriptVariable::getIntValue() const {
         return final->value_.external->getIntValue();
     case storeInline:
     case storeHeap:
-        return DtaNodeText::toInt({final->ownText(), final->ownLength()});
+        return parseInt({final->ownText(), final->ownLength()});
     default:
         return 0;
     }
@@ -461,7 +461,7 @@ void DtaScriptVariable::setValue(double value) {
         setValue(static_cast<int>(value));
         return;
     }
-    setValue(std::string_view(DtaNodeText::fromDouble(value)));
+    setValue(std::string_view(formatDouble(value)));
 }
 
 void DtaScriptVariable::setValue(int value) {
