@@ -221,7 +221,7 @@ public:
     /// On this node: appends an item keyed by the count before the push, with
     /// the value when not empty.
     DtaScriptVariable* pushItem(std::string_view value);
-    /// The item of that key (followed lookup), else a new one on this node.
+    /// The item of that key in the final node, else a new one there.
     DtaScriptVariable* addItem(std::string_view key);
     DtaScriptVariable* addItem(int key);
     /// Follows; a new item before position, appended at position == size;
