@@ -11,6 +11,7 @@
 namespace Quarnefold {
 
 static_assert(sizeof(DtaScriptVariable) <= 80, "a node with a short value must fit in 80 bytes");
+static_assert(sizeof(DtaScriptVariable) <= DtaNodePool::blockSize);
 
 namespace {
 
@@ -72,8 +73,8 @@ void* DtaScriptVariable::operator new(std::size_t size) {
     return DtaNodePool::allocate(size);
 }
 
-void DtaScriptVariable::operator delete(void* p) noexcept {
-    DtaNodePool::release(p);
+void DtaScriptVariable::operator delete(void* p, std::size_t size) noexcept {
+    DtaNodePool::release(p, size);
 }
 
 void DtaScriptVariable::dismantle(std::vector<DtaScriptVariable*>& work) {

@@ -63,7 +63,7 @@ public:
 
     /// Nodes made with new come from a pool (plain new under sanitizers).
     static void* operator new(std::size_t size);
-    static void operator delete(void* p) noexcept;
+    static void operator delete(void* p, std::size_t size) noexcept;
 
     // --- identity ---
 
