@@ -155,9 +155,15 @@ public:
     /// The first attribute of that name, or a new one, made an iterator
     /// variable on the slot (foreach variables).
     DtaScriptVariable* insertIteratorAttribute(NameId name, DtaIteratorSlot* slot);
+    DtaScriptVariable* insertIteratorAttribute(std::string_view name, DtaIteratorSlot* slot) {
+        return insertIteratorAttribute(NameTable::intern(name), slot);
+    }
     /// The first attribute of that name, or a new one, made a reference
     /// (node parameters).
     DtaScriptVariable* insertReferenceAttribute(NameId name, DtaScriptVariable* target);
+    DtaScriptVariable* insertReferenceAttribute(std::string_view name, DtaScriptVariable* target) {
+        return insertReferenceAttribute(NameTable::intern(name), target);
+    }
 
     // --- referrers ---
 
