@@ -405,7 +405,9 @@ void DtaScriptVariable::storeText(std::string_view text) {
     // The text may live in this node's own buffer or in a value that dropping
     // releases: build the new storage before the old one goes.
     std::uint32_t length = static_cast<std::uint32_t>(text.size());
-    if (store_ == storeHeap && value_.heap.capacity > length) {
+    // A big buffer is reused for a text of similar size only, so that a node
+    // once holding a whole file does not keep it for a short value.
+    if (store_ == storeHeap && value_.heap.capacity > length && value_.heap.capacity / 4 <= length + 64) {
         std::memmove(value_.heap.data, text.data(), length);
         value_.heap.data[length] = '\0';
         value_.heap.length = length;
