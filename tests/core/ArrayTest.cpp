@@ -373,3 +373,15 @@ TEST(Array, BehavesLikeTheListWithItsKeyIndex) {
         }
     }
 }
+
+TEST(Array, SetArrayOnAReferenceFillsTheNodeItself) {
+    DtaScriptVariable target(nullptr, "t"), r(nullptr, "r");
+    target.pushItem("kept");
+    r.setValue(&target);
+    r.setArray({"x", "y"});
+    ASSERT_NE(r.getOwnArray(), nullptr);
+    EXPECT_EQ(r.getOwnArray()->size(), 2);
+    EXPECT_STREQ(r.getOwnArray()->at(1)->getValue(), "y");
+    EXPECT_EQ(target.getArraySize(), 1);
+    EXPECT_STREQ(target.getArrayNodeFromKey("0")->getValue(), "kept");
+}

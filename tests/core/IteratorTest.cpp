@@ -192,6 +192,8 @@ TEST(Iterator, SnapshotSkipsRemovedNodes) {
     n.removeAllElements(); // the pinned items outlive their array
     DtaVectorIterator first(std::vector<DtaScriptVariable*>{});
     EXPECT_TRUE(first.end());
+    DtaVectorIterator holes(std::vector<DtaScriptVariable*>{nullptr, &n, nullptr});
+    EXPECT_EQ(walk(holes), (std::vector<std::string>{"n"}));
 }
 
 TEST(Iterator, CloneStandsOnTheSamePlace) {
