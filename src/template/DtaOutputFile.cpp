@@ -228,53 +228,11 @@ int DtaOutputFile::expand(const char* outputFile, const MarkupBody& body) {
     owned->depth = ++generationDepth;
     generations_.push_back(std::move(owned));
     DtaGeneration& generation = *generations_.back();
-    UtlTextStream& former = *generation.formerContent;
-    UtlTextStream& output = *generation.output;
-    DtaGlobalProject& project = DtaGlobalProject::getInstance();
     int code = 0;
     try {
-        int copied = 0;
-        if (!project.getCommentBegin().empty()) {
-            DtaSharpTagsHandler handler(&former);
-            DtaSharpTagsHandlerImpl& markers = handler.impl();
-            for (int before = former.getInputLocation(); markers.findExpansionMarkup();
-                 before = former.getInputLocation()) {
-                if (former.getInputLocation() <= before)
-                    throw UtlException(former,
-                                       "the generation tags handler found a markup without moving forward");
-                std::string script;
-                std::string data;
-                bool haveScript = false;
-                bool haveData = false;
-                for (bool progress = true; progress;) {
-                    progress = false;
-                    if (!haveScript && markers.readMarkupScript(script)) progress = haveScript = true;
-                    if (!haveData && markers.readMarkupData(data)) progress = haveData = true;
-                }
-                project.setMarkupValue(data);
-                output.copy(former, copied, former.getInputLocation() - copied);
-                // Each markup has areas of its own, read from its former text.
-                generation.areas.clear();
-                generation.areas.recoverMarkupProtectedAreas(handler);
-                copied = former.getInputLocation();
-                UtlTextStream markupText;
-                markupText.setFileName(outputFile);
-                markupText.setOwner(&output);
-                currentOutput() = &markupText;
-                generation.areaOutput = &markupText;
-                markers.writeMarkupBegin(output);
-                code = body(script, output.getOutputLocation());
-                appendRemainingProtectedAreas();
-                output.writeStream(markupText);
-                markers.writeMarkupEnd(output);
-                generation.areaOutput = &output;
-                currentOutput() = nullptr;
-                former.setInputLocation(copied);
-            }
-        }
-        output.copy(former, copied, former.getSize() - copied);
+        code = expandMarkups(generation, body);
         writeGeneratedFile(outputFile);
-        output.close();
+        generation.output->close();
     } catch (const UtlException& error) {
         finish(true, previous);
         std::string script = scriptFileName_.empty() ? std::string("(unknown)") : scriptFileName_;

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "core/DtaScriptVariable.h"
 #include "template/DtaProtectedAreasBag.h"
 
 namespace Quarnefold {
@@ -95,6 +96,18 @@ public:
     /// The write-back of the innermost generation into `outputFile`.
     void writeGeneratedFile(const char* outputFile);
 
+    // --- coverage -------------------------------------------------------------
+
+    /// The node that output commands record their coverage into; it is held
+    /// pinned, and once scripts removed it nothing is recorded any more.
+    void setCoverageNode(DtaScriptVariable* node) { coverageNode_ = DtaNodePin(node); }
+    /// Null without coverage, or when the node was removed meanwhile.
+    DtaScriptVariable* getCoverageNode() const;
+    /// Appends an entry: `kind` ("R", "W", "I", "O" or "P") wrote text at
+    /// `outputPosition`, by the command at `scriptLocation` (-1: unknown). The
+    /// recorded output position is relative to the node's value.
+    void recordCoverage(const char* kind, int scriptLocation, int outputPosition);
+
     /// Whether a generation is open on this output file.
     bool isOpen() const { return !generations_.empty(); }
 
@@ -120,12 +133,16 @@ private:
     void writeArea(DtaGeneration& generation, const std::string& name);
     /// Puts back what the innermost generation installed and drops it.
     void finish(bool restoreOutput, UtlTextStream* previousOutput);
+    /// Copies the former content into the output, each markup followed by
+    /// its text generated anew; answers the code of the last markup.
+    int expandMarkups(DtaGeneration& generation, const MarkupBody& body);
     void loadFormerContent(DtaGeneration& generation, const std::string& outputFile, bool forExpansion);
     void writeBack(DtaGeneration& generation, const std::string& outputFile);
 
     DtaPatternScript* script_;
     std::string scriptFileName_;
     std::vector<std::unique_ptr<DtaGeneration>> generations_;
+    DtaNodePin coverageNode_;
 };
 
 } // namespace Quarnefold

@@ -226,3 +226,46 @@ TEST_F(GenerationTest, AppendingKeepsTheFormerTextAndRefusesAnUnreadableFile) {
 }
 
 } // namespace Quarnefold::testing
+
+namespace Quarnefold::testing {
+
+TEST_F(GenerationTest, BlockCommentDelimitersInUnixModeKeepEdits) {
+    DtaGlobalProject& project = DtaGlobalProject::getInstance();
+    project.setCommentBegin("/*");
+    project.setCommentEnd("*/");
+    project.setTextMode(DtaGlobalProject::UNIX_MODE);
+    auto body = [&](UtlTextStream& out) {
+        out.writeString("int f() {\n");
+        output.writeProtectedArea("body");
+        out.writeString("}\n");
+    };
+    generate("b.c", body);
+    EXPECT_EQ(folder.read("b.c"), "int f() {\n/*##protect##\"body\"*//*##protect##\"body\"*/}\n");
+    folder.write("b.c", "int f() {\n/*##protect##\"body\"*/\n  return 1;\n/*##protect##\"body\"*/}\n");
+    generate("b.c", body);
+    EXPECT_EQ(folder.read("b.c"),
+              "int f() {\n/*##protect##\"body\"*/\n  return 1;\n/*##protect##\"body\"*/}\n");
+}
+
+} // namespace Quarnefold::testing
+
+namespace Quarnefold::testing {
+
+TEST_F(GenerationTest, CoverageGoesIntoItsNodeUntilScriptsRemoveIt) {
+    DtaScriptVariable& root = DtaGlobalProject::getInstance().getRoot();
+    DtaScriptVariable* node = root.insertNode("coverage_of_test");
+    node->setValue(10);
+    output.setCoverageNode(node);
+    output.recordCoverage("R", 3, 0);
+    output.recordCoverage("W", -1, 5);
+    ASSERT_EQ(node->getArraySize(), 2);
+    EXPECT_EQ(node->getArrayNodeFromPosition(0)->getValueView(), "R");
+    EXPECT_EQ(node->getArrayNodeFromPosition(1)->getNode("script")->getIntValue(), -1);
+    EXPECT_EQ(node->getArrayNodeFromPosition(1)->getNode("output")->getIntValue(), 15);
+    root.removeAttribute("coverage_of_test");
+    EXPECT_EQ(output.getCoverageNode(), nullptr);
+    output.recordCoverage("W", 1, 1);
+    output.setCoverageNode(nullptr);
+}
+
+} // namespace Quarnefold::testing
