@@ -5,7 +5,7 @@
 #include "core/UtlTextStream.h"
 
 #include "UtlException.h"
-#include "core/TextStreamNumbers.h"
+#include "core/Numbers.h"
 
 #include <array>
 
@@ -273,7 +273,7 @@ bool UtlTextStream::readInt(int& value) {
     while (is(byteAt(p), DIGIT))
         ++p;
     if (p == digits) return false;
-    value = textstreamnumbers::parseInt(
+    value = parseInt(
         std::string_view(buffer_.get() + inputLocation_, static_cast<std::size_t>(p - inputLocation_)));
     inputLocation_ = p;
     return true;
@@ -317,7 +317,7 @@ bool UtlTextStream::readDouble(double& value) {
                 ++p;
         }
     }
-    value = textstreamnumbers::parseDouble(
+    value = parseDouble(
         std::string_view(buffer_.get() + inputLocation_, static_cast<std::size_t>(p - inputLocation_)));
     inputLocation_ = p;
     return true;
@@ -573,7 +573,7 @@ bool UtlTextStream::readUptoJustOneChar(std::string_view chars, std::string& tex
 
 // --- matchers and searches ------------------------------------------------------------
 
-bool UtlTextStream::readIfEqualToChar(char c) {
+bool UtlTextStream::readIfEqualToCharAtEnd(char c) {
     if (byteAt(inputLocation_) != static_cast<unsigned char>(c)) return false;
     ++inputLocation_;
     return true;

@@ -1,6 +1,8 @@
 #include "UtlException.h"
-#include "core/StreamFileSeam.h"
+#include "core/IncludePaths.h"
 #include "core/UtlTextStream.h"
+#include "core/VirtualFiles.h"
+#include "platform/FaultInjection.h"
 
 #include <filesystem>
 #include <fstream>
@@ -204,6 +206,34 @@ TEST_F(TextStreamFiles, LoadsFilesWholeOrUpToAMaximum) {
     EXPECT_EQ(fromFile.getOpenFlags(), UtlTextStream::READ_FILE);
 }
 
+TEST_F(TextStreamFiles, IncludePathsFindRelativeNames) {
+    fs::create_directories(path("first"));
+    fs::create_directories(path("second"));
+    put("second/lib.qfs", "found");
+    UtlIncludePaths::setIncludePaths({path("first") + "/", path("second") + "/"});
+    UtlTextStream script("lib.qfs", UtlTextStream::READ_FILE | UtlTextStream::SEARCH_INCLUDE_PATHS);
+    EXPECT_EQ(script.getText(), "found");
+    EXPECT_EQ(script.getFileName(), path("second") + "/lib.qfs");
+
+    std::string found;
+    auto opened = UtlTextStream::openInputFileFromIncludePath("lib.qfs", found);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(found, path("second") + "/lib.qfs");
+    EXPECT_EQ(opened->getFileName(), found);
+    EXPECT_EQ(opened->getText(), "found");
+    EXPECT_FALSE(UtlTextStream::openInputFile("lib.qfs"));
+    EXPECT_FALSE(UtlTextStream::openInputFileFromIncludePath("none.qfs", found));
+    EXPECT_TRUE(UtlTextStream::existInputFileFromIncludePath("lib.qfs", found));
+    EXPECT_FALSE(UtlTextStream::existVirtualFile("lib.qfs"));
+    UtlIncludePaths::setIncludePaths({});
+
+    UtlVirtualFiles::createVirtualFile("lib.qfs", "virtual");
+    auto shadowed = UtlTextStream::openInputFile("lib.qfs");
+    ASSERT_TRUE(shadowed);
+    EXPECT_EQ(shadowed->getText(), "virtual");
+    UtlVirtualFiles::removeVirtualFile("lib.qfs");
+}
+
 TEST_F(TextStreamFiles, OpeningErrors) {
     std::string missing = path("missing.txt");
     EXPECT_EQ(message([&] { UtlTextStream s(missing, UtlTextStream::READ_FILE); }),
@@ -224,25 +254,25 @@ TEST_F(TextStreamFiles, OpeningErrors) {
 TEST_F(TextStreamFiles, VirtualFilesShadowTheDisk) {
     put("shadow.txt", "disk");
     std::string name = path("shadow.txt");
-    streamfiles::setVirtualFile(name, std::string_view("virtual\0bytes", 13));
+    UtlVirtualFiles::createVirtualFile(name, std::string_view("virtual\0bytes", 13));
     EXPECT_EQ(UtlTextStream(name, UtlTextStream::READ_FILE).getSize(), 13);
     EXPECT_EQ(UtlTextStream(name, UtlTextStream::READ_FILE, 0, 4).getText(), "virt");
 
     UtlTextStream out;
     out.writeBinaryData("a\0b", 3);
     out.saveIntoFile(name, false);
-    EXPECT_EQ(*streamfiles::findVirtualFile(name), std::string("a\0b", 3));
+    EXPECT_EQ(*UtlVirtualFiles::findVirtualFile(name), std::string("a\0b", 3));
     out.appendIntoFile(name, false);
-    EXPECT_EQ(streamfiles::findVirtualFile(name)->size(), 6u);
+    EXPECT_EQ(UtlVirtualFiles::findVirtualFile(name)->size(), 6u);
     EXPECT_EQ(slurp(name), "disk");
 
     std::string fresh = path("not/created/here.txt");
-    streamfiles::setVirtualFile(fresh, "");
+    UtlVirtualFiles::createVirtualFile(fresh, "");
     auto created = UtlTextStream::createOutputFile(fresh);
     ASSERT_TRUE(created);
     EXPECT_FALSE(fs::exists(fresh));
-    streamfiles::removeVirtualFile(fresh);
-    streamfiles::removeVirtualFile(name);
+    UtlVirtualFiles::removeVirtualFile(fresh);
+    UtlVirtualFiles::removeVirtualFile(name);
 }
 
 TEST_F(TextStreamFiles, SavingAndAppending) {
@@ -271,6 +301,26 @@ TEST_F(TextStreamFiles, SavingAndAppending) {
     EXPECT_TRUE(fs::exists(path("d/e/gen.txt")));
     EXPECT_EQ(output->getCapacity(), 0);
     EXPECT_FALSE(UtlTextStream::createOutputFile(dir_.string()));
+}
+
+TEST_F(TextStreamFiles, InjectedFailuresAreReported) {
+    put("in.txt", "content");
+    {
+        platform::ScopedFailure failure(platform::SystemCall::read, EIO);
+        EXPECT_EQ(message([&] { UtlTextStream s(path("in.txt"), UtlTextStream::READ_FILE); }),
+                  "an error has occurred while reading file \"" + path("in.txt") + "\"");
+    }
+    UtlTextStream stream("some bytes");
+    {
+        platform::ScopedFailure failure(platform::SystemCall::close, ENOSPC);
+        EXPECT_EQ(message([&] { stream.saveIntoFile(path("out.txt"), false); }),
+                  "error [32] has occurred while saving bytes into file \"" + path("out.txt") + "\"");
+    }
+    {
+        platform::ScopedFailure failure(platform::SystemCall::write, ENOSPC);
+        EXPECT_EQ(message([&] { stream.appendIntoFile(path("out.txt"), false); }),
+                  "error [32] has occurred while appending bytes into file \"" + path("out.txt") + "\"");
+    }
 }
 
 TEST_F(TextStreamFiles, FullDiskIsAnError) {

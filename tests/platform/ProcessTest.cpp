@@ -88,8 +88,8 @@ TEST(ProcessTest, LibrariesLoadAndSymbolsResolve) {
 
 TEST(ProcessTest, RandomBytesDiffer) {
     unsigned char a[16], b[16];
-    ASSERT_TRUE(randomBytes(a, sizeof a));
-    ASSERT_TRUE(randomBytes(b, sizeof b));
+    ASSERT_TRUE(Quarnefold::platform::randomBytes(a, sizeof a));
+    ASSERT_TRUE(Quarnefold::platform::randomBytes(b, sizeof b));
     EXPECT_NE(std::memcmp(a, b, sizeof a), 0);
 }
 
