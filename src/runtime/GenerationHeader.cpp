@@ -42,7 +42,7 @@ public:
         if (!field(generator) || !field(version) || !field(date)) return false;
         int afterFields = stream_.getInputLocation();
         std::string literal;
-        if (stream_.readString(literal)) {
+        if (quoted(literal)) {
             if (!stream_.readIfEqualTo("##")) {
                 if (commentEnd()) return comment = literal, true;
                 stream_.setInputLocation(afterFields);
@@ -50,7 +50,7 @@ public:
             }
             // That literal was the template script's name.
             int afterName = stream_.getInputLocation();
-            if (stream_.readString(literal)) {
+            if (quoted(literal)) {
                 if (commentEnd()) return comment = literal, true;
                 stream_.setInputLocation(afterName);
             }
@@ -61,6 +61,18 @@ public:
     }
 
 private:
+    // A quote that opens no literal the scanner accepts (one running past
+    // its length limit) is no quoted comment; the line may still hold a bare one.
+    bool quoted(std::string& text) {
+        int start = stream_.getInputLocation();
+        try {
+            return stream_.readString(text);
+        } catch (const UtlException&) {
+            stream_.setInputLocation(start);
+            return false;
+        }
+    }
+
     bool field(std::string& text) { return stream_.readUptoChar('#', text) && stream_.readIfEqualTo("##"); }
 
     // The end of the header: the comment end as written with either end of

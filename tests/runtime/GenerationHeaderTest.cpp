@@ -61,6 +61,15 @@ TEST_F(GenerationHeader, HeadersAsWrittenAreReadBack) {
     }
 }
 
+TEST_F(GenerationHeader, AnOverlongQuoteIsABareComment) {
+    const std::string comment = "\"" + std::string(40000, 'x');
+    UtlTextStream stream(std::string("//") + fields + "\"s\"##" + comment + "\nBODY\"");
+    std::string generator, version, date, read;
+    ASSERT_TRUE(KXRuntime::readGenerationHeader(stream, generator, version, date, read));
+    EXPECT_EQ(read, comment);
+    EXPECT_EQ(stream.viewFrom(stream.getInputLocation()), "BODY\"");
+}
+
 TEST_F(GenerationHeader, NoHeaderLeavesTheLocationAtTheStart) {
     const std::string slash = std::string("//") + fields;
     const std::string texts[] = {
