@@ -210,6 +210,17 @@ TEST_F(TreeBuiltins, SlideNodeContentBelowItself) {
     EXPECT_EQ(text("x.y.a"), "1");
 }
 
+TEST_F(TreeBuiltins, RemovingAReferenceRemovesWhatItRefersTo) {
+    DtaScriptVariable* target = root.insertNode("target");
+    root.insertNode("alias")->setValue(target);
+    auto& remove = add<GrfPredefinedProcedure>(script, rowOf(treeProcedures(), "removeVariable"));
+    remove.addParameter(V("alias"));
+    run();
+    EXPECT_EQ(root.getAttribute("target"), nullptr);
+    ASSERT_NE(root.getAttribute("alias"), nullptr);
+    EXPECT_EQ(root.getAttribute("alias")->getValue(), nullptr);
+}
+
 TEST_F(TreeBuiltins, RowShapes) {
     const Builtin& findElement = rowOf(treeFunctions(), "findElement");
     EXPECT_EQ(findElement.thisPosition, 1);
