@@ -28,6 +28,7 @@ TEST_F(GenerationHeader, HeadersAsWrittenAreReadBack) {
     };
     const std::string slash = std::string("//") + fields;
     const std::string star = std::string("/*") + fields;
+    const std::string markup = std::string("<!--") + fields;
     const Case cases[] = {
         {"bare, LF", "//", "\n", slash + "\"gen.qft\"##made by hand\nBODY", "made by hand", "BODY"},
         {"bare, CR LF", "//", "\n", slash + "\"gen.qft\"##made by hand\r\nBODY", "made by hand", "BODY"},
@@ -46,6 +47,11 @@ TEST_F(GenerationHeader, HeadersAsWrittenAreReadBack) {
         {"block, comment end without LF", "/*", "*/",
          star + "\"s\"##*/\n/*##header start##*/\n/*line1*/\n/*line2*/\n/*##header end##*/\nBODY",
          "line1\nline2", "\nBODY"},
+        {"bare, comment end holding a LF", "<!--", " -->\n", markup + "\"s\"##X -->\nBODY", "X", "BODY"},
+        {"block, comment end holding a LF", "<!--", " -->\n",
+         markup +
+             "\"s\"## -->\n<!--##header start## -->\n<!--one -->\n<!--two -->\n<!--##header end## -->\nBODY",
+         "one\ntwo", "BODY"},
     };
     for (const Case& c : cases) {
         KXRuntime::setCommentBegin(c.cb);
