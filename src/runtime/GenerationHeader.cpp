@@ -44,14 +44,14 @@ public:
         std::string literal;
         if (quoted(literal)) {
             if (!stream_.readIfEqualTo("##")) {
-                if (commentEnd()) return comment = literal, true;
+                if (commentEnd()) return take(literal, comment);
                 stream_.setInputLocation(afterFields);
                 return bare(comment);
             }
             // That literal was the template script's name.
             int afterName = stream_.getInputLocation();
             if (quoted(literal)) {
-                if (commentEnd()) return comment = literal, true;
+                if (commentEnd()) return take(literal, comment);
                 stream_.setInputLocation(afterName);
             }
         }
@@ -61,6 +61,11 @@ public:
     }
 
 private:
+    static bool take(std::string& literal, std::string& comment) {
+        comment = std::move(literal);
+        return true;
+    }
+
     // A quote that opens no literal the scanner accepts (one running past
     // its length limit) is no quoted comment; the line may still hold a bare one.
     bool quoted(std::string& text) {
