@@ -63,9 +63,128 @@ public:
 
     // --- strings ---
 
+    /// Texts are byte strings: lengths and positions count bytes from 0, a
+    /// search that finds nothing answers -1, and out-of-range positions or
+    /// lengths give the empty text rather than failing.
+    static int lengthString(const std::string& text);
+    /// The one byte at the position; "" outside the text.
+    static std::string charAt(const std::string& text, int position);
+    /// The first length bytes (all when shorter); "" for a negative length.
+    static std::string leftString(const std::string& text, int length);
+    /// The last length bytes (all when shorter); "" for a negative length.
+    static std::string rightString(const std::string& text, int length);
+    /// At most length bytes from the position; "" unless 0 <= position < size and length > 0.
+    static std::string midString(const std::string& text, int position, int length);
+    /// The bytes from the position on; "" from the end on; a negative position throws.
+    static std::string subString(const std::string& text, int position);
+    /// The text without its last count bytes; "" unless 0 < count < size.
+    static std::string rsubString(const std::string& text, int count);
+    /// The text without its first position and its last lastRemoved bytes;
+    /// "" unless both are non-negative and together shorter than the text.
+    static std::string coreString(const std::string& text, int position, int lastRemoved);
+    static bool startString(const std::string& text, const std::string& start);
+    static bool endString(const std::string& text, const std::string& end);
+    /// ASCII letters compare without case, every other byte exactly.
+    static bool equalsIgnoreCase(const std::string& text1, const std::string& text2);
+    /// The empty find is found at 0.
+    static int findString(const std::string& text, const std::string& find);
+    /// The first occurrence at or after the position; -1 when the position lies outside the text.
+    static int findNextString(const std::string& text, const std::string& find, int position);
+    /// The empty find is never found.
+    static int findLastString(const std::string& text, const std::string& find);
+    /// The first position of any byte of the set; -1 for the empty set.
+    static int findFirstChar(const std::string& text, const std::string& characterSet);
+    /// Overlapping occurrences count ("aaa" holds "aa" twice); the empty find counts size + 1.
+    static int countStringOccurences(const std::string& text, const std::string& find);
+    static std::string completeLeftSpaces(const std::string& text, int length);
+    static std::string completeRightSpaces(const std::string& text, int length);
+    /// "" for a count <= 0; throws when the result could not be a text value (2 GiB and more).
+    static std::string repeatString(const std::string& text, int count);
+    /// Every occurrence of oldText, left to right and without overlap, replaced
+    /// by newText; an empty oldText leaves the text as it is.
+    static std::string replaceString(const std::string& oldText, const std::string& newText,
+                                     const std::string& text);
+    /// Tabs expanded to the next multiple of tabSize (columns restart after a
+    /// line feed); a tabSize below 1 leaves the text unchanged.
+    static std::string replaceTabulations(const std::string& text, int tabSize);
+    static std::string toLowerString(const std::string& text);
+    static std::string toUpperString(const std::string& text);
+    /// Removes the leading bytes 1 to 32 and answers how many went.
+    static int trimLeft(std::string& text);
+    /// Removes the trailing bytes 1 to 32 and answers how many went.
+    static int trimRight(std::string& text);
+    /// trimRight, then trimLeft; answers the sum.
+    static int trim(std::string& text);
+    /// The node forms read the node's value, trim it and store the result back
+    /// every time (an empty result leaves the node without a value).
+    static int trimLeft(DtaScriptVariable* node);
+    static int trimRight(DtaScriptVariable* node);
+    static int trim(DtaScriptVariable* node);
+    /// Gives the value up to and including the first occurrence of text and
+    /// keeps the rest in the node; "" and the node untouched when text does
+    /// not occur or when there is no node.
+    static std::string truncateAfterString(DtaScriptVariable* node, const std::string& text);
+    /// Gives the value from the first occurrence of text on and keeps what
+    /// precedes it in the node; "" and the node untouched when text does not
+    /// occur or when there is no node.
+    static std::string truncateBeforeString(DtaScriptVariable* node, const std::string& text);
+    /// The values of the node's items in array order, separated (an item
+    /// without a value still gets its separator); "" without an array.
+    static std::string joinStrings(DtaScriptVariable* node, const std::string& separator);
+    /// A letter or '_' followed by letters, digits and '_'.
+    static bool isIdentifier(const std::string& text);
+    /// The end of line of the project's text mode: "\r\n" for DOS, "\n" otherwise.
+    static std::string endl();
+    /// Cuts the text at every occurrence of the separator and makes the pieces
+    /// the node's array, keyed "0", "1", ...; the piece after the last
+    /// separator is always there, and an empty separator gives one piece.
+    static int cutString(const std::string& text, const std::string& separator, DtaScriptVariable* list);
+
     // --- encodings and conversions ---
 
+    /// The hexadecimal digits of every byte written as text, upper case.
+    static const char _tcHexa[17];
+
+    /// The body of a C string literal: the text up to its first NUL, with the
+    /// bytes 7 to 13, '"' and '\\' escaped; nothing else is touched.
+    static std::string composeCLikeString(const std::string& text);
+    /// The text up to its first NUL with every '"' doubled.
+    static std::string composeAdaLikeString(const std::string& text);
+    /// composeCLikeString, then every single quote doubled.
+    static std::string composeSQLLikeString(const std::string& text);
+    /// The bytes of the entity table (Latin-1) replaced by their entities.
+    static std::string composeHTMLLikeString(const std::string& text);
+    /// Every byte but ASCII letters and digits as "%XX".
+    static std::string encodeURL(const std::string& text);
+    /// "+" as a space, "%XX" as its byte (digits not checked); an incomplete
+    /// "%" tail is copied as it stands.
+    static std::string decodeURL(const std::string& text);
+    /// The code of a one-byte text; 0 for any other length.
+    static int charToInt(const std::string& character);
+    /// The byte as two hexadecimal digits ("00" for ""); throws for two bytes or more.
+    static std::string charToByte(const std::string& character);
+    /// The one-byte text of two hexadecimal digits ("" for "00"); throws otherwise.
+    static std::string byteToChar(const std::string& hexByte);
+    /// Eight hexadecimal digits read as 4 bytes in machine order.
+    static std::uint32_t bytesToLong(const std::string& hexBytes);
+    /// Four hexadecimal digits read as 2 bytes in machine order.
+    static std::uint16_t bytesToShort(const std::string& hexBytes);
+    /// The 4 bytes of the integer in machine order, as 8 digits.
+    static std::string longToBytes(std::uint32_t value);
+    /// The 2 bytes of the integer in machine order, as 4 digits.
+    static std::string shortToBytes(std::uint16_t value);
+    /// Byte-order swaps of hexadecimal sequences between machine and network order.
+    static std::string hostToNetworkLong(const std::string& hexBytes);
+    static std::string networkLongToHost(const std::string& hexBytes);
+    static std::string hostToNetworkShort(const std::string& hexBytes);
+    static std::string networkShortToHost(const std::string& hexBytes);
+
     // --- MD5 and UUID ---
+
+    /// The MD5 digest of all the bytes of the text, as 32 upper-case hexadecimal digits.
+    static std::string computeMD5(const std::string& text);
+    /// A new random (version 4) UUID: 36 lower-case characters, 8-4-4-4-12.
+    static std::string UUID();
 
     // --- files ---
 

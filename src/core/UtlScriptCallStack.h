@@ -10,10 +10,12 @@ namespace Quarnefold {
 
 class UtlScriptCallStack {
 public:
+    /// Three words: both texts are borrowed from the command or function that
+    /// pushed the frame and outlive it.
     struct Frame {
-        const char* fileName; ///< borrowed; null for a frame without a file
+        const char* fileName; ///< null for a frame without a file
         const char* description;
-        int location;
+        int location; ///< byte offset of the running command in the file
     };
 
     /// Pushes a frame for the lifetime of the scope, also when an exception passes.
@@ -25,30 +27,35 @@ public:
     UtlScriptCallStack& operator=(const UtlScriptCallStack&) = delete;
 
     static void push(const char* fileName, const char* description, int location) {
+        if (frames_.capacity() == 0) frames_.reserve(initialCapacity);
         frames_.push_back({fileName, description, location});
     }
-    static void pop() { frames_.pop_back(); }
+    static void pop() noexcept {
+        if (!frames_.empty()) frames_.pop_back();
+    }
 
     /// Called before every command: the first call pushes the "main scope" frame,
     /// which is never popped.
     static void setLocation(const char* fileName, int location) {
-        if (frames_.empty()) frames_.push_back({nullptr, "main scope", 0});
+        if (frames_.empty()) push(nullptr, "main scope", 0);
         Frame& top = frames_.back();
         top.fileName = fileName;
         top.location = location;
     }
 
-    static const std::vector<Frame>& frames() { return frames_; }
+    static const std::vector<Frame>& frames() noexcept { return frames_; }
 
-    /// One line per frame, outermost first: "base(line): description".
+    /// One line per frame, outermost first: "base(line): description", or
+    /// "\"file\" offset[n]: description" when the file cannot be read any more.
+    /// Each distinct file costs one stat; its line table is read once and kept
+    /// while the file stays the same.
     static std::string getTrace();
 
 private:
-    static inline std::vector<Frame> frames_ = [] {
-        std::vector<Frame> v;
-        v.reserve(128);
-        return v;
-    }();
+    static constexpr std::size_t initialCapacity = 128;
+    // Constant-initialised, so a failure raised during anyone's static
+    // initialisation still finds a valid (empty) stack.
+    static constinit inline std::vector<Frame> frames_{};
 };
 
 } // namespace Quarnefold
