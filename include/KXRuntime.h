@@ -195,6 +195,31 @@ public:
     // --- virtual files ---
 
     // --- dates, environment and process ---
+    /// Date arguments are read with "%d%b%Y%| %H:%M:%S%|.%L"; computed dates
+    /// are written with as much of "%d%b%Y %H:%M:%S.%L" as is not zero.
+    /// The date shifted by the `shifting` text, read with `format`.
+    static std::string addToDate(const std::string& date, const std::string& format,
+                                 const std::string& shifting);
+    /// -1, 0 or 1 as date1 is earlier than, equal to or later than date2.
+    static int compareDate(const std::string& date1, const std::string& date2);
+    /// The date read with `format`, today's date filling what it leaves out.
+    static std::string completeDate(const std::string& date, const std::string& format);
+    /// The date written with the %-letters of `format`.
+    static std::string formatDate(const std::string& date, const std::string& format);
+    /// The date frozen by setNow, else the current local date and time.
+    static std::string getNow();
+    /// Freezes what getNow answers, as written; "" follows the clock again.
+    static int setNow(const std::string& now);
+    static bool existEnv(const std::string& name);
+    /// Raises an error when the variable does not exist.
+    static std::string getEnv(const std::string& name);
+    /// An empty value removes the variable.
+    static int putEnv(const std::string& name, const std::string& value);
+    /// Runs the command through the shell: "" when it succeeds, otherwise a
+    /// text telling what went wrong. Never raises.
+    static std::string system(const std::string& command);
+    /// Suspends the process for that many milliseconds.
+    static int sleep(int milliseconds);
 
     // --- sockets ---
 

@@ -5,7 +5,7 @@
 #include "core/UtlTextStream.h"
 
 #include "UtlException.h"
-#include "core/TextStreamNumbers.h"
+#include "core/Numbers.h"
 
 #include <array>
 
@@ -273,7 +273,7 @@ bool UtlTextStream::readInt(int& value) {
     while (is(byteAt(p), DIGIT))
         ++p;
     if (p == digits) return false;
-    value = textstreamnumbers::parseInt(
+    value = parseInt(
         std::string_view(buffer_.get() + inputLocation_, static_cast<std::size_t>(p - inputLocation_)));
     inputLocation_ = p;
     return true;
@@ -317,7 +317,7 @@ bool UtlTextStream::readDouble(double& value) {
                 ++p;
         }
     }
-    value = textstreamnumbers::parseDouble(
+    value = parseDouble(
         std::string_view(buffer_.get() + inputLocation_, static_cast<std::size_t>(p - inputLocation_)));
     inputLocation_ = p;
     return true;

@@ -1,16 +1,37 @@
 #include "core/UtlScriptCallStack.h"
 
-#include "platform/FileStamp.h"
+#include "core/IncludePaths.h"
+#include "platform/File.h"
+#include "platform/FileSystem.h"
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
-#include <optional>
+#include <cstring>
 #include <unordered_map>
 
 namespace Quarnefold {
 
 namespace {
+
+// Enough of a stat to tell that a file is still the one whose lines we hold.
+struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modificationTime = 0;
+    std::int64_t changeTime = 0;
+
+    bool operator==(const FileStamp&) const = default;
+};
+
+// One stat; a directory is no script.
+bool stampOf(const std::string& path, FileStamp& stamp) {
+    platform::FileStatus status;
+    int error = 0;
+    if (!platform::statPath(path, status, error) || status.kind != platform::FileKind::regular) return false;
+    stamp = {status.device, status.inode, status.size, status.modificationTime, status.changeTime};
+    return true;
+}
 
 // What a trace needs of one script file: where it was found and the offsets of
 // its line feeds, valid as long as the file keeps its stamp.
@@ -27,62 +48,63 @@ struct ScriptLines {
     }
 };
 
-// Directories searched for a relative script name.
-const std::vector<std::string>& scriptIncludePaths() {
-    static const std::vector<std::string> none;
-    return none;
-}
-
-bool isRelative(const std::string& name) {
-    return !name.empty() && name[0] != '/' && !(name.size() > 1 && name[1] == ':');
-}
-
-// Reads the line table of a file, or nothing when it does not open.
 bool readLineFeeds(const std::string& path, std::vector<int>& lineFeeds) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    int error = 0;
+    platform::File file = platform::File::open(path, platform::OpenMode::read, error);
+    if (!file.isOpen()) return false;
     lineFeeds.clear();
     char buffer[65536];
-    long long offset = 0;
-    while (in.read(buffer, sizeof buffer), in.gcount() > 0) {
-        const auto count = in.gcount();
-        for (std::streamsize i = 0; i < count; ++i)
-            if (buffer[i] == '\n' && offset + i <= 0x7fffffff)
-                lineFeeds.push_back(static_cast<int>(offset + i));
+    std::int64_t offset = 0;
+    for (;;) {
+        const std::ptrdiff_t count = file.read(buffer, sizeof buffer, error);
+        if (count < 0) return false;
+        if (count == 0) return true;
+        for (const char* p = buffer; (p = static_cast<const char*>(std::memchr(p, '\n', buffer + count - p)));
+             ++p) {
+            const std::int64_t at = offset + (p - buffer);
+            if (at > 0x7fffffff) return true; // beyond any offset a frame can hold
+            lineFeeds.push_back(static_cast<int>(at));
+        }
         offset += count;
     }
-    return true;
 }
 
-// The file itself, then the include paths for a relative name; the first
-// candidate that reads wins.
+// The file as named, then along the include paths for a relative name; the
+// first candidate that reads wins. Call-stack lines see the disk only.
 bool locate(const std::string& name, ScriptLines& lines) {
-    auto tryPath = [&lines](const std::string& path) {
-        auto stamp = stampOfFile(path);
-        if (!stamp || !readLineFeeds(path, lines.lineFeeds)) return false;
-        lines.path = path;
-        lines.stamp = *stamp;
+    std::string found;
+    return UtlIncludePaths::lookup(name, found, [&lines](const std::string& candidate) {
+        FileStamp stamp;
+        if (!stampOf(candidate, stamp) || !readLineFeeds(candidate, lines.lineFeeds)) return false;
+        lines.path = candidate;
+        lines.stamp = stamp;
         return true;
-    };
-    if (tryPath(name)) return true;
-    if (isRelative(name))
-        for (const std::string& directory : scriptIncludePaths())
-            if (tryPath(directory + name)) return true;
-    return false;
+    });
 }
 
+struct LineCache {
+    std::unordered_map<std::string, ScriptLines> files;
+    std::vector<std::string> includePaths; ///< those the files were found with
+};
+
+// A change of the include paths may move any relative name, so it empties the cache.
 std::unordered_map<std::string, ScriptLines>& lineCache() {
-    static std::unordered_map<std::string, ScriptLines> cache;
-    return cache;
+    static LineCache cache;
+    if (cache.includePaths != UtlIncludePaths::getIncludePaths()) {
+        cache.files.clear();
+        cache.includePaths = UtlIncludePaths::getIncludePaths();
+    }
+    return cache.files;
 }
 
-const ScriptLines& linesOf(const char* fileName, unsigned trace) {
-    ScriptLines& lines = lineCache()[fileName];
+const ScriptLines& linesOf(std::unordered_map<std::string, ScriptLines>& cache, const char* fileName,
+                           unsigned trace) {
+    ScriptLines& lines = cache[fileName];
     if (lines.checkedInTrace == trace) return lines;
     lines.checkedInTrace = trace;
     if (lines.readable) {
-        auto stamp = stampOfFile(lines.path);
-        if (stamp && *stamp == lines.stamp) return lines;
+        FileStamp stamp;
+        if (stampOf(lines.path, stamp) && stamp == lines.stamp) return lines;
     }
     lines.readable = locate(fileName, lines);
     if (!lines.readable) lines.lineFeeds = {};
@@ -108,9 +130,11 @@ std::string UtlScriptCallStack::getTrace() {
     static unsigned traces = 0;
     if (++traces == 0) ++traces; // 0 marks a file never checked
     std::string trace;
+    if (frames_.empty()) return trace;
+    auto& cache = lineCache();
     for (const Frame& frame : frames_) {
         if (frame.fileName) {
-            const ScriptLines& lines = linesOf(frame.fileName, traces);
+            const ScriptLines& lines = linesOf(cache, frame.fileName, traces);
             if (lines.readable) {
                 trace += baseName(frame.fileName);
                 trace += '(';

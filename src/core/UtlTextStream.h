@@ -21,6 +21,10 @@
 
 namespace Quarnefold {
 
+namespace platform {
+class File;
+}
+
 class UtlTextStream;
 
 /// What `resize` cut, handed back to `restoreSize`. An old size of -1 means
@@ -380,7 +384,8 @@ private:
     /// Writes at the output location honouring the insert mode only.
     void writeRaw(const char* data, int length);
     void writeIndented(const char* data, int length);
-    void loadFromFile(std::FILE* file, int maximum, bool cFileConstructor);
+    void loadFrom(platform::File& file, int maximum);
+    void loadFromFile(std::FILE* file);
 
     std::unique_ptr<char[]> buffer_;
     int capacity_ = 0;

@@ -4,9 +4,9 @@
 #include "KXRuntime.h"
 #include "core/Numbers.h"
 
+#include "platform/LocalClock.h"
 #include <cmath>
 #include <cstdlib>
-#include <ctime>
 
 namespace Quarnefold {
 
@@ -182,7 +182,7 @@ int KXRuntime::randomInteger() {
 }
 
 int KXRuntime::randomSeed(int seed) {
-    if (seed < 0) seed = static_cast<int>(std::time(nullptr));
+    if (seed < 0) seed = static_cast<int>(platform::calendarSeconds());
     std::srand(static_cast<unsigned>(seed));
     return 0;
 }

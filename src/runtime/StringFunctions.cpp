@@ -7,6 +7,7 @@
 
 #include "KXRuntime.h"
 #include "core/Ascii.h"
+#include "core/UtlTextStream.h"
 
 namespace Quarnefold {
 
@@ -219,6 +220,11 @@ bool KXRuntime::isIdentifier(const std::string& text) {
         if (!Ascii::isIdentifierChar(text[i])) return false;
     }
     return true;
+}
+
+// The project's text mode keeps the streams' end of line up to date.
+std::string KXRuntime::endl() {
+    return UtlTextStream::endOfLine;
 }
 
 } // namespace Quarnefold

@@ -1,5 +1,6 @@
 #include "core/UtlScriptCallStack.h"
 #include "UtlException.h"
+#include "core/IncludePaths.h"
 #include "core/UtlTraceLog.h"
 
 #include "ProjectTestFolder.h"
@@ -139,4 +140,19 @@ TEST(UtlTraceLog, WritesLinesOnlyWhileNamed) {
     writeTraceLog("lost");
     setTraceLog(nullptr, true);
     EXPECT_FALSE(std::filesystem::exists(folder.path("missing")));
+}
+
+TEST(UtlScriptCallStack, RelativeNameIsLookedUpAlongIncludePaths) {
+    ProjectTestFolder first, second;
+    second.write("inc/lib.qfs", "one;\ntwo;\n");
+    UtlIncludePaths::setIncludePaths({first.path("") + "/", second.path("") + "/"});
+    const std::size_t base = UtlScriptCallStack::frames().size();
+    {
+        UtlScriptCallStack frame("inc/lib.qfs", "f", 5);
+        UtlScriptCallStack again("inc/lib.qfs", "g", 0);
+        EXPECT_EQ(traceFrom(base), "lib.qfs(2): f\nlib.qfs(1): g\n");
+    }
+    UtlIncludePaths::setIncludePaths({});
+    UtlScriptCallStack frame("inc/lib.qfs", "f", 5);
+    EXPECT_EQ(traceFrom(base), "\"inc/lib.qfs\" offset[5]: f\n");
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "KXRuntime.h"
+#include "core/UtlTextStream.h"
 
 using Quarnefold::KXRuntime;
 using Quarnefold::UtlException;
@@ -189,6 +190,14 @@ TEST(StringClasses, IsIdentifierIsAsciiOnly) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(KXRuntime::isIdentifier(c.text), c.expected) << c.text;
+}
+
+TEST(StringClasses, EndlFollowsTheStreamsEndOfLine) {
+    const std::string saved = Quarnefold::UtlTextStream::endOfLine;
+    EXPECT_EQ(KXRuntime::endl(), "\r\n"); // DOS until a script says otherwise
+    Quarnefold::UtlTextStream::endOfLine = "\n";
+    EXPECT_EQ(KXRuntime::endl(), "\n");
+    Quarnefold::UtlTextStream::endOfLine = saved;
 }
 
 // Quadratic rebuilding would take minutes here; one pass takes milliseconds.

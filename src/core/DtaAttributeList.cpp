@@ -1,0 +1,129 @@
+#include "core/DtaAttributeList.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include <tsl/robin_map.h>
+
+namespace Quarnefold {
+
+/// One heap block: the header, then the entries.
+struct DtaAttributeList::Block {
+    int size;
+    int capacity;
+    /// Name to first position; built once the list is long, dropped by erase.
+    std::unique_ptr<tsl::robin_map<NameId, int>> hash;
+
+    DtaAttributeEntry* entries() { return reinterpret_cast<DtaAttributeEntry*>(this + 1); }
+
+    static Block* make(int capacity) {
+        void* memory =
+            ::operator new(sizeof(Block) + sizeof(DtaAttributeEntry) * static_cast<std::size_t>(capacity));
+        Block* block = new (memory) Block{0, capacity, nullptr};
+        return block;
+    }
+    static void destroy(Block* block) {
+        block->~Block();
+        ::operator delete(block);
+    }
+    void buildHash() {
+        hash = std::make_unique<tsl::robin_map<NameId, int>>();
+        hash->reserve(static_cast<std::size_t>(size));
+        DtaAttributeEntry* e = entries();
+        for (int i = 0; i < size; ++i)
+            hash->try_emplace(e[i].name, i);
+    }
+};
+
+static_assert(sizeof(DtaAttributeEntry) == 16);
+
+DtaAttributeList::~DtaAttributeList() {
+    clear();
+}
+
+DtaAttributeList& DtaAttributeList::operator=(DtaAttributeList&& other) noexcept {
+    if (this != &other) {
+        clear();
+        block_ = other.block_;
+        other.block_ = nullptr;
+    }
+    return *this;
+}
+
+int DtaAttributeList::size() const {
+    return block_ ? block_->size : 0;
+}
+
+const DtaAttributeEntry* DtaAttributeList::begin() const {
+    return block_ ? block_->entries() : nullptr;
+}
+
+int DtaAttributeList::indexOf(NameId name) const {
+    if (!block_) return -1;
+    Block& b = *block_;
+    if (b.size > hashThreshold) {
+        if (!b.hash) b.buildHash();
+        auto it = b.hash->find(name);
+        return it == b.hash->end() ? -1 : it->second;
+    }
+    const DtaAttributeEntry* e = b.entries();
+    for (int i = 0; i < b.size; ++i) {
+        if (e[i].name == name) return i;
+    }
+    return -1;
+}
+
+DtaScriptVariable* DtaAttributeList::find(NameId name) const {
+    int i = indexOf(name);
+    return i < 0 ? nullptr : block_->entries()[i].node;
+}
+
+int DtaAttributeList::indexOf(const DtaScriptVariable* node) const {
+    if (!block_) return -1;
+    const DtaAttributeEntry* e = block_->entries();
+    for (int i = 0; i < block_->size; ++i) {
+        if (e[i].node == node) return i;
+    }
+    return -1;
+}
+
+void DtaAttributeList::append(NameId name, DtaScriptVariable* node) {
+    if (!block_ || block_->size == block_->capacity) {
+        int capacity = block_ ? block_->capacity * 2 : 4;
+        Block* grown = Block::make(capacity);
+        if (block_) {
+            std::memcpy(static_cast<void*>(grown->entries()), block_->entries(),
+                        sizeof(DtaAttributeEntry) * static_cast<std::size_t>(block_->size));
+            grown->size = block_->size;
+            grown->hash = std::move(block_->hash);
+            Block::destroy(block_);
+        }
+        block_ = grown;
+    }
+    Block& b = *block_;
+    b.entries()[b.size] = {name, node};
+    if (b.hash) b.hash->try_emplace(name, b.size);
+    ++b.size;
+}
+
+void DtaAttributeList::erase(int i) {
+    Block& b = *block_;
+    DtaAttributeEntry* e = b.entries();
+    std::memmove(static_cast<void*>(e + i), e + i + 1,
+                 sizeof(DtaAttributeEntry) * static_cast<std::size_t>(b.size - i - 1));
+    --b.size;
+    b.hash.reset(); // positions moved; rebuilt on the next long lookup
+    if (b.size == 0) clear();
+}
+
+void DtaAttributeList::replace(int i, DtaScriptVariable* node) {
+    block_->entries()[i].node = node;
+}
+
+void DtaAttributeList::clear() {
+    if (block_) Block::destroy(block_);
+    block_ = nullptr;
+}
+
+} // namespace Quarnefold

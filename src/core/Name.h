@@ -1,0 +1,79 @@
+// Interned names. Every attribute name, array key and frame name of the parse
+// tree is a `NameId`: the parser interns the names it reads once, so a lookup
+// compares two integers instead of two texts.
+//
+// A canonical decimal key ("0", "1", ... up to 2^31 - 1) needs no table entry:
+// its id carries the number itself, so pushed items hold no key text until
+// somebody asks for it.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace Quarnefold {
+
+using NameId = std::uint32_t;
+
+/// Kind of a local-variable frame, read from its name once when the name is
+/// interned ("##stack## block", "##stack## function 'f'", ...).
+enum class DtaFrameKind : std::uint8_t {
+    None = 0,   ///< not a frame name
+    Block,      ///< "##stack## block"
+    Catch,      ///< "##stack## catch"
+    Foreach,    ///< "##stack## foreach"
+    Select,     ///< "##stack## select"
+    Switch,     ///< "##stack## switch"
+    Specialize, ///< "##stack## specialize"
+    Script,     ///< "##stack## script"
+    Function,   ///< "##stack## function '...'"
+    Clause,     ///< "##stack## clause '...'"
+    Other       ///< any other name beginning with "##stack##"
+};
+
+class NameTable {
+public:
+    NameTable() = delete;
+
+    /// The id of no name (a free node made with a null name).
+    static constexpr NameId none = 0;
+    /// Names that the lookup answers specially; interned before anything else.
+    static constexpr NameId project = 1;
+    static constexpr NameId thisName = 2;
+    static constexpr NameId null = 3;
+    /// The empty name (a node named "", unlike one made without a name).
+    static constexpr NameId empty = 4;
+
+    /// The id of the text, entering it in the table when it is new.
+    static NameId intern(std::string_view text);
+    /// The id of the text if one exists, else `none`: a lookup of a name that
+    /// was never interned cannot match any node, and must not grow the table.
+    static NameId find(std::string_view text);
+
+    /// The text of an id; NUL-terminated, stable for the life of the process.
+    /// The text of a decimal id is made on first request. `none` gives "".
+    static std::string_view text(NameId id);
+    static const char* cText(NameId id) { return text(id).data(); }
+
+    /// Decimal ids: the number n as a key, without a table entry.
+    static constexpr NameId fromIndex(std::uint32_t n) { return n | decimalBit; }
+    static constexpr bool isIndex(NameId id) { return (id & decimalBit) != 0; }
+    static constexpr std::uint32_t indexOf(NameId id) { return id & ~decimalBit; }
+    /// The largest number that has a decimal id.
+    static constexpr std::uint32_t maxIndex = 0x7fffffffu;
+
+    /// The frame kind of a name.
+    static DtaFrameKind frameKind(NameId id);
+    /// True when the text of the name begins with "##".
+    static bool isInternal(NameId id);
+
+    /// Count of live attributes of that name held by frames. Variable lookup
+    /// skips the scan of the callers' frames while it is zero.
+    static std::uint32_t liveFrameUses(NameId id);
+    static void addFrameUse(NameId id);
+    static void removeFrameUse(NameId id);
+
+private:
+    static constexpr NameId decimalBit = 0x80000000u;
+};
+
+} // namespace Quarnefold

@@ -1,0 +1,65 @@
+#include "KXRuntime.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <gtest/gtest.h>
+
+using namespace Quarnefold;
+
+TEST(EnvironmentFunctions, ReadWriteAndRemove) {
+    const std::string name = "QUARNEFOLD_TEST_VARIABLE";
+    KXRuntime::putEnv(name, "");
+    EXPECT_FALSE(KXRuntime::existEnv(name));
+    try {
+        KXRuntime::getEnv(name);
+        FAIL();
+    } catch (const UtlException& e) {
+        EXPECT_EQ(e.getMessage(), "variable 'QUARNEFOLD_TEST_VARIABLE' not found in the environment table");
+    }
+
+    EXPECT_EQ(KXRuntime::putEnv(name, "a=b c"), 0);
+    EXPECT_TRUE(KXRuntime::existEnv(name));
+    EXPECT_EQ(KXRuntime::getEnv(name), "a=b c");
+
+    EXPECT_EQ(KXRuntime::putEnv(name, ""), 0); // an empty value removes it
+    EXPECT_FALSE(KXRuntime::existEnv(name));
+
+    try {
+        KXRuntime::putEnv("A=B", "1");
+        FAIL();
+    } catch (const UtlException& e) {
+        EXPECT_EQ(e.getMessage(), "error while trying to put environment entry 'A=B=1'");
+    }
+    EXPECT_THROW(KXRuntime::putEnv(std::string("A\0B", 3), "1"), UtlException);
+    EXPECT_FALSE(KXRuntime::existEnv(std::string("PATH\0X", 6)));
+}
+
+TEST(ProcessFunctions, SystemReportsOnlySuccessOrFailure) {
+    const char* marker = "system_fixture.txt";
+    std::remove(marker);
+    EXPECT_EQ(KXRuntime::system(std::string("echo done > ") + marker), "");
+    std::ifstream in(marker);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "done");
+    std::remove(marker);
+
+    const std::string failure = "The name specified isn't recognized as an executable";
+    EXPECT_EQ(KXRuntime::system("exit 1"), failure);
+    EXPECT_EQ(KXRuntime::system("no_such_program_for_quarnefold_tests 2>/dev/null"), failure);
+    EXPECT_EQ(KXRuntime::system(""), failure); // a shell is there
+    EXPECT_EQ(KXRuntime::system(std::string("true\0rm -rf x", 13)),
+              "Unknown error encountered by command interpreter");
+}
+
+TEST(ProcessFunctions, SleepWaitsAndIgnoresNegativeTimes) {
+    using Clock = std::chrono::steady_clock;
+    auto start = Clock::now();
+    EXPECT_EQ(KXRuntime::sleep(0), 0);
+    EXPECT_EQ(KXRuntime::sleep(-5), 0);
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(50));
+    start = Clock::now();
+    KXRuntime::sleep(30);
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(30));
+}
