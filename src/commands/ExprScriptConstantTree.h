@@ -12,6 +12,12 @@ namespace Quarnefold {
 
 class ExprScriptConstantTree : public ExprScriptExpression {
 public:
+    /// Attribute names sort by the bare name, '&' ignored.
+    struct BareNameOrder {
+        bool operator()(const std::string& a, const std::string& b) const;
+    };
+    using Attributes = std::map<std::string, ExprPtr, BareNameOrder>;
+
     struct Item {
         ExprPtr key; ///< null for an item pushed without key
         ExprPtr value;
@@ -24,8 +30,7 @@ public:
     void addItemWithKey(ExprPtr key, ExprPtr value) { items_.push_back({std::move(key), std::move(value)}); }
 
     const ExprScriptExpression* getValueExpression() const { return value_.get(); }
-    /// Sorted by the bare name, '&' ignored.
-    const std::map<std::string, ExprPtr>& getAttributes() const { return attributes_; }
+    const Attributes& getAttributes() const { return attributes_; }
     const std::vector<Item>& getItems() const { return items_; }
 
     /// Writes the tree into `target`; expressions are evaluated in `visibility`.
@@ -37,11 +42,8 @@ public:
     std::string toString() const override;
 
 private:
-    struct BareNameOrder {
-        bool operator()(const std::string& a, const std::string& b) const;
-    };
     ExprPtr value_;
-    std::map<std::string, ExprPtr> attributes_;
+    Attributes attributes_;
     std::vector<Item> items_;
 };
 

@@ -29,6 +29,9 @@ public:
     virtual bool mayRunCode() const { return false; }
     /// True for the binary operators (parenthesising of boolean texts).
     virtual bool isBinary() const { return false; }
+    /// True when the text is always the number format of `getDoubleValue`
+    /// (arithmetic, shifts, unary operators): a store may keep the number.
+    virtual bool isNumeric() const { return false; }
 
     /// Appends the value to `out`; the one operation every class defines.
     virtual void appendValue(DtaScriptVariable& visibility, std::string& out) const = 0;
@@ -50,6 +53,12 @@ public:
 };
 
 using ExprPtr = std::unique_ptr<ExprScriptExpression>;
+
+/// Sets the value of `expression` as the node's text; a number that is an
+/// exact 32-bit int is kept as a number. The node is pinned meanwhile and a
+/// node that script code removed takes nothing.
+void assignExpression(DtaScriptVariable& node, const ExprScriptExpression& expression,
+                      DtaScriptVariable& visibility);
 
 /// A literal text; its numeric readings are computed once.
 class ExprScriptConstant : public ExprScriptExpression {
@@ -108,6 +117,7 @@ public:
 
     void accept(GrfVisitor& visitor) const override;
     bool mayRunCode() const override { return operand_->mayRunCode(); }
+    bool isNumeric() const override { return true; }
     void appendValue(DtaScriptVariable& visibility, std::string& out) const override;
     int getIntValue(DtaScriptVariable& visibility) const override;
     double getDoubleValue(DtaScriptVariable& visibility) const override;
@@ -124,6 +134,7 @@ public:
 
     void accept(GrfVisitor& visitor) const override;
     bool mayRunCode() const override { return operand_->mayRunCode(); }
+    bool isNumeric() const override { return true; }
     void appendValue(DtaScriptVariable& visibility, std::string& out) const override;
     int getIntValue(DtaScriptVariable& visibility) const override;
     double getDoubleValue(DtaScriptVariable& visibility) const override;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "commands/ExprScriptExpression.h"
+#include "core/Name.h"
 
 namespace Quarnefold {
 
@@ -37,6 +38,8 @@ public:
     void setEvaluatedExpression(ExprPtr nameExpression);
 
     const std::string& getName() const { return name_; }
+    /// The name, interned when the path was built.
+    NameId getNameId() const { return nameId_; }
     const ExprScriptVariable* getNext() const { return next_.get(); }
     ExprScriptVariable* getNext() { return next_.get(); }
     unsigned char getFlags() const { return flags_; }
@@ -59,6 +62,7 @@ public:
 
 private:
     std::string name_;
+    NameId nameId_;
     std::unique_ptr<ExprScriptVariable> next_;
     unsigned char flags_ = EXPRVAR_PLAIN;
     ExprPtr index_;

@@ -10,6 +10,8 @@
 
 #include "commands/ExprScriptExpression.h"
 #include "commands/GrfBlock.h"
+#include "core/DtaScriptVariable.h"
+#include "core/UtlScriptCallStack.h"
 
 namespace Quarnefold {
 
@@ -87,8 +89,19 @@ public:
     static inline int callDepth = 0;
     static inline int maxCallDepth = 1000;
 
+    /// The call, handing the return-value node (null when it has none) to
+    /// `read` before the frame dies; what `call` and the typed readings of a
+    /// call expression use.
+    template <class Read>
+    void callAndRead(DtaScriptVariable& visibility, const std::vector<ExprPtr>& arguments,
+                     const std::string& templateKey, Read&& read);
+
 private:
-    friend class GrfFunctionCall;
+    void bindArguments(DtaScriptVariable& frame, DtaScriptVariable& visibility,
+                       const std::vector<ExprPtr>& arguments, const std::string& templateKey);
+    void writeBackReferences(DtaScriptVariable& frame, DtaScriptVariable& visibility,
+                             const std::vector<ExprPtr>& arguments);
+    void runInFrame(DtaScriptVariable& frame);
     void detachFromTemplate();
 
     std::string name_;
@@ -103,7 +116,10 @@ private:
     std::unique_ptr<GrfBlock> finally_;
     bool external_ = false;
     std::vector<Parameter> parameters_;
-    std::string frameName_;
+    std::vector<NameId> parameterIds_;
+    NameId nameId_;
+    NameId frameName_;
+    bool hasReferenceParameter_ = false;
 };
 
 /// Raises the "stack overflow!" error when the native stack or the call depth
@@ -118,5 +134,17 @@ public:
     GrfCallDepthScope(const GrfCallDepthScope&) = delete;
     GrfCallDepthScope& operator=(const GrfCallDepthScope&) = delete;
 };
+
+template <class Read>
+void GrfFunction::callAndRead(DtaScriptVariable& visibility, const std::vector<ExprPtr>& arguments,
+                              const std::string& templateKey, Read&& read) {
+    UtlScriptCallStack stackFrame(getSourceFile(), name_.c_str(), getSourceLocation());
+    GrfCallDepthScope depth;
+    DtaScriptVariable frame(&visibility, frameName_);
+    bindArguments(frame, visibility, arguments, templateKey);
+    runInFrame(frame);
+    if (hasReferenceParameter_) writeBackReferences(frame, visibility, arguments);
+    read(frame.getAttribute(nameId_));
+}
 
 } // namespace Quarnefold

@@ -14,6 +14,7 @@ namespace Quarnefold {
 
 struct Builtin;
 class DtaScriptVariable;
+class DynPackage;
 class ExprScriptVariable;
 class GrfFunction;
 
@@ -31,11 +32,17 @@ struct Language {
                                         const std::string& key) = nullptr;
     /// Parses the text of `#evaluateVariable` into a variable path.
     std::unique_ptr<ExprScriptVariable> (*parseVariableExpression)(const std::string& text) = nullptr;
+    /// A variable of an external module ("module::name"), null when none.
+    DtaScriptVariable* (*moduleVariable)(DynPackage& module, const std::string& name) = nullptr;
+    /// The project's global variable of that name, created or cleared.
+    DtaScriptVariable* (*setGlobalVariable)(const std::string& name) = nullptr;
     /// Calls a function declared `external`, by its signature.
     std::string (*callExternalFunction)(GrfFunction& function, DtaScriptVariable& frame) = nullptr;
 
     /// Writes to the current output (template generation).
     void (*writeText)(std::string_view text) = nullptr;
+    /// The write position of the current output.
+    int (*outputLocation)() = nullptr;
     /// Runs a body with its console output captured into `captured`.
     int (*runQuiet)(const BodyRunner& body, std::string& captured) = nullptr;
     /// Runs a body with the console input read from a file or a text.

@@ -33,6 +33,7 @@ public:
     /// Appends an operand; a nested concatenation is flattened into this one.
     void addOperand(ExprPtr operand);
     const std::vector<ExprPtr>& getOperands() const { return operands_; }
+    std::vector<ExprPtr> releaseOperands() { return std::move(operands_); }
 
     void accept(GrfVisitor& visitor) const override;
     bool isBinary() const override { return true; }
@@ -54,6 +55,7 @@ public:
     char getOperator() const { return op_; }
 
     void accept(GrfVisitor& visitor) const override;
+    bool isNumeric() const override { return true; }
     void appendValue(DtaScriptVariable& visibility, std::string& out) const override;
     bool getBooleanValue(DtaScriptVariable&) const override { return true; }
     int getIntValue(DtaScriptVariable& visibility) const override;
@@ -72,6 +74,7 @@ public:
     char getOperator() const { return op_; }
 
     void accept(GrfVisitor& visitor) const override;
+    bool isNumeric() const override { return true; }
     void appendValue(DtaScriptVariable& visibility, std::string& out) const override;
     bool getBooleanValue(DtaScriptVariable&) const override { return true; }
     int getIntValue(DtaScriptVariable& visibility) const override;
