@@ -8,6 +8,7 @@
 #include "KXRuntime.h"
 #include "core/Ascii.h"
 #include "core/UtlTextStream.h"
+#include "runtime/StringFunctions.h"
 
 namespace Quarnefold {
 
@@ -220,6 +221,12 @@ bool KXRuntime::isIdentifier(const std::string& text) {
         if (!Ascii::isIdentifierChar(text[i])) return false;
     }
     return true;
+}
+
+int cutString(const std::string& text, const std::string& separator, std::vector<std::string>& pieces) {
+    pieces.clear();
+    forEachPiece(text, separator, [&pieces](std::string_view piece) { pieces.emplace_back(piece); });
+    return 0;
 }
 
 // The project's text mode keeps the streams' end of line up to date.

@@ -44,7 +44,10 @@ inline std::unique_ptr<ExprScriptVariable> V(const std::string& path) {
         std::string name = path.substr(i, end - i);
         step = step ? &step->addStep(name) : (head = std::make_unique<ExprScriptVariable>(name)).get();
         i = end;
+        bool indexed = false;
         while (i < path.size() && (path[i] == '[' || path[i] == '#')) {
+            if (indexed) step = &step->addStep("");
+            indexed = true;
             if (path[i] == '[') {
                 size_t close = path.find(']', i);
                 step->setKey(C(path.substr(i + 1, close - i - 1)));

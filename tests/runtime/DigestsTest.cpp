@@ -94,4 +94,11 @@ TEST(UUID, IsANewRandomVersion4IdentifierInTheStandardTextForm) {
     }
 }
 
+TEST(UUID, DoesNotRepeatWhenTheScriptsSeedIsReset) {
+    KXRuntime::randomSeed(7);
+    std::string first = KXRuntime::UUID();
+    KXRuntime::randomSeed(7);
+    EXPECT_NE(KXRuntime::UUID(), first);
+}
+
 } // namespace
