@@ -103,12 +103,13 @@ void KXStandardInputOutput::traceText(const std::string& text) {
     output_->writeString(text);
 }
 
-KXFileStandardInputOutput::KXFileStandardInputOutput(const std::string& inputFile, const std::string& outputFile) {
+KXFileStandardInputOutput::KXFileStandardInputOutput(const std::string& inputFile,
+                                                     const std::string& outputFile) {
     // When the input cannot be read, the base destructor unlinks this
     // handler again, so the chain stays as it was.
     if (!inputFile.empty())
-        input_ = std::make_unique<UtlTextStream>(inputFile,
-                                                 UtlTextStream::READ_FILE | UtlTextStream::SEARCH_INCLUDE_PATHS);
+        input_ = std::make_unique<UtlTextStream>(inputFile, UtlTextStream::READ_FILE |
+                                                                UtlTextStream::SEARCH_INCLUDE_PATHS);
     if (!outputFile.empty()) {
         output_ = std::make_unique<UtlTextStream>();
         output_->setFileName(outputFile);
@@ -137,7 +138,8 @@ std::string readLine() {
     std::fflush(stdout);
     std::string line;
     int c;
-    while ((c = std::fgetc(stdin)) != EOF && c != '\n') line += static_cast<char>(c);
+    while ((c = std::fgetc(stdin)) != EOF && c != '\n')
+        line += static_cast<char>(c);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;
 }

@@ -14,7 +14,8 @@ int DtaScript::parseParameterType(GrfBlock& block, UtlTextStream& stream) {
     skip(stream);
     std::string word;
     if (!stream.readIdentifier(word))
-        fail(stream, "syntax error, variable/parameter type expected (value, node, reference and index eventually)");
+        fail(stream,
+             "syntax error, variable/parameter type expected (value, node, reference and index eventually)");
     int kind;
     if (word == "value")
         kind = PARAMETER_VALUE;
@@ -26,12 +27,14 @@ int DtaScript::parseParameterType(GrfBlock& block, UtlTextStream& stream) {
         kind = PARAMETER_REFERENCE;
     else if (word == "index") {
         kind = PARAMETER_ITERATOR;
-        warnOnce(stream.getLocationPrefix(true) +
-                 "warning! parameter type 'index' is obsolete since version 3.11 -> replace it by 'iterator'");
+        warnOnce(
+            stream.getLocationPrefix(true) +
+            "warning! parameter type 'index' is obsolete since version 3.11 -> replace it by 'iterator'");
     } else if (word == "variable") {
         kind = PARAMETER_NODE;
-        warnOnce(stream.getLocationPrefix(true) +
-                 "warning! parameter type 'variable' is obsolete since version 3.8.7 -> replace it by 'node'");
+        warnOnce(
+            stream.getLocationPrefix(true) +
+            "warning! parameter type 'variable' is obsolete since version 3.8.7 -> replace it by 'node'");
     } else {
         fail(stream, "Unknown parameter type \"" + word + "\"");
     }
@@ -40,7 +43,8 @@ int DtaScript::parseParameterType(GrfBlock& block, UtlTextStream& stream) {
 
 int DtaScript::parseClassReference(GrfBlock& block, UtlTextStream& stream, int typeWord) {
     if (!accept(stream, '<')) return typeWord;
-    if (typeWord == PARAMETER_VALUE) fail(stream, "only a node or a reference parameter can point to a class");
+    if (typeWord == PARAMETER_VALUE)
+        fail(stream, "only a node or a reference parameter can point to a class");
     skip(stream);
     if (!targetLanguage_.empty()) fail(stream, "target-language types need a target-language parser");
     std::string name;
@@ -75,7 +79,8 @@ void DtaScript::parseClass(GrfBlock& block, UtlTextStream& stream) {
     }
     if (accept(stream, ';')) {
         if (extends)
-            fail(stream, "a forward declaration of a class doesn't admit the specification of the extended class");
+            fail(stream,
+                 "a forward declaration of a class doesn't admit the specification of the extended class");
         return;
     }
     expect(stream, '{', "syntax error, '{' expected");

@@ -70,7 +70,8 @@ GrfFunction* DtaScript::parseFunction(GrfBlock& block, UtlTextStream& stream, bo
                              "\" expects a constant string or an identifier for instantiating");
         }
         expect(stream, '>',
-               "syntax error, template function \"" + name + "\" expects '>' after constant string \"" + key + "\"");
+               "syntax error, template function \"" + name + "\" expects '>' after constant string \"" + key +
+                   "\"");
     }
 
     GrfFunction* function = block.getFunction(name, key, generic);
@@ -91,7 +92,8 @@ GrfFunction* DtaScript::parseFunction(GrfBlock& block, UtlTextStream& stream, bo
             }
         }
         function = block.addFunction(name, key, generic);
-        if (function == nullptr) fail(stream, "syntax error, function \"" + name + "\" has already been defined");
+        if (function == nullptr)
+            fail(stream, "syntax error, function \"" + name + "\" has already been defined");
         recordLocation(*function, stream);
     }
 
@@ -151,7 +153,8 @@ GrfFunction* DtaScript::parseFunction(GrfBlock& block, UtlTextStream& stream, bo
 
     if (!prototypeOnly) {
         if (function->isExternal())
-            fail(stream, "syntax error, function \"" + name + "\" is external, so it shouldn't implement a body here");
+            fail(stream, "syntax error, function \"" + name +
+                             "\" is external, so it shouldn't implement a body here");
         function->addLocalVariable(name, PARAMETER_VALUE);
         if (generic) {
             function->addLocalVariable(key, PARAMETER_VALUE);
@@ -183,8 +186,9 @@ void DtaScript::parseExternal(GrfBlock& block, UtlTextStream& stream) {
     GrfFunction* function = parseFunction(block, stream, true);
     auto makeExternal = [&](GrfFunction& f) {
         if (f.isImplemented())
-            fail(stream, "syntax error, function \"" + function->getName() + "\" is expected external, but it has "
-                                                                             "already a body");
+            fail(stream, "syntax error, function \"" + function->getName() +
+                             "\" is expected external, but it has "
+                             "already a body");
         if (!f.isExternal()) {
             f.setExternal(true);
             externalFunctions().push_back(f.getSignature());

@@ -50,7 +50,9 @@ private:
 class DtaTargetLanguageTypeSpecifier : public DtaClass {
 public:
     using DtaClass::DtaClass;
-    std::string getCppTypeSpecifier() const override { return "TARGET_LANGUAGE_TYPE_SPECIFIER(" + getName() + ")"; }
+    std::string getCppTypeSpecifier() const override {
+        return "TARGET_LANGUAGE_TYPE_SPECIFIER(" + getName() + ")";
+    }
 };
 
 } // namespace Quarnefold

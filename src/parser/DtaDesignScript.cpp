@@ -33,8 +33,8 @@ int DtaDesignScript::parseFile(const char* inputFile, DtaScriptVariable& thisNod
 
 int DtaDesignScript::execute(DtaScriptVariable& thisNode) {
     const char* name = getFilenamePtr();
-    auto input = std::make_unique<UtlTextStream>(name ? name : "",
-                                                 UtlTextStream::READ_FILE | UtlTextStream::SEARCH_INCLUDE_PATHS);
+    auto input = std::make_unique<UtlTextStream>(name ? name : "", UtlTextStream::READ_FILE |
+                                                                       UtlTextStream::SEARCH_INCLUDE_PATHS);
     struct Install {
         UtlTextStream* saved = currentInput;
         UtlTextStream& stream;
@@ -48,8 +48,9 @@ int DtaDesignScript::execute(DtaScriptVariable& thisNode) {
         return DtaScript::execute(thisNode);
     } catch (const UtlException& error) {
         throw UtlException(error.getTraceStack(),
-                           std::string(name ? name : "(unknown)") + "(" + std::to_string(input->getLineNumber()) +
-                               "):" + UtlTextStream::endOfLine + error.getMessage(),
+                           std::string(name ? name : "(unknown)") + "(" +
+                               std::to_string(input->getLineNumber()) + "):" + UtlTextStream::endOfLine +
+                               error.getMessage(),
                            false);
     }
 }

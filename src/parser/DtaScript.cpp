@@ -5,6 +5,7 @@
 
 #include "UtlException.h"
 #include "commands/GrfExecutionContext.h"
+#include "core/DtaGlobalProject.h"
 #include "core/DtaNodeContext.h"
 #include "core/DtaScriptVariable.h"
 #include "core/IncludePaths.h"
@@ -101,9 +102,22 @@ DtaScript::DtaScript(GrfBlock* parent, const char* fileName) : block_(parent) {
     setScriptFileName(fileName);
     previous_ = currentScript;
     currentScript = this;
+    // A version or markup set while this script lives is undone when it dies.
+    DtaGlobalProject& project = DtaGlobalProject::getInstance();
+    savedVersion_ = project.getVersion();
+    savedMarkupKey_ = project.getMarkupKey();
+    savedMarkupValue_ = project.getMarkupValue();
+    project.setCurrentScript(this);
 }
 
 DtaScript::~DtaScript() {
+    if (DtaGlobalProject::hasInstance()) {
+        DtaGlobalProject& project = DtaGlobalProject::getInstance();
+        project.setVersion(savedVersion_);
+        project.setMarkupKey(savedMarkupKey_);
+        project.setMarkupValue(savedMarkupValue_);
+        if (project.getCurrentScript() == this) project.setCurrentScript(previous_);
+    }
     // Scripts held by caches or by Java do not die in reverse order: unlink
     // this one from wherever it stands in the chain.
     if (currentScript == this) {
@@ -182,9 +196,11 @@ private:
 
 void DtaScript::parseScript(UtlTextStream& stream, GrfBlock& block) {
     BlockPush push(blocksBeingParsed_, block);
-    if (!targetLanguage_.empty()) fail(stream, "scripts written in a target language need a target-language parser");
+    if (!targetLanguage_.empty())
+        fail(stream, "scripts written in a target language need a target-language parser");
     betweenCommands(stream, block);
-    while (stream.skipEmptyCpp()) parseInstruction(stream, block);
+    while (stream.skipEmptyCpp())
+        parseInstruction(stream, block);
 }
 
 void DtaScript::parseInstruction(UtlTextStream& stream, GrfBlock& block) {
@@ -256,7 +272,8 @@ void DtaScript::warnOnce(const std::string& text) const {
 
 DtaScript::FunctionScope::FunctionScope(DtaScript& script, const std::string& name, const std::string& key,
                                         bool generic)
-    : script_(script), name_(script.functionName_), key_(script.functionKey_), generic_(script.functionGeneric_) {
+    : script_(script), name_(script.functionName_), key_(script.functionKey_),
+      generic_(script.functionGeneric_) {
     script.functionName_ = name;
     script.functionKey_ = key;
     script.functionGeneric_ = generic;

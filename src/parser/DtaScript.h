@@ -80,7 +80,8 @@ public:
     /// The same with `directory` as the current directory meanwhile.
     void parseFileInDirectory(const char* fileName, const std::string& directory);
     /// Reads a whole text into the root block.
-    void parseStream(UtlTextStream& stream, bool debug = false, const std::string& quantifyFile = std::string());
+    void parseStream(UtlTextStream& stream, bool debug = false,
+                     const std::string& quantifyFile = std::string());
     /// Instructions until the end of the text, into `block`.
     void parseScript(UtlTextStream& stream, GrfBlock& block);
     /// "{" instructions "}" into the root block.
@@ -96,7 +97,8 @@ public:
     /// Reads what a kind keeps between two instructions (template text).
     virtual bool betweenCommands(UtlTextStream&, GrfBlock&) { return false; }
     virtual void parseNonWordInstruction(UtlTextStream& stream, GrfBlock& block);
-    virtual void parsePreprocessorDirective(const std::string& directive, UtlTextStream& stream, GrfBlock& block);
+    virtual void parsePreprocessorDirective(const std::string& directive, UtlTextStream& stream,
+                                            GrfBlock& block);
     virtual void parseCallOrAssignment(const std::string& identifier, UtlTextStream& stream, GrfBlock& block);
 
     /// The procedures that only some kinds accept; `name` is the procedure's.
@@ -111,7 +113,8 @@ public:
     virtual DtaScript* getTargetLanguageParser();
 
     /// True when `name` was a keyword and its instruction has been parsed.
-    bool parseKeyword(const std::string& name, UtlTextStream& stream, GrfBlock& block, MethodCaller& methodCaller);
+    bool parseKeyword(const std::string& name, UtlTextStream& stream, GrfBlock& block,
+                      MethodCaller& methodCaller);
     /// Refuses a predefined function of another script kind.
     bool checkFunctionScriptKind(UtlTextStream& stream, const ExprScriptFunction& function);
 
@@ -138,17 +141,19 @@ public:
     // --- variables and calls ----------------------------------------------------------
     /// A variable path; a method call after it goes to `methodCall` (a
     /// function) or `procedureCall` (a procedure command already appended).
-    std::unique_ptr<ExprScriptVariable> parseVariableOrMethodCall(GrfBlock& block, UtlTextStream& stream,
-                                                                  std::unique_ptr<ExprScriptVariable> start,
-                                                                  std::unique_ptr<ExprScriptFunction>& methodCall,
-                                                                  GrfCommand*& procedureCall);
+    std::unique_ptr<ExprScriptVariable>
+    parseVariableOrMethodCall(GrfBlock& block, UtlTextStream& stream,
+                              std::unique_ptr<ExprScriptVariable> start,
+                              std::unique_ptr<ExprScriptFunction>& methodCall, GrfCommand*& procedureCall);
     /// A variable path; a method call is refused.
-    std::unique_ptr<ExprScriptVariable> parseVariableExpression(GrfBlock& block, UtlTextStream& stream,
-                                                                std::unique_ptr<ExprScriptVariable> start = nullptr);
+    std::unique_ptr<ExprScriptVariable>
+    parseVariableExpression(GrfBlock& block, UtlTextStream& stream,
+                            std::unique_ptr<ExprScriptVariable> start = nullptr);
     /// The arguments of `call` after its '(' (or one unary argument without
     /// parentheses); `object` is the receiver of a method call.
     std::unique_ptr<ExprScriptFunction> parseCallParameters(GrfBlock& block, UtlTextStream& stream,
-                                                            ExprPtr object, std::unique_ptr<ExprScriptFunction> call,
+                                                            ExprPtr object,
+                                                            std::unique_ptr<ExprScriptFunction> call,
                                                             ExprPtr templateKey, bool parenthesized);
     std::unique_ptr<ExprScriptScriptFile> parseScriptFileParameter(GrfBlock& block, UtlTextStream& stream,
                                                                    int scriptKind);
@@ -161,7 +166,8 @@ public:
     int parseParameterType(GrfBlock& block, UtlTextStream& stream);
     int parseClassReference(GrfBlock& block, UtlTextStream& stream, int typeWord);
     /// A procedure call after its name, by the kinds of its row's parameters.
-    void parseProcedureCall(const Builtin& row, GrfBlock& block, UtlTextStream& stream, MethodCaller& methodCaller);
+    void parseProcedureCall(const Builtin& row, GrfBlock& block, UtlTextStream& stream,
+                            MethodCaller& methodCaller);
 
     // --- state ---------------------------------------------------------------------------
     const char* getFilenamePtr() const { return fileName_; }
@@ -252,7 +258,8 @@ private:
 
     // expression helpers
     bool tryTemplateKey(GrfBlock& block, UtlTextStream& stream, ExprPtr& key);
-    ExprPtr parseFunctionCallLiteral(const std::string& name, ExprPtr key, GrfBlock& block, UtlTextStream& stream);
+    ExprPtr parseFunctionCallLiteral(const std::string& name, ExprPtr key, GrfBlock& block,
+                                     UtlTextStream& stream);
     void parseIndexes(GrfBlock& block, UtlTextStream& stream, ExprScriptVariable*& step, bool& indexed);
     std::unique_ptr<ExprScriptMotif> parseMotifAnd(GrfBlock& block, UtlTextStream& stream);
     std::unique_ptr<ExprScriptMotif> parseMotifConcatenation(GrfBlock& block, UtlTextStream& stream);
@@ -269,6 +276,8 @@ private:
 
     DtaScript* previous_ = nullptr;
     std::string savedVersion_;
+    std::string savedMarkupKey_;
+    std::string savedMarkupValue_;
     const char* fileName_ = nullptr;
     std::vector<GrfBlock*> blocksBeingParsed_;
     bool numericMode_ = false;

@@ -73,7 +73,8 @@ ExprPtr DtaScript::parseBooleanExpression(GrfBlock& block, UtlTextStream& stream
         stream.readChar();
         stream.readIfEqualToChar(static_cast<char>(c));
         ExprPtr right = parseTernaryExpression(block, stream);
-        result = std::make_unique<ExprScriptBoolean>(static_cast<char>(c), std::move(result), std::move(right));
+        result =
+            std::make_unique<ExprScriptBoolean>(static_cast<char>(c), std::move(result), std::move(right));
     }
 }
 
@@ -83,12 +84,14 @@ ExprPtr DtaScript::parseTernaryExpression(GrfBlock& block, UtlTextStream& stream
     ExprPtr left = parseExpression(block, stream);
     expect(stream, ':', "':' expected in the ternary operator");
     ExprPtr right = parseExpression(block, stream);
-    return std::make_unique<ExprScriptTernaryOperator>(std::move(condition), std::move(left), std::move(right));
+    return std::make_unique<ExprScriptTernaryOperator>(std::move(condition), std::move(left),
+                                                       std::move(right));
 }
 
 ExprPtr DtaScript::parseComparisonExpression(GrfBlock& block, UtlTextStream& stream) {
     auto operand = [&] {
-        return numericMode_ ? parseArithmeticExpression(block, stream) : parseConcatenationExpression(block, stream);
+        return numericMode_ ? parseArithmeticExpression(block, stream)
+                            : parseConcatenationExpression(block, stream);
     };
     ExprPtr result = operand();
     for (;;) {
@@ -155,8 +158,8 @@ ExprPtr DtaScript::parseConcatenationExpression(GrfBlock& block, UtlTextStream& 
         ExprPtr operand = parseUnaryExpression(block, stream);
         if (concatenation == nullptr && isConstant(*result) && isConstant(*operand)) {
             auto& left = static_cast<ExprScriptConstant&>(*result);
-            result = std::make_unique<ExprScriptConstant>(left.getConstant() +
-                                                          static_cast<ExprScriptConstant&>(*operand).getConstant());
+            result = std::make_unique<ExprScriptConstant>(
+                left.getConstant() + static_cast<ExprScriptConstant&>(*operand).getConstant());
         } else if (concatenation != nullptr) {
             concatenation->addOperand(std::move(operand));
         } else {
@@ -175,7 +178,8 @@ ExprPtr DtaScript::parseArithmeticExpression(GrfBlock& block, UtlTextStream& str
         if (c != '+' && c != '-') return result;
         stream.readChar();
         ExprPtr right = parseShiftExpression(block, stream);
-        result = std::make_unique<ExprScriptArithmetic>(static_cast<char>(c), std::move(result), std::move(right));
+        result =
+            std::make_unique<ExprScriptArithmetic>(static_cast<char>(c), std::move(result), std::move(right));
     }
 }
 
@@ -203,7 +207,8 @@ ExprPtr DtaScript::parseFactorExpression(GrfBlock& block, UtlTextStream& stream)
         if (c != '*' && c != '/' && c != '%') return result;
         stream.readChar();
         ExprPtr right = parseUnaryExpression(block, stream);
-        result = std::make_unique<ExprScriptArithmetic>(static_cast<char>(c), std::move(result), std::move(right));
+        result =
+            std::make_unique<ExprScriptArithmetic>(static_cast<char>(c), std::move(result), std::move(right));
     }
 }
 
@@ -273,7 +278,8 @@ bool DtaScript::tryTemplateKey(GrfBlock& block, UtlTextStream& stream, ExprPtr& 
         }
         --trialDepth_;
         // A procedure written as a method inside the key may have appended a command.
-        while (block.getCommandCount() > commands) block.removeCommand(block.getCommand(block.getCommandCount() - 1));
+        while (block.getCommandCount() > commands)
+            block.removeCommand(block.getCommand(block.getCommandCount() - 1));
     }
     stream.setInputLocation(location);
     if (!found) {
@@ -321,7 +327,8 @@ ExprPtr DtaScript::parseLiteralExpression(GrfBlock& block, UtlTextStream& stream
             return std::make_unique<ExprScriptConstant>(std::move(text));
         }
         int value = 0;
-        if (stream.readCChar(value)) return std::make_unique<ExprScriptConstant>(std::string(1, static_cast<char>(value)));
+        if (stream.readCChar(value))
+            return std::make_unique<ExprScriptConstant>(std::string(1, static_cast<char>(value)));
     }
     if (stream.readIfEqualToChar('(')) {
         ExprPtr inner = parseExpression(block, stream);
@@ -340,7 +347,8 @@ ExprPtr DtaScript::parseLiteralExpression(GrfBlock& block, UtlTextStream& stream
     }
     if (stream.readIfEqualToChar('#')) return parsePreprocessorLikeVariable(block, stream);
     if (stream.readIfEqualToChar('~')) {
-        if (!numericMode_) fail(stream, "syntax error, bitwise not is an arithmetic operator to put between '$'");
+        if (!numericMode_)
+            fail(stream, "syntax error, bitwise not is an arithmetic operator to put between '$'");
         return std::make_unique<ExprScriptBitwiseNot>(parseUnaryExpression(block, stream));
     }
     if (stream.readIfEqualToChar('!')) {
@@ -357,8 +365,8 @@ ExprPtr DtaScript::parseLiteralExpression(GrfBlock& block, UtlTextStream& stream
         skip(stream);
         if (hasKey) {
             if (!stream.readIfEqualToChar('('))
-                fail(stream, "syntax error: '(' expected after declaring template function call '" + name + "<" +
-                                 key->toString() + ">'");
+                fail(stream, "syntax error: '(' expected after declaring template function call '" + name +
+                                 "<" + key->toString() + ">'");
             return parseFunctionCallLiteral(name, std::move(key), block, stream);
         }
         if (stream.readIfEqualToChar('(')) return parseFunctionCallLiteral(name, nullptr, block, stream);
@@ -369,7 +377,8 @@ ExprPtr DtaScript::parseLiteralExpression(GrfBlock& block, UtlTextStream& stream
         auto variable = parseVariableOrMethodCall(block, stream, std::make_unique<ExprScriptVariable>(name),
                                                   methodCall, procedureCall);
         if (methodCall) return methodCall;
-        if (procedureCall != nullptr) throw UtlException("literal expected instead of procedure call as a method");
+        if (procedureCall != nullptr)
+            throw UtlException("literal expected instead of procedure call as a method");
         skip(stream);
         const char* counter = nullptr;
         if (stream.readIfEqualTo("++"))
@@ -434,14 +443,16 @@ ExprPtr DtaScript::parseConstantTree(GrfBlock& block, UtlTextStream& stream) {
                 do {
                     skip(stream);
                     int first = stream.peekChar();
-                    if (first == ',' || first == ']') fail(stream, "syntax error: key or item expression expected");
+                    if (first == ',' || first == ']')
+                        fail(stream, "syntax error: key or item expression expected");
                     ExprPtr entry = parseConstantTreeItem(block, stream);
                     if (accept(stream, ':')) {
                         if (dynamic_cast<ExprScriptConstantTree*>(entry.get()) != nullptr)
                             fail(stream, "syntax error: a dictionary key cannot be a constant tree");
                         skip(stream);
                         int next = stream.peekChar();
-                        if (next == ',' || next == ']') fail(stream, "syntax error: malformed item expression");
+                        if (next == ',' || next == ']')
+                            fail(stream, "syntax error: malformed item expression");
                         tree->addItemWithKey(std::move(entry), parseConstantTreeItem(block, stream));
                     } else {
                         tree->addItem(std::move(entry));
@@ -456,7 +467,8 @@ ExprPtr DtaScript::parseConstantTree(GrfBlock& block, UtlTextStream& stream) {
             tree->addItem(std::move(item));
             legacy = true;
         }
-        if (current && legacy) fail(stream, "syntax error: cannot melt both deprecated and legacy constant tree syntax");
+        if (current && legacy)
+            fail(stream, "syntax error: cannot melt both deprecated and legacy constant tree syntax");
         if (accept(stream, ',')) continue;
         expect(stream, '}', "'}' expected to end a constant tree");
         return tree;

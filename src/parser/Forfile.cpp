@@ -81,10 +81,11 @@ void DtaScript::parseForfile(GrfBlock& block, UtlTextStream& stream) {
             parseScript(expansion, block);
         } catch (const UtlException& error) {
             GrfCommand::recordSourceLocations = saved;
-            throw UtlException(error.getTraceStack(),
-                               "internal error while parsing the following expanded expression of 'forfile':" +
-                                   UtlTextStream::endOfLine + text + error.getMessage(),
-                               false);
+            throw UtlException(
+                error.getTraceStack(),
+                "internal error while parsing the following expanded expression of 'forfile':" +
+                    UtlTextStream::endOfLine + text + error.getMessage(),
+                false);
         }
         GrfCommand::recordSourceLocations = saved;
     }
@@ -94,8 +95,9 @@ void DtaScript::parseForfile(GrfBlock& block, UtlTextStream& stream) {
     auto* loop = dynamic_cast<GrfForeach*>(block.getCommand(block.getCommandCount() - 1));
     if (loop == nullptr) fail(stream, "internal error on parsing of 'forfile'");
     if (cascading) {
-        loop = loop->getCommandCount() > 0 ? dynamic_cast<GrfForeach*>(loop->getCommand(loop->getCommandCount() - 1))
-                                           : nullptr;
+        loop = loop->getCommandCount() > 0
+                   ? dynamic_cast<GrfForeach*>(loop->getCommand(loop->getCommandCount() - 1))
+                   : nullptr;
         if (loop == nullptr) fail(stream, "internal error on parsing of 'forfile'");
     }
     recordLocation(*loop, stream);

@@ -22,61 +22,141 @@ using namespace parsing;
 namespace {
 
 constexpr std::array<const char*, 41> statementKeywords = {
-    "foreach",        "if",
-    "do",             "switch",
-    "try",            "while",
-    "function",       "continue",
-    "break",          "finally",
-    "return",         "external",
-    "file_as_standard_input", "string_as_standard_input",
-    "nop",            "declare",
-    "delay",          "debug",
-    "quantify",       "quiet",
-    "local",          "localref",
-    "set",            "setall",
-    "ref",            "pushItem",
-    "new_project",    "generated_file",
-    "appended_file",  "generated_string",
-    "forfile",        "insert",
-    "readonlyHook",   "writefileHook",
-    "merge",          "parsed_file",
-    "select",         "global",
-    "parsed_string",  "exit",
+    "foreach",
+    "if",
+    "do",
+    "switch",
+    "try",
+    "while",
+    "function",
+    "continue",
+    "break",
+    "finally",
+    "return",
+    "external",
+    "file_as_standard_input",
+    "string_as_standard_input",
+    "nop",
+    "declare",
+    "delay",
+    "debug",
+    "quantify",
+    "quiet",
+    "local",
+    "localref",
+    "set",
+    "setall",
+    "ref",
+    "pushItem",
+    "new_project",
+    "generated_file",
+    "appended_file",
+    "generated_string",
+    "forfile",
+    "insert",
+    "readonlyHook",
+    "writefileHook",
+    "merge",
+    "parsed_file",
+    "select",
+    "global",
+    "parsed_string",
+    "exit",
     "class",
 };
 
 constexpr std::array<const char*, 55> commonProcedures = {
-    "appendFile", "autoexpand", "clearVariable", "compileToCpp", "copyFile", "copyGenerableFile",
-    "copySmartDirectory", "cutString", "environTable", "error", "executeString", "expand",
-    "extendExecutedScript", "generate", "generateString", "insertElementAt", "invertArray",
-    "listAllGeneratedFiles", "loadProject", "openLogFile", "parseAsBNF", "parseStringAsBNF", "parseFree",
-    "produceHTML", "putEnv", "randomSeed", "removeAllElements", "removeElement", "removeFirstElement",
-    "removeLastElement", "removeRecursive", "removeVariable", "saveBinaryToFile", "saveProject",
-    "saveProjectTypes", "saveToFile", "setCommentBegin", "setCommentEnd", "setGenerationHeader",
-    "setIncludePath", "setNow", "setProperty", "setTextMode", "setVersion", "setWriteMode", "setWorkingPath",
-    "sleep", "slideNodeContent", "sortArray", "traceEngine", "traceLine", "traceObject", "traceStack",
-    "traceText", "translate",
+    "appendFile",
+    "autoexpand",
+    "clearVariable",
+    "compileToCpp",
+    "copyFile",
+    "copyGenerableFile",
+    "copySmartDirectory",
+    "cutString",
+    "environTable",
+    "error",
+    "executeString",
+    "expand",
+    "extendExecutedScript",
+    "generate",
+    "generateString",
+    "insertElementAt",
+    "invertArray",
+    "listAllGeneratedFiles",
+    "loadProject",
+    "openLogFile",
+    "parseAsBNF",
+    "parseStringAsBNF",
+    "parseFree",
+    "produceHTML",
+    "putEnv",
+    "randomSeed",
+    "removeAllElements",
+    "removeElement",
+    "removeFirstElement",
+    "removeLastElement",
+    "removeRecursive",
+    "removeVariable",
+    "saveBinaryToFile",
+    "saveProject",
+    "saveProjectTypes",
+    "saveToFile",
+    "setCommentBegin",
+    "setCommentEnd",
+    "setGenerationHeader",
+    "setIncludePath",
+    "setNow",
+    "setProperty",
+    "setTextMode",
+    "setVersion",
+    "setWriteMode",
+    "setWorkingPath",
+    "sleep",
+    "slideNodeContent",
+    "sortArray",
+    "traceEngine",
+    "traceLine",
+    "traceObject",
+    "traceStack",
+    "traceText",
+    "translate",
 };
 
-constexpr std::array<const char*, 4> inputProcedures = {"attachInputToSocket", "detachInputFromSocket", "goBack",
-                                                        "setInputLocation"};
+constexpr std::array<const char*, 4> inputProcedures = {"attachInputToSocket", "detachInputFromSocket",
+                                                        "goBack", "setInputLocation"};
 
 constexpr std::array<const char*, 17> outputProcedures = {
-    "allFloatingLocations", "attachOutputToSocket", "detachOutputFromSocket", "incrementIndentLevel",
-    "insertText", "insertTextOnce", "insertTextToFloatingLocation", "insertTextOnceToFloatingLocation",
-    "overwritePortion", "populateProtectedArea", "resizeOutputStream", "setFloatingLocation",
-    "setOutputLocation", "setProtectedArea", "writeBytes", "writeText", "writeTextOnce",
+    "allFloatingLocations",
+    "attachOutputToSocket",
+    "detachOutputFromSocket",
+    "incrementIndentLevel",
+    "insertText",
+    "insertTextOnce",
+    "insertTextToFloatingLocation",
+    "insertTextOnceToFloatingLocation",
+    "overwritePortion",
+    "populateProtectedArea",
+    "resizeOutputStream",
+    "setFloatingLocation",
+    "setOutputLocation",
+    "setProtectedArea",
+    "writeBytes",
+    "writeText",
+    "writeTextOnce",
 };
 
 int procedureCode(std::string_view name) {
     int h = 0;
-    for (unsigned char b : name) h = static_cast<int>((static_cast<long long>(h) * 31 + b) % 20000000);
+    for (unsigned char b : name)
+        h = static_cast<int>((static_cast<long long>(h) * 31 + b) % 20000000);
     return h;
 }
 
 void enterProcedure(std::map<std::string, int>& table, const char* name) {
     if (!table.emplace(name, procedureCode(name)).second)
-        throw UtlException(std::string("DtaScript::getParsingFunctionRegister('") + name + "') already exists");
+        throw UtlException(std::string("DtaScript::getParsingFunctionRegister('") + name +
+                           "') already exists");
 }
 
 bool isOneOf(const std::string& name, const auto& list) {
@@ -90,10 +170,14 @@ bool isOneOf(const std::string& name, const auto& list) {
 std::map<std::string, int>& DtaScript::getParsingFunctionRegister() {
     static std::map<std::string, int> table;
     if (!table.empty()) return table;
-    for (size_t i = 0; i < statementKeywords.size(); ++i) table[statementKeywords[i]] = static_cast<int>(i) + 1;
-    for (const char* name : commonProcedures) enterProcedure(table, name);
-    for (const char* name : inputProcedures) enterProcedure(table, name);
-    for (const char* name : outputProcedures) enterProcedure(table, name);
+    for (size_t i = 0; i < statementKeywords.size(); ++i)
+        table[statementKeywords[i]] = static_cast<int>(i) + 1;
+    for (const char* name : commonProcedures)
+        enterProcedure(table, name);
+    for (const char* name : inputProcedures)
+        enterProcedure(table, name);
+    for (const char* name : outputProcedures)
+        enterProcedure(table, name);
     enterProcedure(table, "closeSocket");
     return table;
 }
@@ -111,8 +195,8 @@ bool isKeyword(const std::string& name) {
 }
 
 bool isProcedureName(const std::string& name) {
-    return isOneOf(name, commonProcedures) || isOneOf(name, inputProcedures) || isOneOf(name, outputProcedures) ||
-           name == "closeSocket";
+    return isOneOf(name, commonProcedures) || isOneOf(name, inputProcedures) ||
+           isOneOf(name, outputProcedures) || name == "closeSocket";
 }
 
 bool DtaScript::parseKeyword(const std::string& name, UtlTextStream& stream, GrfBlock& block,
@@ -142,7 +226,8 @@ bool DtaScript::parseKeyword(const std::string& name, UtlTextStream& stream, Grf
     };
     static const Deprecated deprecated[] = {
         {"include", nullptr,
-         "warning: procedure-like syntax of the 'include' directive is obsolete since version 1.40 -> replace it "
+         "warning: procedure-like syntax of the 'include' directive is obsolete since version 1.40 -> "
+         "replace it "
          "by the preprocessor directive '#include'"},
         {"clearNode", "clearVariable",
          "warning: procedure 'clearNode' has been deprecated since version 3.8.7 -> replace it by procedure "
@@ -151,10 +236,12 @@ bool DtaScript::parseKeyword(const std::string& name, UtlTextStream& stream, Grf
          "warning: procedure 'loadDesign' has been deprecated since version 1.6 -> replace it by procedure "
          "'parseFree'"},
         {"setDefineTarget", "setProperty",
-         "warning: procedure 'setDefineTarget' has been deprecated since version 1.30 -> replace it by procedure "
+         "warning: procedure 'setDefineTarget' has been deprecated since version 1.30 -> replace it by "
+         "procedure "
          "'setProperty'"},
         {"setLocation", "setInputLocation",
-         "warning: procedure 'setLocation' has been deprecated since version 3.7.1 -> replace it by procedure "
+         "warning: procedure 'setLocation' has been deprecated since version 3.7.1 -> replace it by "
+         "procedure "
          "'setInputLocation'"},
     };
     for (const Deprecated& entry : deprecated) {
@@ -167,7 +254,8 @@ bool DtaScript::parseKeyword(const std::string& name, UtlTextStream& stream, Grf
         } else {
             const Builtin* row = GrfPredefinedProcedure::findProcedure(entry.replacement);
             if (row == nullptr)
-                fail(stream, std::string("procedure '") + entry.replacement + "' is not available in this build");
+                fail(stream,
+                     std::string("procedure '") + entry.replacement + "' is not available in this build");
             parseProcedureCall(*row, block, stream, methodCaller);
         }
         return true;
@@ -185,11 +273,13 @@ void DtaScript::parseDeprecatedInclude(UtlTextStream& stream, GrfBlock& block) {
     parseFile(file.c_str(), &block);
 }
 
-void DtaScript::parseInputProcedure(const std::string& name, GrfBlock&, UtlTextStream& stream, MethodCaller&) {
+void DtaScript::parseInputProcedure(const std::string& name, GrfBlock&, UtlTextStream& stream,
+                                    MethodCaller&) {
     fail(stream, "command \"" + name + "\" must be used into design format files only");
 }
 
-void DtaScript::parseOutputProcedure(const std::string& name, GrfBlock&, UtlTextStream& stream, MethodCaller&) {
+void DtaScript::parseOutputProcedure(const std::string& name, GrfBlock&, UtlTextStream& stream,
+                                     MethodCaller&) {
     fail(stream, "command \"" + name + "\" must be used into pattern files only");
 }
 
@@ -204,7 +294,8 @@ DtaScript* DtaScript::getTargetLanguageParser() {
 
 bool DtaScript::checkFunctionScriptKind(UtlTextStream& stream, const ExprScriptFunction& function) {
     if (function.isGenerateFunction() && !isTemplateScript())
-        fail(stream, std::string("function '") + function.getName() + "' reserved for template-based scripts only");
+        fail(stream,
+             std::string("function '") + function.getName() + "' reserved for template-based scripts only");
     if (function.isParseFunction() && !isParseScript())
         fail(stream, std::string("function '") + function.getName() + "' reserved for parse scripts only");
     return true;
@@ -227,8 +318,8 @@ void DtaScript::parseCallOrAssignment(const std::string& identifier, UtlTextStre
         stream.goBack();
         std::unique_ptr<ExprScriptFunction> methodCall;
         GrfCommand* procedureCall = nullptr;
-        auto variable = parseVariableOrMethodCall(block, stream, std::make_unique<ExprScriptVariable>(identifier),
-                                                  methodCall, procedureCall);
+        auto variable = parseVariableOrMethodCall(
+            block, stream, std::make_unique<ExprScriptVariable>(identifier), methodCall, procedureCall);
         if (methodCall) {
             auto& nop = append(block, std::make_unique<GrfNop>(), stream);
             nop.setExpression(std::move(methodCall));
@@ -240,7 +331,8 @@ void DtaScript::parseCallOrAssignment(const std::string& identifier, UtlTextStre
         assignment.setVariable(std::move(variable));
         skip(stream);
         bool concatenate = stream.readIfEqualToChar('+');
-        if (!stream.readIfEqualToChar('=')) fail(stream, "syntax error: assignment expected ('+=' or '=' operator)");
+        if (!stream.readIfEqualToChar('='))
+            fail(stream, "syntax error: assignment expected ('+=' or '=' operator)");
         skip(stream);
         assignment.setValue(parseExpression(block, stream));
         assignment.setConcatenate(concatenate);
@@ -270,8 +362,10 @@ void DtaScript::parseCallOrAssignment(const std::string& identifier, UtlTextStre
             if (!call) fail(stream, "unknown command or procedure or function \"" + identifier + "\"");
             checkFunctionScriptKind(stream, *call);
             auto& nop = append(block, std::make_unique<GrfNop>(), stream);
-            nop.setExpression(parseCallParameters(block, stream, nullptr, std::move(call), std::move(key), true));
-            if (!stream.readIfEqualToChar(';')) fail(stream, "';' expected after calling a function or procedure");
+            nop.setExpression(
+                parseCallParameters(block, stream, nullptr, std::move(call), std::move(key), true));
+            if (!stream.readIfEqualToChar(';'))
+                fail(stream, "';' expected after calling a function or procedure");
             return;
         }
         stream.setInputLocation(start);
@@ -291,7 +385,8 @@ void DtaScript::parseNonWordInstruction(UtlTextStream& stream, GrfBlock& block) 
     }
     if (c == '#') {
         std::string directive;
-        if (!stream.readIdentifier(directive)) fail(stream, "preprocessor directive expected after '#' symbol");
+        if (!stream.readIdentifier(directive))
+            fail(stream, "preprocessor directive expected after '#' symbol");
         parsePreprocessorDirective("#" + directive, stream, block);
         return;
     }

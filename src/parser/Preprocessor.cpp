@@ -35,14 +35,17 @@ int areaChecksum(UtlTextStream& stream, const std::string& key) {
     int previous = 0;
     for (;;) {
         int b = stream.readChar();
-        if (b < 0) fail(stream, "syntax error on '#reference' area: '#end " + key + "' expected before end of file");
+        if (b < 0)
+            fail(stream, "syntax error on '#reference' area: '#end " + key + "' expected before end of file");
         if (b == '#' && previous == '\n') {
             std::string word;
-            if (!stream.readIdentifier(word)) fail(stream, "preprocessor directive expected after '#' symbol");
+            if (!stream.readIdentifier(word))
+                fail(stream, "preprocessor directive expected after '#' symbol");
             if (word == "reference") {
                 stream.skipLineBlanks();
                 std::string nested;
-                if (!stream.readIdentifier(nested)) fail(stream, "syntax error on '#reference': identifier expected");
+                if (!stream.readIdentifier(nested))
+                    fail(stream, "syntax error on '#reference': identifier expected");
                 if (!skipRestOfLine(stream))
                     fail(stream, "syntax error on '#reference " + nested + "': end of line expected");
                 int d = areaChecksum(stream, nested);
@@ -50,7 +53,8 @@ int areaChecksum(UtlTextStream& stream, const std::string& key) {
             } else if (word == "end") {
                 stream.skipLineBlanks();
                 if (stream.readIfEqualToIdentifier(key)) {
-                    if (!skipRestOfLine(stream)) fail(stream, "syntax error on '#end " + key + "': end of line expected");
+                    if (!skipRestOfLine(stream))
+                        fail(stream, "syntax error on '#end " + key + "': end of line expected");
                     return h;
                 }
             }
@@ -78,13 +82,16 @@ int lookUpArea(const std::string& file, const std::string& key) {
 
 } // namespace
 
-void DtaScript::parsePreprocessorDirective(const std::string& directive, UtlTextStream& stream, GrfBlock& block) {
+void DtaScript::parsePreprocessorDirective(const std::string& directive, UtlTextStream& stream,
+                                           GrfBlock& block) {
     if (directive == "#include") return parseInclude(stream, block);
     if (directive == "#use") {
         skip(stream);
         std::string module;
-        if (!stream.readIdentifier(module)) fail(stream, "syntax error: module name expected as a constant string");
-        fail(stream, "unable to load library '" + module + "': external modules are not available in this build");
+        if (!stream.readIdentifier(module))
+            fail(stream, "syntax error: module name expected as a constant string");
+        fail(stream,
+             "unable to load library '" + module + "': external modules are not available in this build");
     }
     if (directive == "#line") return parseLineDirective(stream);
     if (directive == "#syntax") return parseSyntaxDirective(stream, block);
@@ -112,7 +119,8 @@ void DtaScript::parseLineDirective(UtlTextStream& stream) {
     if (!stream.readInt(line)) fail(stream, "syntax error: line number expected as a constant integer");
     stream.skipSpaces();
     if (stream.readIfEqualToChar('/')) {
-        if (!stream.readIfEqualToChar('/')) fail(stream, "syntax error: end of line or line comment expected");
+        if (!stream.readIfEqualToChar('/'))
+            fail(stream, "syntax error: end of line or line comment expected");
         std::string comment;
         stream.readUptoChar('\n', comment);
     }
@@ -135,14 +143,14 @@ void DtaScript::parseSyntaxDirective(UtlTextStream& stream, GrfBlock& block) {
         auto found = syntaxModes().find(mode);
         if (found == syntaxModes().end()) {
             if (file.empty())
-                throw UtlException("on directive '#syntax': no BNF script file attached to the parsing mode '" + mode +
-                                   "'");
+                throw UtlException(
+                    "on directive '#syntax': no BNF script file attached to the parsing mode '" + mode + "'");
             syntaxModes()[mode] = file;
         } else if (file.empty()) {
             file = found->second;
         } else if (file != found->second) {
-            throw UtlException("on directive '#syntax': the BNF script file attached to the parsing mode '" + mode +
-                               "' cannot change");
+            throw UtlException("on directive '#syntax': the BNF script file attached to the parsing mode '" +
+                               mode + "' cannot change");
         }
     } else if (!stream.readString(file) || file.empty()) {
         fail(stream, "syntax error on directive '#syntax': parsing mode or BNF script file expected");
@@ -161,7 +169,8 @@ void DtaScript::parseSyntaxDirective(UtlTextStream& stream, GrfBlock& block) {
         text += UtlTextStream::endOfLine;
     }
     const Builtin* row = GrfPredefinedProcedure::findProcedure("parseStringAsBNF");
-    if (row == nullptr) fail(stream, "directive '#syntax' needs the BNF engine, which is not available in this build");
+    if (row == nullptr)
+        fail(stream, "directive '#syntax' needs the BNF engine, which is not available in this build");
     auto& command = append(block, std::make_unique<GrfPredefinedProcedure>(*row), stream);
     command.addParameter(std::make_unique<ExprScriptScriptFile>(std::make_unique<ExprScriptConstant>(file)));
     command.addParameter(std::make_unique<ExprScriptVariable>("this"));
@@ -191,14 +200,18 @@ void DtaScript::parseAttachDirective(UtlTextStream& stream) {
     if (!stream.readIdentifier(key)) fail(stream, "syntax error on '#attach': identifier expected");
     int position = stream.getInputLocation();
     stream.skipLineBlanks();
-    auto warn = [&](const std::string& text) { warnOnce(text + UtlTextStream::endOfLine + stream.getLocationPrefix(true)); };
+    auto warn = [&](const std::string& text) {
+        warnOnce(text + UtlTextStream::endOfLine + stream.getLocationPrefix(true));
+    };
     if (stream.readIfEqualToChar(',')) {
         stream.skipLineBlanks();
         int written = 0;
-        if (!stream.readInt(written)) fail(stream, "syntax error on '#attach': magic number expected after the comma");
+        if (!stream.readInt(written))
+            fail(stream, "syntax error on '#attach': magic number expected after the comma");
         int checksum = lookUpArea(file, key);
         if (checksum < 0)
-            warn("warning: attached area '" + key + "' refers to an unexisting script file \"" + file + "\" or key");
+            warn("warning: attached area '" + key + "' refers to an unexisting script file \"" + file +
+                 "\" or key");
         else if (checksum != written)
             warn("warning: attached area '" + key +
                  "' isn't equivalent to the same area in the reference script file \"" + file + "\"");
@@ -207,7 +220,8 @@ void DtaScript::parseAttachDirective(UtlTextStream& stream) {
     if (!skipRestOfLine(stream)) fail(stream, "syntax error on '#attach': end of line expected");
     int checksum = lookUpArea(file, key);
     if (checksum < 0) {
-        warn("warning: attached area '" + key + "' refers to an unexisting script file \"" + file + "\" or key");
+        warn("warning: attached area '" + key + "' refers to an unexisting script file \"" + file +
+             "\" or key");
         return;
     }
     if (!attachPositions_.empty()) attachPositions_.back()[position] = checksum;

@@ -38,21 +38,34 @@ void DtaScript::parseProcedureCall(const Builtin& row, GrfBlock& block, UtlTextS
         // The relative path of slideNodeContent names no variable of the
         // script: its undeclared-variable warnings are not shown.
         std::unique_ptr<KXQuietOutput> quiet;
-        if (index == 1 && std::string_view(row.name) == "slideNodeContent") quiet = std::make_unique<KXQuietOutput>();
+        if (index == 1 && std::string_view(row.name) == "slideNodeContent")
+            quiet = std::make_unique<KXQuietOutput>();
         switch (kind) {
         case PARAMETER_NODE:
-        case PARAMETER_REFERENCE: command.addParameter(parseVariableExpression(block, stream)); break;
-        case PARAMETER_ITERATOR: command.addParameter(parseIndexName(block, stream)); break;
-        case PARAMETER_COMMON_SCRIPT: command.addParameter(parseScriptFileParameter(block, stream, COMMON_SCRIPT)); break;
+        case PARAMETER_REFERENCE:
+            command.addParameter(parseVariableExpression(block, stream));
+            break;
+        case PARAMETER_ITERATOR:
+            command.addParameter(parseIndexName(block, stream));
+            break;
+        case PARAMETER_COMMON_SCRIPT:
+            command.addParameter(parseScriptFileParameter(block, stream, COMMON_SCRIPT));
+            break;
         case PARAMETER_PATTERN_SCRIPT:
             command.addParameter(parseScriptFileParameter(block, stream, PATTERN_SCRIPT));
             break;
-        case PARAMETER_DESIGN_SCRIPT: command.addParameter(parseScriptFileParameter(block, stream, DESIGN_SCRIPT)); break;
-        case PARAMETER_BNF_SCRIPT: command.addParameter(parseScriptFileParameter(block, stream, BNF_SCRIPT)); break;
+        case PARAMETER_DESIGN_SCRIPT:
+            command.addParameter(parseScriptFileParameter(block, stream, DESIGN_SCRIPT));
+            break;
+        case PARAMETER_BNF_SCRIPT:
+            command.addParameter(parseScriptFileParameter(block, stream, BNF_SCRIPT));
+            break;
         case PARAMETER_TRANSLATE_SCRIPT:
             command.addParameter(parseScriptFileParameter(block, stream, TRANSLATE_SCRIPT));
             break;
-        default: command.addParameter(parseExpression(block, stream)); break;
+        default:
+            command.addParameter(parseExpression(block, stream));
+            break;
         }
         needComma = true;
     }

@@ -52,7 +52,8 @@ void DtaScript::setScriptFileName(const char* fileName) {
     fileName_ = internFileName(fileName);
 }
 
-void DtaScript::parseFile(const char* fileName, GrfBlock* parent, bool debug, const std::string& quantifyFile) {
+void DtaScript::parseFile(const char* fileName, GrfBlock* parent, bool debug,
+                          const std::string& quantifyFile) {
     std::string name = fileName ? fileName : "";
     InputFile file;
     InputFileStatus status = readInputFile(name, true, file);
@@ -84,8 +85,8 @@ void DtaScript::parseFile(const char* fileName, GrfBlock* parent, bool debug, co
     } catch (const UtlException& error) {
         fileName_ = savedName;
         throw UtlException(error.getTraceStack(),
-                           name + "(" + std::to_string(stream.getLineNumber()) + "):" + UtlTextStream::endOfLine +
-                               error.getMessage(),
+                           name + "(" + std::to_string(stream.getLineNumber()) +
+                               "):" + UtlTextStream::endOfLine + error.getMessage(),
                            false);
     }
     if (savedName != nullptr) fileName_ = savedName;

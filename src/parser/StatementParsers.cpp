@@ -20,13 +20,21 @@ using namespace parsing;
 
 void DtaScript::parseStatement(int code, const std::string& name, GrfBlock& block, UtlTextStream& stream) {
     switch (code) {
-    case KW_FOREACH: return parseForeach(block, stream);
-    case KW_IF: return parseIf(block, stream);
-    case KW_DO: return parseDo(block, stream);
-    case KW_SWITCH: return parseSwitch(block, stream);
-    case KW_TRY: return parseTry(block, stream);
-    case KW_WHILE: return parseWhile(block, stream);
-    case KW_FUNCTION: parseFunction(block, stream, false); return;
+    case KW_FOREACH:
+        return parseForeach(block, stream);
+    case KW_IF:
+        return parseIf(block, stream);
+    case KW_DO:
+        return parseDo(block, stream);
+    case KW_SWITCH:
+        return parseSwitch(block, stream);
+    case KW_TRY:
+        return parseTry(block, stream);
+    case KW_WHILE:
+        return parseWhile(block, stream);
+    case KW_FUNCTION:
+        parseFunction(block, stream, false);
+        return;
     case KW_CONTINUE:
         append(block, std::make_unique<GrfContinue>(&block), stream);
         expect(stream, ';', "syntax error, ';' expected");
@@ -35,29 +43,50 @@ void DtaScript::parseStatement(int code, const std::string& name, GrfBlock& bloc
         append(block, std::make_unique<GrfBreak>(&block), stream);
         expect(stream, ';', "syntax error, ';' expected");
         return;
-    case KW_FINALLY: return parseFinally(block, stream);
-    case KW_RETURN: return parseReturn(block, stream);
-    case KW_EXTERNAL: return parseExternal(block, stream);
-    case KW_NOP: return parseNop(block, stream);
-    case KW_DECLARE: return parseDeclare(block, stream);
-    case KW_LOCAL: return parseLocalOrGlobal(block, stream, false);
-    case KW_GLOBAL: return parseLocalOrGlobal(block, stream, true);
-    case KW_LOCALREF: return parseLocalReference(block, stream);
-    case KW_SET: return parseSet(block, stream);
-    case KW_INSERT: return parseInsert(block, stream);
-    case KW_SETALL: return parseSetAllOrMerge(block, stream, false);
-    case KW_MERGE: return parseSetAllOrMerge(block, stream, true);
-    case KW_REF: return parseReference(block, stream);
-    case KW_PUSHITEM: return parsePushItem(block, stream);
+    case KW_FINALLY:
+        return parseFinally(block, stream);
+    case KW_RETURN:
+        return parseReturn(block, stream);
+    case KW_EXTERNAL:
+        return parseExternal(block, stream);
+    case KW_NOP:
+        return parseNop(block, stream);
+    case KW_DECLARE:
+        return parseDeclare(block, stream);
+    case KW_LOCAL:
+        return parseLocalOrGlobal(block, stream, false);
+    case KW_GLOBAL:
+        return parseLocalOrGlobal(block, stream, true);
+    case KW_LOCALREF:
+        return parseLocalReference(block, stream);
+    case KW_SET:
+        return parseSet(block, stream);
+    case KW_INSERT:
+        return parseInsert(block, stream);
+    case KW_SETALL:
+        return parseSetAllOrMerge(block, stream, false);
+    case KW_MERGE:
+        return parseSetAllOrMerge(block, stream, true);
+    case KW_REF:
+        return parseReference(block, stream);
+    case KW_PUSHITEM:
+        return parsePushItem(block, stream);
     case KW_GENERATED_FILE:
     case KW_APPENDED_FILE:
-    case KW_GENERATED_STRING: return parseStatementModifier(name, block, stream);
-    case KW_FORFILE: return parseForfile(block, stream);
-    case KW_SELECT: return parseSelect(block, stream);
-    case KW_EXIT: return parseExit(block, stream);
-    case KW_CLASS: return parseClass(block, stream);
-    case KW_DEBUG: fail(stream, "statement 'debug' needs the debugger, which is not available in this build");
-    case KW_QUANTIFY: fail(stream, "statement 'quantify' needs the profiler, which is not available in this build");
+    case KW_GENERATED_STRING:
+        return parseStatementModifier(name, block, stream);
+    case KW_FORFILE:
+        return parseForfile(block, stream);
+    case KW_SELECT:
+        return parseSelect(block, stream);
+    case KW_EXIT:
+        return parseExit(block, stream);
+    case KW_CLASS:
+        return parseClass(block, stream);
+    case KW_DEBUG:
+        fail(stream, "statement 'debug' needs the debugger, which is not available in this build");
+    case KW_QUANTIFY:
+        fail(stream, "statement 'quantify' needs the profiler, which is not available in this build");
     case KW_READONLYHOOK:
     case KW_WRITEFILEHOOK:
         fail(stream, "'" + name + "' needs template generation, which is not available in this build");
@@ -67,8 +96,10 @@ void DtaScript::parseStatement(int code, const std::string& name, GrfBlock& bloc
     case KW_FILE_AS_STANDARD_INPUT:
     case KW_STRING_AS_STANDARD_INPUT:
     case KW_PARSED_FILE:
-    case KW_PARSED_STRING: return parseBlockModifier(code, name, block, stream);
-    default: break;
+    case KW_PARSED_STRING:
+        return parseBlockModifier(code, name, block, stream);
+    default:
+        break;
     }
     fail(stream, "DtaScript::parseKeyword() unhandled command");
 }
@@ -76,7 +107,8 @@ void DtaScript::parseStatement(int code, const std::string& name, GrfBlock& bloc
 // --- loops -------------------------------------------------------------------------
 
 void DtaScript::parseForeachHeader(GrfBlock& block, UtlTextStream& stream, GrfForeach& foreach) {
-    foreach.setIndexVariable(parseIndexName(block, stream));
+    foreach
+        .setIndexVariable(parseIndexName(block, stream));
     skip(stream);
     if (!stream.readIfEqualToIdentifier("in")) fail(stream, "syntax error, 'in' expected");
     bool sorted = false;
@@ -91,30 +123,37 @@ void DtaScript::parseForeachHeader(GrfBlock& block, UtlTextStream& stream, GrfFo
             sorted = true;
             skip(stream);
             if (stream.readIfEqualToIdentifier("no_case"))
-                foreach.setNoCase(true);
+                foreach
+                    .setNoCase(true);
             else
-                foreach.setSorted(true);
+                foreach
+                    .setSorted(true);
         } else if (word == "reverse") {
-            foreach.setReverse(true);
+            foreach
+                .setReverse(true);
         } else if (word == "cascading") {
             if (cascading) fail(stream, "'cascading' encountered twice");
             cascading = true;
             skip(stream);
             if (stream.readIfEqualToIdentifier("first"))
-                foreach.setCascading(CASCADING_FIRST);
+                foreach
+                    .setCascading(CASCADING_FIRST);
             else {
                 stream.readIfEqualToIdentifier("last");
-                foreach.setCascading(CASCADING_LAST);
+                foreach
+                    .setCascading(CASCADING_LAST);
             }
         } else if (word == "by_value") {
             if (!sorted) fail(stream, "'sorted' keywork expected before 'by_value'");
-            foreach.setByValue(true);
+            foreach
+                .setByValue(true);
         } else {
             stream.setInputLocation(location);
             break;
         }
     }
-    foreach.setContainerVariable(parseVariableExpression(block, stream));
+    foreach
+        .setContainerVariable(parseVariableExpression(block, stream));
 }
 
 void DtaScript::parseForeach(GrfBlock& block, UtlTextStream& stream) {
@@ -144,7 +183,8 @@ void DtaScript::parseDo(GrfBlock& block, UtlTextStream& stream) {
     auto& loop = append(block, std::make_unique<GrfDo>(&block), stream);
     parseBlock(stream, loop);
     skip(stream);
-    if (!stream.readIfEqualToIdentifier("while")) fail(stream, "syntax error, 'while' expected after a 'do' statement");
+    if (!stream.readIfEqualToIdentifier("while"))
+        fail(stream, "syntax error, 'while' expected after a 'do' statement");
     loop.setCondition(parseExpression(block, stream));
     expect(stream, ';', "syntax error, ';' expected");
 }
@@ -189,7 +229,8 @@ void DtaScript::parseTry(GrfBlock& block, UtlTextStream& stream) {
     std::string name;
     if (stream.readIdentifier(name)) {
         if (block.getVariableType(name) == -1) block.addLocalVariable(name, PARAMETER_VALUE);
-        command.setCatchVariable(parseVariableExpression(block, stream, std::make_unique<ExprScriptVariable>(name)));
+        command.setCatchVariable(
+            parseVariableExpression(block, stream, std::make_unique<ExprScriptVariable>(name)));
     } else {
         command.setCatchVariable(parseVariableExpression(block, stream));
     }
@@ -278,12 +319,13 @@ void DtaScript::parseSwitch(GrfBlock& block, UtlTextStream& stream) {
                 fail(stream, "syntax error, constant string expected after a '" + word + "'");
             if (word == "case") {
                 if (command.hasCase(constant))
-                    fail(stream, "syntax error, constant string \"" + constant + "\" already registered as a 'case'");
+                    fail(stream,
+                         "syntax error, constant string \"" + constant + "\" already registered as a 'case'");
                 command.addCase(constant);
             } else {
                 if (command.hasStart(constant))
-                    fail(stream,
-                         "syntax error, constant string \"" + constant + "\" already registered as a 'start'");
+                    fail(stream, "syntax error, constant string \"" + constant +
+                                     "\" already registered as a 'start'");
                 command.addStart(constant);
             }
         }
@@ -379,7 +421,8 @@ void DtaScript::parseSet(GrfBlock& block, UtlTextStream& stream) {
     command.setVariable(parseVariableExpression(block, stream));
     skip(stream);
     bool concatenate = stream.readIfEqualToChar('+');
-    if (!stream.readIfEqualToChar('=')) fail(stream, "syntax error: assignment expected ('+=' or '=' operator)");
+    if (!stream.readIfEqualToChar('='))
+        fail(stream, "syntax error: assignment expected ('+=' or '=' operator)");
     command.setConcatenate(concatenate);
     command.setValue(parseConstantTreeItem(block, stream));
     expect(stream, ';', "syntax error: ';' expected");
@@ -390,14 +433,16 @@ void DtaScript::parseInsert(GrfBlock& block, UtlTextStream& stream) {
     command.setVariable(parseVariableExpression(block, stream));
     if (accept(stream, ';')) return;
     bool concatenate = stream.readIfEqualToChar('+');
-    if (!stream.readIfEqualToChar('=')) fail(stream, "syntax error: assignment expected ('+=' or '=' operator)");
+    if (!stream.readIfEqualToChar('='))
+        fail(stream, "syntax error: assignment expected ('+=' or '=' operator)");
     command.setConcatenate(concatenate);
     command.setValue(parseConstantTreeItem(block, stream));
     expect(stream, ';', "syntax error: ';' expected");
 }
 
 void DtaScript::parseSetAllOrMerge(GrfBlock& block, UtlTextStream& stream, bool merge) {
-    std::unique_ptr<GrfSetAll> made = merge ? std::make_unique<GrfMerge>(&block) : std::make_unique<GrfSetAll>(&block);
+    std::unique_ptr<GrfSetAll> made =
+        merge ? std::make_unique<GrfMerge>(&block) : std::make_unique<GrfSetAll>(&block);
     auto& command = append(block, std::move(made), stream);
     command.setVariable(parseVariableExpression(block, stream));
     expect(stream, '=', "syntax error: assignation expected ('=' operator)");
@@ -422,13 +467,18 @@ void DtaScript::parsePushItem(GrfBlock& block, UtlTextStream& stream) {
 
 // --- statement modifiers ----------------------------------------------------------------------
 
-void DtaScript::parseBlockModifier(int code, const std::string& name, GrfBlock& block, UtlTextStream& stream) {
+void DtaScript::parseBlockModifier(int code, const std::string& name, GrfBlock& block,
+                                   UtlTextStream& stream) {
     if ((code == KW_PARSED_FILE || code == KW_PARSED_STRING) && !isParseScript())
         fail(stream, "statement modifier '" + name + "' is available on parsing scripts only");
     GrfBlock* body = nullptr;
     switch (code) {
-    case KW_DELAY: body = &append(block, std::make_unique<GrfDelay>(&block), stream); break;
-    case KW_NEW_PROJECT: body = &append(block, std::make_unique<GrfNewProject>(&block), stream); break;
+    case KW_DELAY:
+        body = &append(block, std::make_unique<GrfDelay>(&block), stream);
+        break;
+    case KW_NEW_PROJECT:
+        body = &append(block, std::make_unique<GrfNewProject>(&block), stream);
+        break;
     case KW_QUIET: {
         auto& quiet = append(block, std::make_unique<GrfQuiet>(&block), stream);
         if (accept(stream, '(')) {

@@ -4,6 +4,7 @@
 #include "commands/ExprScriptFunction.h"
 #include "commands/GrfBlock.h"
 #include "core/ConsoleHandlers.h"
+#include "core/DtaGlobalProject.h"
 #include "core/Tracing.h"
 #include "core/UtlTextStream.h"
 #include "parser/DtaDesignScript.h"
@@ -43,8 +44,9 @@ std::unique_ptr<ExprScriptVariable> DtaScript::parseIndexName(GrfBlock&, UtlText
     return std::make_unique<ExprScriptVariable>(name);
 }
 
-std::unique_ptr<ExprScriptVariable> DtaScript::parseVariableExpression(GrfBlock& block, UtlTextStream& stream,
-                                                                       std::unique_ptr<ExprScriptVariable> start) {
+std::unique_ptr<ExprScriptVariable>
+DtaScript::parseVariableExpression(GrfBlock& block, UtlTextStream& stream,
+                                   std::unique_ptr<ExprScriptVariable> start) {
     std::unique_ptr<ExprScriptFunction> methodCall;
     GrfCommand* procedureCall = nullptr;
     auto variable = parseVariableOrMethodCall(block, stream, std::move(start), methodCall, procedureCall);
@@ -64,7 +66,8 @@ std::unique_ptr<ExprScriptVariable> DtaScript::parseVariableOrMethodCall(
         std::string name;
         if (!stream.readIdentifier(name)) fail(stream, "syntax error: variable expression expected");
         if (evaluated) {
-            if (name != "evaluateVariable") fail(stream, "syntax error: '#evaluateVariable' expected in a variable expression");
+            if (name != "evaluateVariable")
+                fail(stream, "syntax error: '#evaluateVariable' expected in a variable expression");
             expect(stream, '(', "syntax error: '(' expected");
             ExprPtr nameExpression = parseExpression(block, stream);
             expect(stream, ')', "syntax error: ')' expected");
@@ -78,9 +81,10 @@ std::unique_ptr<ExprScriptVariable> DtaScript::parseVariableOrMethodCall(
     }
     const std::string& firstName = start->getName();
     if (!firstName.empty() && start->getModule() == nullptr && trialDepth_ == 0 && warnUndeclaredVariables &&
-        block.getVariableType(firstName) == -1) {
-        traceLine(stream.getLocationPrefix(false) + "warning! you haven't declared the variable '" + firstName +
-                  "' before ; interpreted as 'this." + firstName + "', but obsolete soon!");
+        block.getVariableType(firstName) == -1 &&
+        DtaGlobalProject::getInstance().getGlobalVariableType(firstName) == -1) {
+        traceLine(stream.getLocationPrefix(false) + "warning! you haven't declared the variable '" +
+                  firstName + "' before ; interpreted as 'this." + firstName + "', but obsolete soon!");
     }
 
     ExprScriptVariable* current = start.get();
@@ -95,7 +99,8 @@ std::unique_ptr<ExprScriptVariable> DtaScript::parseVariableOrMethodCall(
                 if (word != "front" && word != "back" && word != "parent" && word != "root")
                     fail(stream, "'[' or 'front' or 'back' expected after '#' to precise an array index");
                 if (indexed) current = &current->addStep(std::string());
-                current->setPosition(std::make_unique<ExprScriptConstant>(word == "front" ? std::string("0") : word));
+                current->setPosition(
+                    std::make_unique<ExprScriptConstant>(word == "front" ? std::string("0") : word));
                 indexed = true;
                 continue;
             }
@@ -117,7 +122,8 @@ std::unique_ptr<ExprScriptVariable> DtaScript::parseVariableOrMethodCall(
         bool hasKey = false;
         if (stream.peekChar() == '<') {
             hasKey = tryTemplateKey(block, stream, key);
-            if (hasKey && stream.peekChar() != '(') fail(stream, "'(' expected after instantiating a template method");
+            if (hasKey && stream.peekChar() != '(')
+                fail(stream, "'(' expected after instantiating a template method");
         }
         if (!hasKey && stream.peekChar() != '(') {
             current = &current->addStep(name);
@@ -129,10 +135,12 @@ std::unique_ptr<ExprScriptVariable> DtaScript::parseVariableOrMethodCall(
         if (call) {
             stream.readChar();
             checkFunctionScriptKind(stream, *call);
-            methodCall = parseCallParameters(block, stream, std::move(start), std::move(call), std::move(key), true);
+            methodCall =
+                parseCallParameters(block, stream, std::move(start), std::move(call), std::move(key), true);
             return nullptr;
         }
-        if (!isProcedureName(name) && !isDeprecatedProcedure(name)) fail(stream, "unknown method \"" + name + "\"");
+        if (!isProcedureName(name) && !isDeprecatedProcedure(name))
+            fail(stream, "unknown method \"" + name + "\"");
         MethodCaller caller(std::move(start));
         int before = block.getCommandCount();
         if (!parseKeyword(name, stream, block, caller)) fail(stream, "unknown method \"" + name + "\"");
@@ -156,8 +164,12 @@ std::unique_ptr<ExprScriptFunction> DtaScript::parseCallParameters(GrfBlock& blo
         try {
             switch (kind) {
             case PARAMETER_NODE:
-            case PARAMETER_REFERENCE: call->addParameter(parseVariableExpression(block, stream)); break;
-            case PARAMETER_ITERATOR: call->addParameter(parseIndexName(block, stream)); break;
+            case PARAMETER_REFERENCE:
+                call->addParameter(parseVariableExpression(block, stream));
+                break;
+            case PARAMETER_ITERATOR:
+                call->addParameter(parseIndexName(block, stream));
+                break;
             case PARAMETER_COMMON_SCRIPT:
             case PARAMETER_PATTERN_SCRIPT:
             case PARAMETER_DESIGN_SCRIPT:
@@ -165,10 +177,13 @@ std::unique_ptr<ExprScriptFunction> DtaScript::parseCallParameters(GrfBlock& blo
             case PARAMETER_TRANSLATE_SCRIPT: {
                 static const int scriptKinds[] = {COMMON_SCRIPT, PATTERN_SCRIPT, DESIGN_SCRIPT, BNF_SCRIPT,
                                                   TRANSLATE_SCRIPT};
-                call->addParameter(parseScriptFileParameter(block, stream, scriptKinds[kind - PARAMETER_COMMON_SCRIPT]));
+                call->addParameter(
+                    parseScriptFileParameter(block, stream, scriptKinds[kind - PARAMETER_COMMON_SCRIPT]));
                 break;
             }
-            default: call->addParameter(parseExpression(block, stream)); break;
+            default:
+                call->addParameter(parseExpression(block, stream));
+                break;
             }
         } catch (const UtlException& error) {
             throw UtlException(error.getTraceStack(),
@@ -210,23 +225,26 @@ std::unique_ptr<ExprScriptFunction> DtaScript::parseCallParameters(GrfBlock& blo
     if (count < call->getMinArity())
         fail(stream, "Not enough parameters encountered for call to function '" + name + "'");
     if (count > arity) fail(stream, "too many parameters encountered for call to function '" + name + "'");
-    for (int i = count; i < arity; ++i) call->addParameter(call->getDefaultParameter(i));
+    for (int i = count; i < arity; ++i)
+        call->addParameter(call->getDefaultParameter(i));
     if (parenthesized) {
         skip(stream);
         int c = stream.readChar();
         if (c != ')') {
-            fail(stream, "syntax error, ')' expected to close parameters of '" + name + "', instead of " +
-                             (c < 0 ? std::string("end of file") : "'" + std::string(1, static_cast<char>(c)) + "'"));
+            fail(stream,
+                 "syntax error, ')' expected to close parameters of '" + name + "', instead of " +
+                     (c < 0 ? std::string("end of file") : "'" + std::string(1, static_cast<char>(c)) + "'"));
         }
     }
     call->initializationDone();
     return call;
 }
 
-std::unique_ptr<ExprScriptScriptFile> DtaScript::parseScriptFileParameter(GrfBlock& block, UtlTextStream& stream,
-                                                                          int scriptKind) {
+std::unique_ptr<ExprScriptScriptFile>
+DtaScript::parseScriptFileParameter(GrfBlock& block, UtlTextStream& stream, int scriptKind) {
     skip(stream);
-    if (stream.peekChar() != '{') return std::make_unique<ExprScriptScriptFile>(parseExpression(block, stream));
+    if (stream.peekChar() != '{')
+        return std::make_unique<ExprScriptScriptFile>(parseExpression(block, stream));
     std::shared_ptr<DtaScript> script;
     if (scriptKind == COMMON_SCRIPT)
         script = std::make_shared<DtaScript>(&block, nullptr);

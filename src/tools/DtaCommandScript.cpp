@@ -81,7 +81,8 @@ bool DtaCommandScript::loadCommandsFile(const std::string&, EXECUTE_FUNCTION*) {
 
 void DtaCommandScript::setMode(int mode, const char* option) {
     if (mode_ != MODE_NONE)
-        commandLineError(std::string("'") + option + "' isn't allowed: another script mode has already been specified");
+        commandLineError(std::string("'") + option +
+                         "' isn't allowed: another script mode has already been specified");
     mode_ = mode;
 }
 
@@ -103,11 +104,12 @@ bool DtaCommandScript::parseCommandLine(int argc, char** argv, EXECUTE_FUNCTION*
     int i = 1;
     if (argc >= 2 && compiledScript == nullptr && argv[1][0] != '-') {
         std::string_view leader(argv[1]);
-        if (leader.size() >= 5 &&
-            (endsWith(leader, ".qft") || endsWith(leader, ".qfp") || endsWith(leader, ".qfs") || endsWith(leader, ".gen"))) {
+        if (leader.size() >= 5 && (endsWith(leader, ".qft") || endsWith(leader, ".qfp") ||
+                                   endsWith(leader, ".qfs") || endsWith(leader, ".gen"))) {
             scriptFile_ = leader;
             if (endsWith(leader, ".qfp")) {
-                if (argc < 3 || argv[2][0] == '-') commandLineError("input filename expected after the BNF parsing script");
+                if (argc < 3 || argv[2][0] == '-')
+                    commandLineError("input filename expected after the BNF parsing script");
                 inputFile_ = argv[2];
                 mode_ = MODE_PARSE;
                 i = 3;
@@ -125,11 +127,14 @@ bool DtaCommandScript::parseCommandLine(int argc, char** argv, EXECUTE_FUNCTION*
         console_ = false;
         if (i < argc && argv[i][0] != '-') {
             DtaScriptVariable& args = project.setGlobalVariable("_ARGS", PARAMETER_NODE);
-            for (; i < argc && argv[i][0] != '-'; ++i) args.pushItem(argv[i]);
+            for (; i < argc && argv[i][0] != '-'; ++i)
+                args.pushItem(argv[i]);
         }
     }
 
-    auto has = [&](int k, bool dashAllowed = false) { return k < argc && (dashAllowed || argv[k][0] != '-'); };
+    auto has = [&](int k, bool dashAllowed = false) {
+        return k < argc && (dashAllowed || argv[k][0] != '-');
+    };
     for (; i < argc; ++i) {
         std::string argument = argv[i];
         if (argument[0] != '-') {
@@ -145,12 +150,14 @@ bool DtaCommandScript::parseCommandLine(int argc, char** argv, EXECUTE_FUNCTION*
         std::string option = lower(name);
         // A missing or empty value is the option's "expected" error.
         auto value = [&](const std::string& message, bool dashAllowed = false) -> std::string {
-            if (!has(i + 1, dashAllowed) || (!dashAllowed && argv[i + 1][0] == '\0')) commandLineError(message);
+            if (!has(i + 1, dashAllowed) || (!dashAllowed && argv[i + 1][0] == '\0'))
+                commandLineError(message);
             return argv[++i];
         };
         if (option == "args") {
             DtaScriptVariable& args = project.setGlobalVariable("_ARGS", PARAMETER_NODE);
-            while (has(i + 1)) args.pushItem(argv[++i]);
+            while (has(i + 1))
+                args.pushItem(argv[++i]);
         } else if (option == "autoexpand") {
             std::string file = value("filename expected after '-autoexpand'");
             setMode(MODE_AUTOEXPAND, "-autoexpand");
@@ -158,7 +165,8 @@ bool DtaCommandScript::parseCommandLine(int argc, char** argv, EXECUTE_FUNCTION*
             console_ = false;
         } else if (option == "c++") {
             std::string directory = value("directory expected after '-c++'");
-            if (!cppProjectDirectory_.empty()) commandLineError("C++ project directory is given twice (switch '-c++')");
+            if (!cppProjectDirectory_.empty())
+                commandLineError("C++ project directory is given twice (switch '-c++')");
             cppProjectDirectory_ = directory;
             if (has(i + 1)) project.setHomeDirectory(argv[++i]);
             console_ = false;
@@ -189,7 +197,8 @@ bool DtaCommandScript::parseCommandLine(int argc, char** argv, EXECUTE_FUNCTION*
         } else if (option == "commands") {
             commandLineError("'-commands' must be the first argument");
         } else if (option == "commentbegin") {
-            project.setCommentBegin(value("format of a beginning of comment expected after '-commentBegin'", true));
+            project.setCommentBegin(
+                value("format of a beginning of comment expected after '-commentBegin'", true));
         } else if (option == "commentend") {
             project.setCommentEnd(value("end of comment format expected after '-commentEnd'", true));
         } else if (option == "compile") {
@@ -205,7 +214,8 @@ bool DtaCommandScript::parseCommandLine(int argc, char** argv, EXECUTE_FUNCTION*
             if (has(i + 1)) {
                 std::string remote = argv[++i];
                 auto colon = remote.find(':');
-                if (colon == std::string::npos) commandLineError("':' expected to separate host and port after '-debug'");
+                if (colon == std::string::npos)
+                    commandLineError("':' expected to separate host and port after '-debug'");
                 std::string portText = remote.substr(colon + 1);
                 int port = parseInt(portText);
                 if (port < 1 || port > 65535) commandLineError("valid socket port expected after '-debug'");
@@ -214,7 +224,8 @@ bool DtaCommandScript::parseCommandLine(int argc, char** argv, EXECUTE_FUNCTION*
         } else if (option == "define" || option == "d") {
             std::string definition = value("define target expected after '-define'");
             auto equal = definition.find('=');
-            if (equal == 0) throw UtlException("target name expected on the left side of '=' for define directive");
+            if (equal == 0)
+                throw UtlException("target name expected on the left side of '=' for define directive");
             if (equal == std::string::npos)
                 definitions[definition] = definition;
             else
@@ -224,9 +235,11 @@ bool DtaCommandScript::parseCommandLine(int argc, char** argv, EXECUTE_FUNCTION*
             std::string script = value(std::string("script filename expected after '") + display + "'");
             setMode(option == "expand" ? MODE_EXPAND : MODE_GENERATE, display);
             scriptFile_ = script;
-            outputFile_ = value(std::string("generated filename expected after '") + display + " <patternFile>'");
+            outputFile_ =
+                value(std::string("generated filename expected after '") + display + " <patternFile>'");
             if (outputFile_.empty())
-                commandLineError(std::string("generated filename expected after '") + display + " <patternFile>'");
+                commandLineError(std::string("generated filename expected after '") + display +
+                                 " <patternFile>'");
             console_ = false;
         } else if (option == "fast") {
             fast = true;
@@ -257,7 +270,8 @@ bool DtaCommandScript::parseCommandLine(int argc, char** argv, EXECUTE_FUNCTION*
             size_t start = 0;
             for (;;) {
                 size_t bar = types.find('|', start);
-                std::string piece = types.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+                std::string piece =
+                    types.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
                 if (lower(piece) != "undeclvar") commandLineError("invalid warning type passed to '-nowarn'");
                 project.disableWarning(piece);
                 DtaScript::warnUndeclaredVariables = false;
@@ -269,7 +283,8 @@ bool DtaCommandScript::parseCommandLine(int argc, char** argv, EXECUTE_FUNCTION*
             setMode(MODE_PARSE, "-parseBNF");
             scriptFile_ = script;
             inputFile_ = value("input filename expected after '-parseBNF <BNF-parsing-script>'");
-            if (inputFile_.empty()) commandLineError("input filename expected after '-parseBNF <BNF-parsing-script>'");
+            if (inputFile_.empty())
+                commandLineError("input filename expected after '-parseBNF <BNF-parsing-script>'");
             console_ = false;
         } else if (option == "path") {
             workingPath = withSlash(value("working path expected after '-path'"));
@@ -322,7 +337,8 @@ bool DtaCommandScript::parseCommandLine(int argc, char** argv, EXECUTE_FUNCTION*
 
     project.setWorkingPath(workingPath.empty() ? "./" : workingPath);
     UtlIncludePaths::setIncludePaths(includePaths);
-    for (const auto& [key, text] : definitions) project.setProperty(key, text);
+    for (const auto& [key, text] : definitions)
+        project.setProperty(key, text);
     project.setFast(fast);
     if (consoleOption) console_ = true;
     return true;
@@ -397,17 +413,21 @@ void DtaCommandScript::displayHelp() {
         "  -version <version-name>: the version that scripts read with 'getVersion()'.",
         "",
     };
-    for (const char* line : lines) traceLine(line);
+    for (const char* line : lines)
+        traceLine(line);
 }
 
 std::string DtaCommandScript::oneLineScript() const {
     if (!outputFile_.empty()) {
-        std::string text = mode_ == MODE_EXPAND ? "expand(" : mode_ == MODE_TRANSLATE ? "translate(" : "generate(";
+        std::string text = mode_ == MODE_EXPAND      ? "expand("
+                           : mode_ == MODE_TRANSLATE ? "translate("
+                                                     : "generate(";
         text += literal(scriptFile_) + ", project, ";
         if (mode_ == MODE_TRANSLATE) text += literal(inputFile_) + ", ";
         return text + literal(outputFile_) + ");";
     }
-    if (!inputFile_.empty()) return "parseAsBNF(" + literal(scriptFile_) + ", project, " + literal(inputFile_) + ");";
+    if (!inputFile_.empty())
+        return "parseAsBNF(" + literal(scriptFile_) + ", project, " + literal(inputFile_) + ");";
     if (mode_ == MODE_AUTOEXPAND) return "autoexpand(" + literal(scriptFile_) + ", project);";
     return std::string();
 }
@@ -432,9 +452,11 @@ bool DtaCommandScript::runMode(EXECUTE_FUNCTION* compiledScript) {
                 execute(current ? *current : DtaGlobalProject::getInstance().getRoot());
             }
         }
-        if (!cppProjectDirectory_.empty()) throw UtlException("C++ translation is not available in this build");
+        if (!cppProjectDirectory_.empty())
+            throw UtlException("C++ translation is not available in this build");
         if (!cppExternalFile_.empty())
-            throw UtlException("the external-function stub needs C++ translation, which is not available in this build");
+            throw UtlException(
+                "the external-function stub needs C++ translation, which is not available in this build");
         if (!externalFunctions().empty())
             traceLine("warning: some functions have been declared external, but option '-c++external' wasn't "
                       "required on the command line!");
@@ -480,7 +502,8 @@ bool DtaCommandScript::executeCommandLine(EXECUTE_FUNCTION* compiledScript) {
     }
     if (time_) {
         auto elapsed =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                .count();
         std::string line = "time execution = " + std::to_string(elapsed) + "ms";
         if (KXExternalHandling* handler = KXExternalHandling::getCurrent())
             handler->traceLine(line);
