@@ -258,6 +258,11 @@ private:
 
     // expression helpers
     bool tryTemplateKey(GrfBlock& block, UtlTextStream& stream, ExprPtr& key);
+    /// The depth of an operator tree built by this parse (1 for a leaf).
+    int depthOf(const ExprPtr& expression) const;
+    /// Records the depth of a new operator node; refuses a tree so deep that
+    /// evaluating or freeing it would run the native stack out.
+    ExprPtr tracked(UtlTextStream& stream, ExprPtr node, int depth);
     ExprPtr parseFunctionCallLiteral(const std::string& name, ExprPtr key, GrfBlock& block,
                                      UtlTextStream& stream);
     void parseIndexes(GrfBlock& block, UtlTextStream& stream, ExprScriptVariable*& step, bool& indexed);
@@ -290,6 +295,8 @@ private:
     std::vector<std::map<int, int>> attachPositions_;
     /// Offsets where a template-key trial failed, so a trial runs once.
     std::set<int> failedKeyTrials_;
+    std::map<const ExprScriptExpression*, int> expressionDepths_;
+    int expressionNesting_ = 0;
     int trialDepth_ = 0;
     GrfScriptBlock block_;
 

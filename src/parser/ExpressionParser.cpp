@@ -2,6 +2,7 @@
 // boolean operators, the conditional, comparisons, then concatenation in
 // string mode or arithmetic in numeric mode ('$' ... '$'), unary minus and
 // literals.
+#include <algorithm>
 #include <set>
 
 #include "commands/ExprScriptConstantTree.h"
@@ -52,8 +53,27 @@ bool isConstant(const ExprScriptExpression& e) {
 
 } // namespace
 
+int DtaScript::depthOf(const ExprPtr& expression) const {
+    auto found = expressionDepths_.find(expression.get());
+    return found == expressionDepths_.end() ? 1 : found->second;
+}
+
+ExprPtr DtaScript::tracked(UtlTextStream& stream, ExprPtr node, int depth) {
+    constexpr int maxDepth = 4000;
+    if (depth > maxDepth) fail(stream, "the expression is nested too deeply");
+    expressionDepths_[node.get()] = depth;
+    return node;
+}
+
 ExprPtr DtaScript::parseExpression(GrfBlock& block, UtlTextStream& stream) {
     checkNesting(stream);
+    // Depths are known only while one outermost expression is read.
+    if (expressionNesting_ == 0) expressionDepths_.clear();
+    struct Nesting {
+        int& n;
+        explicit Nesting(int& count) : n(count) { ++n; }
+        ~Nesting() { --n; }
+    } nesting(expressionNesting_);
     if (!targetLanguage_.empty()) {
         if (!accept(stream, '['))
             fail(stream, "expressions written in a target language need a target-language parser");
@@ -73,8 +93,11 @@ ExprPtr DtaScript::parseBooleanExpression(GrfBlock& block, UtlTextStream& stream
         stream.readChar();
         stream.readIfEqualToChar(static_cast<char>(c));
         ExprPtr right = parseTernaryExpression(block, stream);
-        result =
-            std::make_unique<ExprScriptBoolean>(static_cast<char>(c), std::move(result), std::move(right));
+        int depth = std::max(depthOf(result), depthOf(right)) + 1;
+        result = tracked(
+            stream,
+            std::make_unique<ExprScriptBoolean>(static_cast<char>(c), std::move(result), std::move(right)),
+            depth);
     }
 }
 
@@ -84,8 +107,11 @@ ExprPtr DtaScript::parseTernaryExpression(GrfBlock& block, UtlTextStream& stream
     ExprPtr left = parseExpression(block, stream);
     expect(stream, ':', "':' expected in the ternary operator");
     ExprPtr right = parseExpression(block, stream);
-    return std::make_unique<ExprScriptTernaryOperator>(std::move(condition), std::move(left),
-                                                       std::move(right));
+    int depth = std::max({depthOf(condition), depthOf(left), depthOf(right)}) + 1;
+    return tracked(
+        stream,
+        std::make_unique<ExprScriptTernaryOperator>(std::move(condition), std::move(left), std::move(right)),
+        depth);
 }
 
 ExprPtr DtaScript::parseComparisonExpression(GrfBlock& block, UtlTextStream& stream) {
@@ -122,10 +148,12 @@ ExprPtr DtaScript::parseComparisonExpression(GrfBlock& block, UtlTextStream& str
             break;
         }
         ExprPtr right = operand();
+        int depth = std::max(depthOf(result), depthOf(right)) + 1;
         if (numericMode_)
             result = std::make_unique<ExprScriptNumericComparison>(op, std::move(result), std::move(right));
         else
             result = std::make_unique<ExprScriptComparison>(op, std::move(result), std::move(right));
+        result = tracked(stream, std::move(result), depth);
     }
     int location = stream.getInputLocation();
     if (!stream.readIfEqualToIdentifier("in")) return result;
@@ -141,7 +169,8 @@ ExprPtr DtaScript::parseComparisonExpression(GrfBlock& block, UtlTextStream& str
         constants.insert(constant);
     } while (accept(stream, ','));
     expect(stream, '}', "'}' expected to close a set of constant strings");
-    return std::make_unique<ExprScriptInSet>(std::move(result), constants);
+    int depth = depthOf(result) + 1;
+    return tracked(stream, std::make_unique<ExprScriptInSet>(std::move(result), constants), depth);
 }
 
 ExprPtr DtaScript::parseConcatenationExpression(GrfBlock& block, UtlTextStream& stream) {
@@ -178,8 +207,11 @@ ExprPtr DtaScript::parseArithmeticExpression(GrfBlock& block, UtlTextStream& str
         if (c != '+' && c != '-') return result;
         stream.readChar();
         ExprPtr right = parseShiftExpression(block, stream);
-        result =
-            std::make_unique<ExprScriptArithmetic>(static_cast<char>(c), std::move(result), std::move(right));
+        int depth = std::max(depthOf(result), depthOf(right)) + 1;
+        result = tracked(
+            stream,
+            std::make_unique<ExprScriptArithmetic>(static_cast<char>(c), std::move(result), std::move(right)),
+            depth);
     }
 }
 
@@ -195,7 +227,9 @@ ExprPtr DtaScript::parseShiftExpression(GrfBlock& block, UtlTextStream& stream) 
         else
             return result;
         ExprPtr right = parseFactorExpression(block, stream);
-        result = std::make_unique<ExprScriptShift>(op, std::move(result), std::move(right));
+        int depth = std::max(depthOf(result), depthOf(right)) + 1;
+        result = tracked(stream, std::make_unique<ExprScriptShift>(op, std::move(result), std::move(right)),
+                         depth);
     }
 }
 
@@ -207,8 +241,11 @@ ExprPtr DtaScript::parseFactorExpression(GrfBlock& block, UtlTextStream& stream)
         if (c != '*' && c != '/' && c != '%') return result;
         stream.readChar();
         ExprPtr right = parseUnaryExpression(block, stream);
-        result =
-            std::make_unique<ExprScriptArithmetic>(static_cast<char>(c), std::move(result), std::move(right));
+        int depth = std::max(depthOf(result), depthOf(right)) + 1;
+        result = tracked(
+            stream,
+            std::make_unique<ExprScriptArithmetic>(static_cast<char>(c), std::move(result), std::move(right)),
+            depth);
     }
 }
 
@@ -221,7 +258,9 @@ ExprPtr DtaScript::parseUnaryExpression(GrfBlock& block, UtlTextStream& stream) 
         stream.goBack();
         if (!number) {
             stream.readChar();
-            return std::make_unique<ExprScriptUnaryMinus>(parseLiteralExpression(block, stream));
+            ExprPtr operand = parseLiteralExpression(block, stream);
+            int depth = depthOf(operand) + 1;
+            return tracked(stream, std::make_unique<ExprScriptUnaryMinus>(std::move(operand)), depth);
         }
     }
     return parseLiteralExpression(block, stream);
@@ -349,7 +388,9 @@ ExprPtr DtaScript::parseLiteralExpression(GrfBlock& block, UtlTextStream& stream
     if (stream.readIfEqualToChar('~')) {
         if (!numericMode_)
             fail(stream, "syntax error, bitwise not is an arithmetic operator to put between '$'");
-        return std::make_unique<ExprScriptBitwiseNot>(parseUnaryExpression(block, stream));
+        ExprPtr operand = parseUnaryExpression(block, stream);
+        int depth = depthOf(operand) + 1;
+        return tracked(stream, std::make_unique<ExprScriptBitwiseNot>(std::move(operand)), depth);
     }
     if (stream.readIfEqualToChar('!')) {
         auto call = ExprScriptFunction::create(block, stream, "not", "", false);
@@ -522,7 +563,8 @@ std::unique_ptr<ExprScriptMotif> DtaScript::parseMotifPath(GrfBlock& block, UtlT
         return inner;
     }
     std::unique_ptr<ExprScriptMotifPath> head = parseMotifStep(block, stream);
-    for (;;) {
+    for (int steps = 1;; ++steps) {
+        if (steps > 4000) fail(stream, "the motif expression is nested too deeply");
         if (stream.readIfEqualTo("...")) {
             head->last().setNext(std::make_unique<ExprScriptMotifEllipsis>());
             head->last().setNext(parseMotifStep(block, stream));

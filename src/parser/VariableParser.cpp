@@ -89,7 +89,11 @@ std::unique_ptr<ExprScriptVariable> DtaScript::parseVariableOrMethodCall(
 
     ExprScriptVariable* current = start.get();
     bool indexed = false;
-    for (;;) {
+    // Steps are chained: a path of too many would be freed and walked by
+    // recursion deeper than the native stack allows.
+    int steps = 1;
+    for (;; ++steps) {
+        if (steps > 4000) fail(stream, "the variable expression is nested too deeply");
         int c = stream.peekChar();
         if (c == '[' || c == '#') {
             stream.readChar();
