@@ -4,6 +4,7 @@
 
 #include "commands/ExprScriptFunction.h"
 #include "commands/GrfPredefinedProcedure.h"
+#include "core/DtaGlobalProject.h"
 #include "core/Tracing.h"
 #include "core/UtlTextStream.h"
 #include "parser/DtaScript.h"
