@@ -246,6 +246,12 @@ public:
     static int openLogFile(const std::string& file);
     /// Raises an error whose message is the text.
     static int error(const std::string& message);
+    /// The node and its descendants to that depth; "null" for no node.
+    static int traceObject(DtaScriptVariable* node, int depth);
+    /// The frames of local variables from `visibility` up to the project.
+    static int traceStack(DtaScriptVariable& visibility);
+    /// The running scripts, newest first.
+    static int traceEngine();
 
     // --- command line ---
     /// Runs a command line; no exception leaves it. Answers the exit code:

@@ -97,6 +97,18 @@ int GrfScriptBlock::executeInternal(DtaScriptVariable& visibility) {
 
 // --- construction and the chain of current scripts -------------------------------
 
+namespace {
+// What the project asks of the script it holds as current.
+[[maybe_unused]] const bool servicesAtLoad = [] {
+    DtaProjectScriptServices& services = DtaGlobalProject::scriptServices();
+    services.traceEngine = [](DtaScript& script) { script.traceEngine(); };
+    services.scriptFileName = [](const DtaScript& script) {
+        return std::string(script.getFilenamePtr() ? script.getFilenamePtr() : "");
+    };
+    return true;
+}();
+} // namespace
+
 DtaScript::DtaScript(GrfBlock* parent, const char* fileName) : block_(parent) {
     block_.setScript(this);
     setScriptFileName(fileName);

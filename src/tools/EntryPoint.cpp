@@ -6,6 +6,7 @@
 #include "UtlException.h"
 #include "core/ConsoleHandlers.h"
 #include "core/Tracing.h"
+#include "core/UtlScriptCallStack.h"
 #include "tools/DtaCommandScript.h"
 
 namespace Quarnefold {
@@ -13,6 +14,9 @@ namespace Quarnefold {
 EXECUTE_FUNCTION::~EXECUTE_FUNCTION() = default;
 
 int KXRuntime::entryPoint(int argc, char** argv, EXECUTE_FUNCTION* compiledScript) {
+    // The "main scope" frame that this run pushes must not describe the next
+    // run's failures.
+    const size_t frames = UtlScriptCallStack::frames().size();
     int code = 0;
     {
         DtaCommandScript command;
@@ -39,6 +43,8 @@ int KXRuntime::entryPoint(int argc, char** argv, EXECUTE_FUNCTION* compiledScrip
             code = command.writeCGIErrorPage();
         }
     }
+    while (UtlScriptCallStack::frames().size() > frames)
+        UtlScriptCallStack::pop();
     console::flush();
     return code;
 }
