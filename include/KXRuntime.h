@@ -25,6 +25,19 @@ class KXRuntime {
 public:
     KXRuntime() = delete;
 
+    // --- execution context ---
+
+    /// The product name and version written into generation headers.
+    static const char* getApplicationName();
+    static const char* getApplicationVersion();
+    /// Enters a compiled script under a name; generate, expand, translate and
+    /// the like find it by their script file's name cut before its first '.'.
+    static void registerScript(const char* name, class EXECUTE_FUNCTION* script);
+    /// Enters the C++ function of a script function declared `external`,
+    /// under its signature ("f(a : value, b : node)").
+    static void registerExternalFunction(const char* signature,
+                                         std::string (*function)(class CppParsingTree_var* arguments));
+
     // --- numbers ---
     /// The number format of the system: integral values of the 32-bit range
     /// as integers, magnitudes at most 1e-12 or at least 1e12 as "%.12e" with
@@ -33,6 +46,8 @@ public:
     static std::string toString(double value);
     /// "%d".
     static std::string toString(int value);
+    /// "true" or the empty text, as conditions are written.
+    static std::string toString(bool value);
     static double add(double left, double right);
     static double sub(double left, double right);
     static double mult(double left, double right);
@@ -224,6 +239,9 @@ public:
     static std::string getEnv(const std::string& name);
     /// An empty value removes the variable.
     static int putEnv(const std::string& name, const std::string& value);
+    /// Clears the node, then pushes one item per environment entry, keyed
+    /// "0", "1", ..., each holding the whole "name=value" text.
+    static int environTable(DtaScriptVariable* table);
     /// Runs the command through the shell: "" when it succeeds, otherwise a
     /// text telling what went wrong. Never raises.
     static std::string system(const std::string& command);

@@ -33,8 +33,10 @@ DtaProjectScriptServices& DtaGlobalProject::scriptServices() {
 }
 
 DtaGlobalProject& DtaGlobalProject::getInstance() {
-    // The first project is never destroyed: nodes and scripts may still
-    // point at it while the library unloads.
+    // Built on first use rather than at load, so that it never depends on the
+    // order in which the statics of other files are built. It becomes the
+    // current "this" node, and is never destroyed: nodes and scripts may
+    // still point at it while the library unloads.
     if (instance_ == nullptr) {
         auto* first = new DtaGlobalProject;
         DtaNodeContext::setThisNode(&first->root_);
@@ -53,9 +55,6 @@ DtaScriptVariable* currentGlobal(NameId name) {
 int countWarning(const std::string& text) {
     return DtaGlobalProject::getInstance().addWarning(text);
 }
-
-// The library starts with its project in place, as the current "this" node.
-[[maybe_unused]] const bool projectAtLoad = (DtaGlobalProject::getInstance(), true);
 
 } // namespace
 

@@ -55,8 +55,9 @@ public:
     static constexpr int DOS_MODE = 1;
     static constexpr int UNIX_MODE = 2;
 
-    /// The current project; the first call builds the first one, which stays
-    /// for the life of the library.
+    /// The current project. The first call builds the first one, which stays
+    /// for the life of the library, makes its root the current "this" node and
+    /// connects node lookup ("project", globals, warnings) to the projects.
     static DtaGlobalProject& getInstance();
     /// Whether a project is current (false before the first `getInstance`).
     static bool hasInstance() { return instance_ != nullptr; }

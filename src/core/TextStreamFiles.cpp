@@ -68,7 +68,7 @@ UtlTextStream::UtlTextStream(const std::string& fileName, int openFlags, int /*c
 
 // Reads to the end in chunks: the size a file claims is only a hint (pipes and
 // /proc files claim nothing), so storage is reserved from it and then grows.
-void UtlTextStream::loadFrom(platform::File& file, int maximum) {
+void UtlTextStream::loadFrom(platform::File& file, int maximum, bool whole) {
     platform::FileStatus status;
     int error = 0;
     if (file.status(status, error) && status.kind == platform::FileKind::regular && status.size > 0) {
@@ -82,7 +82,12 @@ void UtlTextStream::loadFrom(platform::File& file, int maximum) {
         if (wanted <= 0) break;
         if (std::int64_t(size_) + wanted >= capacity_) reserve(std::int64_t(size_) + wanted);
         std::ptrdiff_t got = file.read(buffer_.get() + size_, static_cast<std::size_t>(wanted), error);
-        if (got < 0) throw UtlException("an error has occurred while reading file " + quoted(fileName_));
+        if (got < 0) {
+            if (whole)
+                throw UtlException("error [32] has occurred while reading bytes of file " +
+                                   quoted(fileName_));
+            throw UtlException("an error has occurred while reading file " + quoted(fileName_));
+        }
         if (got == 0) break;
         size_ += static_cast<int>(got);
         extent_ = size_;
@@ -108,6 +113,49 @@ void UtlTextStream::loadFromFile(std::FILE* file) {
             break;
         }
     }
+}
+
+std::unique_ptr<UtlTextStream> UtlTextStream::openInput(const std::string& name, std::string& found,
+                                                        bool search) {
+    if (UtlVirtualFiles::existVirtualFile(name)) {
+        found = name;
+        return std::make_unique<UtlTextStream>(name, READ_FILE);
+    }
+    platform::File file;
+    int error = 0;
+    auto opens = [&](const std::string& candidate) {
+        file = platform::File::open(candidate, platform::OpenMode::read, error);
+        return file.isOpen();
+    };
+    if (search) {
+        if (!UtlIncludePaths::lookup(name, found, opens)) return nullptr;
+    } else {
+        found = name;
+        if (!opens(name)) return nullptr;
+    }
+    auto stream = std::make_unique<UtlTextStream>(DEFAULT_CAPACITY);
+    stream->fileName_ = found;
+    stream->openFlags_ = READ_FILE;
+    stream->loadFrom(file, -1, true);
+    return stream;
+}
+
+std::unique_ptr<UtlTextStream> UtlTextStream::openInputFileFromIncludePath(const std::string& name,
+                                                                           std::string& found) {
+    return openInput(name, found, true);
+}
+
+std::unique_ptr<UtlTextStream> UtlTextStream::openInputFile(const std::string& name) {
+    std::string found;
+    return openInput(name, found, false);
+}
+
+bool UtlTextStream::existVirtualFile(const std::string& name) {
+    return UtlVirtualFiles::existVirtualFile(name);
+}
+
+bool UtlTextStream::existInputFileFromIncludePath(const std::string& name, std::string& found) {
+    return UtlIncludePaths::existInputFileFromIncludePath(name, found);
 }
 
 std::unique_ptr<UtlTextStream> UtlTextStream::createOutputFile(const std::string& fileName) {

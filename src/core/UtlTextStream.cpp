@@ -3,6 +3,7 @@
 #include "UtlException.h"
 
 #include <algorithm>
+#include <new>
 
 namespace Quarnefold {
 
@@ -58,9 +59,10 @@ void UtlTextStream::reserve(std::int64_t needed) {
     while (capacity <= needed)
         capacity *= 2;
     capacity = std::min<std::int64_t>(capacity, std::int64_t(MAX_SIZE) + 1);
-    auto storage = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(capacity));
-    if (extent_ > 0) std::memcpy(storage.get(), buffer_.get(), static_cast<std::size_t>(extent_));
-    buffer_ = std::move(storage);
+    char* storage = static_cast<char*>(std::realloc(buffer_.get(), static_cast<std::size_t>(capacity)));
+    if (storage == nullptr) throw std::bad_alloc();
+    (void)buffer_.release();
+    buffer_.reset(storage);
     capacity_ = static_cast<int>(capacity);
 }
 

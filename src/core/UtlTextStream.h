@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -89,6 +90,19 @@ public:
     /// (creating its directories when needed). Null when it cannot be created.
     static std::unique_ptr<UtlTextStream> createOutputFile(const std::string& fileName);
 
+    /// A new stream on the virtual file `name`, else on the first disk file
+    /// of the include-path lookup that opens, read whole (`fileName` and
+    /// `found` are then the path that opened). Null when nothing opens.
+    static std::unique_ptr<UtlTextStream> openInputFileFromIncludePath(const std::string& name,
+                                                                       std::string& found);
+    /// As `openInputFileFromIncludePath`, for exactly that name.
+    static std::unique_ptr<UtlTextStream> openInputFile(const std::string& name);
+    /// Whether a virtual file of that name exists (see UtlVirtualFiles).
+    static bool existVirtualFile(const std::string& name);
+    /// A virtual file (`found` = the name) or a disk file along the
+    /// include-path lookup (`found` = the path that opens).
+    static bool existInputFileFromIncludePath(const std::string& name, std::string& found);
+
     /// Frees the content; saves nothing and calls no callback.
     ~UtlTextStream();
     UtlTextStream(const UtlTextStream&) = delete;
@@ -121,8 +135,11 @@ public:
     bool getInsertMode() const { return insertMode_; }
     void setInsertMode(bool insertMode) { insertMode_ = insertMode; }
 
-    /// The stream into which this one was written by `writeStream`, or null.
+    /// The stream into which this one was written by `writeStream`, or the
+    /// enclosing output of a nested one; floating-location lookups continue
+    /// there. Not owned: it must outlive its lookups.
     UtlTextStream* getOwner() const { return owner_; }
+    void setOwner(UtlTextStream* owner) { owner_ = owner != this ? owner : nullptr; }
 
     // --- callbacks and closing -------------------------------------------------
 
@@ -353,6 +370,7 @@ public:
     bool indentAsCpp();
 
 private:
+    static std::unique_ptr<UtlTextStream> openInput(const std::string& name, std::string& found, bool search);
     int readCharAtEnd();
     /// Asks the end-of-input callback for more bytes; true when some arrived.
     bool fetchMore();
@@ -384,10 +402,15 @@ private:
     /// Writes at the output location honouring the insert mode only.
     void writeRaw(const char* data, int length);
     void writeIndented(const char* data, int length);
-    void loadFrom(platform::File& file, int maximum);
+    /// `whole` words a read error as the stream read whole from an open file does.
+    void loadFrom(platform::File& file, int maximum, bool whole = false);
     void loadFromFile(std::FILE* file);
 
-    std::unique_ptr<char[]> buffer_;
+    struct FreeStorage {
+        void operator()(char* storage) const { std::free(storage); }
+    };
+    /// Grown with realloc, which can move large blocks without copying them.
+    std::unique_ptr<char[], FreeStorage> buffer_;
     int capacity_ = 0;
     int size_ = 0;
     /// Valid bytes in storage; beyond `size_` while a cut is in force.

@@ -2,6 +2,7 @@
 // lower floors call directly; these are the faces that scripts, Java and
 // generated C++ reach.
 #include "KXRuntime.h"
+#include "core/Escapes.h"
 #include "core/Numbers.h"
 
 #include "platform/LocalClock.h"
@@ -12,59 +13,19 @@ namespace Quarnefold {
 
 namespace {
 
-// Error messages quote texts as the body of a C string literal, up to the
-// first NUL.
-void appendCLike(std::string& out, std::string_view text) {
-    for (char c : text) {
-        switch (c) {
-        case '\0':
-            return;
-        case '\a':
-            out += "\\a";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\v':
-            out += "\\v";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        default:
-            out += c;
-        }
-    }
-}
-
 // The offending character is escaped like the text; hexaToDecimal escapes it
 // only when it comes below '0' (high bytes counting as below).
 [[noreturn]] void throwBadDigit(const char* function, const std::string& text, char digit, const char* what,
                                 bool escapeAlways) {
     std::string message = function;
     message += "(\"";
-    appendCLike(message, text);
+    appendCLikeString(message, text);
     message += "\"): invalid ";
     message += what;
     message += " digit '";
     const auto code = static_cast<unsigned char>(digit);
     if (escapeAlways || code < '0' || code >= 128) {
-        appendCLike(message, std::string_view(&digit, 1));
+        appendCLikeString(message, std::string_view(&digit, 1));
     } else {
         message += digit;
     }
@@ -87,6 +48,10 @@ std::string KXRuntime::toString(double value) {
 
 std::string KXRuntime::toString(int value) {
     return formatInt(value);
+}
+
+std::string KXRuntime::toString(bool value) {
+    return value ? "true" : "";
 }
 
 double KXRuntime::add(double left, double right) {

@@ -1,5 +1,6 @@
 // The environment and process built-ins.
 #include "KXRuntime.h"
+#include "core/DtaScriptVariable.h"
 #include "platform/Environment.h"
 #include "platform/Process.h"
 
@@ -48,6 +49,15 @@ int KXRuntime::putEnv(const std::string& name, const std::string& value) {
     const bool done =
         value.empty() ? platform::unsetEnvironment(name) : platform::setEnvironment(name, value);
     if (!done) throw UtlException("error while trying to put environment entry '" + name + "=" + value + "'");
+    return 0;
+}
+
+int KXRuntime::environTable(DtaScriptVariable* table) {
+    if (table == nullptr) throw UtlException("environTable: a tree node is expected");
+    const std::vector<std::string> entries = platform::environmentEntries();
+    table->clearNode();
+    for (const std::string& entry : entries)
+        table->pushItem(entry);
     return 0;
 }
 

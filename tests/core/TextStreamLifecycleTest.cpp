@@ -1,4 +1,5 @@
 #include "UtlException.h"
+#include "core/IncludePaths.h"
 #include "core/UtlTextStream.h"
 #include "core/VirtualFiles.h"
 #include "platform/FaultInjection.h"
@@ -203,6 +204,34 @@ TEST_F(TextStreamFiles, LoadsFilesWholeOrUpToAMaximum) {
     UtlTextStream fromFile("named", std::fopen(path("exact.txt").c_str(), "rb"));
     EXPECT_EQ(fromFile.getSize(), 32000);
     EXPECT_EQ(fromFile.getOpenFlags(), UtlTextStream::READ_FILE);
+}
+
+TEST_F(TextStreamFiles, IncludePathsFindRelativeNames) {
+    fs::create_directories(path("first"));
+    fs::create_directories(path("second"));
+    put("second/lib.qfs", "found");
+    UtlIncludePaths::setIncludePaths({path("first") + "/", path("second") + "/"});
+    UtlTextStream script("lib.qfs", UtlTextStream::READ_FILE | UtlTextStream::SEARCH_INCLUDE_PATHS);
+    EXPECT_EQ(script.getText(), "found");
+    EXPECT_EQ(script.getFileName(), path("second") + "/lib.qfs");
+
+    std::string found;
+    auto opened = UtlTextStream::openInputFileFromIncludePath("lib.qfs", found);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(found, path("second") + "/lib.qfs");
+    EXPECT_EQ(opened->getFileName(), found);
+    EXPECT_EQ(opened->getText(), "found");
+    EXPECT_FALSE(UtlTextStream::openInputFile("lib.qfs"));
+    EXPECT_FALSE(UtlTextStream::openInputFileFromIncludePath("none.qfs", found));
+    EXPECT_TRUE(UtlTextStream::existInputFileFromIncludePath("lib.qfs", found));
+    EXPECT_FALSE(UtlTextStream::existVirtualFile("lib.qfs"));
+    UtlIncludePaths::setIncludePaths({});
+
+    UtlVirtualFiles::createVirtualFile("lib.qfs", "virtual");
+    auto shadowed = UtlTextStream::openInputFile("lib.qfs");
+    ASSERT_TRUE(shadowed);
+    EXPECT_EQ(shadowed->getText(), "virtual");
+    UtlVirtualFiles::removeVirtualFile("lib.qfs");
 }
 
 TEST_F(TextStreamFiles, OpeningErrors) {

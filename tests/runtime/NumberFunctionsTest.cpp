@@ -40,6 +40,8 @@ TEST(NumberFunctions, ArithmeticThroughText) {
     EXPECT_EQ(asText(KXRuntime::exp(0)), "1");
     EXPECT_EQ(asText(KXRuntime::log(0)), "-inf");
     EXPECT_EQ(KXRuntime::toString(-42), "-42");
+    EXPECT_EQ(KXRuntime::toString(true), "true");
+    EXPECT_EQ(KXRuntime::toString(false), "");
     EXPECT_THROW(
         {
             try {

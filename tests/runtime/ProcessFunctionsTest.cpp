@@ -1,4 +1,5 @@
 #include "KXRuntime.h"
+#include "core/DtaScriptVariable.h"
 
 #include <chrono>
 #include <cstdio>
@@ -33,6 +34,26 @@ TEST(EnvironmentFunctions, ReadWriteAndRemove) {
     }
     EXPECT_THROW(KXRuntime::putEnv(std::string("A\0B", 3), "1"), UtlException);
     EXPECT_FALSE(KXRuntime::existEnv(std::string("PATH\0X", 6)));
+}
+
+TEST(EnvironmentFunctions, TableHoldsWholeEntries) {
+    KXRuntime::putEnv("QUARNEFOLD_TABLE_TEST", "x=1");
+    DtaScriptVariable table(nullptr, "table");
+    table.setValue("old");
+    table.pushItem("stale");
+    EXPECT_EQ(KXRuntime::environTable(&table), 0);
+    EXPECT_EQ(table.getValue(), nullptr);
+    ASSERT_GT(table.getArraySize(), 0);
+    bool found = false;
+    for (int i = 0; i < table.getArraySize(); ++i) {
+        DtaScriptVariable* item = table.getArrayNodeFromPosition(i);
+        EXPECT_EQ(item->getNameView(), std::to_string(i));
+        if (item->getValueView() == "QUARNEFOLD_TABLE_TEST=x=1") found = true;
+        EXPECT_NE(item->getValueView(), "stale");
+    }
+    EXPECT_TRUE(found);
+    KXRuntime::putEnv("QUARNEFOLD_TABLE_TEST", "");
+    EXPECT_THROW(KXRuntime::environTable(nullptr), UtlException);
 }
 
 TEST(ProcessFunctions, SystemReportsOnlySuccessOrFailure) {
