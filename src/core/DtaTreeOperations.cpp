@@ -1,6 +1,7 @@
 // Whole-subtree operations: clearing, removal of children, deep comparison,
 // copy and merge, and moving a node's content one level down. All of them
 // walk with an explicit work list, so tree depth costs heap, not native stack.
+#include <memory>
 #include <utility>
 
 #include "UtlException.h"
@@ -44,7 +45,8 @@ void DtaScriptVariable::removeNode(DtaScriptVariable* child) {
     DtaNodePin pin(child); // a listener may remove it meanwhile
     if (child->isAttribute()) {
         final->notify([&](DtaNodeListener& l) { l.onRemoveAttribute(child); });
-        int i = final->attributes_.indexOf(child);
+        int i = final->attributes_.indexOf(child->name_); // usually the first of its name
+        if (i < 0 || final->attributes_[i].node != child) i = final->attributes_.indexOf(child);
         if (i < 0) return;
         final->unlinkAttributeAt(i);
         destroyDetached(child);
@@ -241,10 +243,10 @@ void DtaScriptVariable::appendArray(DtaScriptVariable* source) {
     ensureArray();
     for (const DtaNodePin& item : snapshot) {
         if (item->isRemoved()) continue;
-        DtaScriptVariable* copy = newChild(item->name_, DtaNodeRole::Item);
-        copy->setAll(item.get(), false);
+        std::unique_ptr<DtaScriptVariable> copy(newChild(item->name_, DtaNodeRole::Item));
+        copy->setAll(item.get(), false); // may raise the cyclic-reference error
         if (std::string_view text = item->getValueView(); !text.empty()) copy->setValue(text);
-        ensureArray().append(copy);
+        ensureArray().append(copy.release());
     }
     notify([](DtaNodeListener& l) { l.onArrayHasChanged(); });
 }
