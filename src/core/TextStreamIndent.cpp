@@ -205,6 +205,8 @@ bool UtlTextStream::indentAsCpp() {
     // lose what the first one produced.
     std::string indented = CppIndenter(view()).run();
     if (indented == view()) return false;
+    if (indented.size() > static_cast<std::size_t>(MAX_SIZE))
+        reserve(static_cast<std::int64_t>(indented.size()));
     size_ = 0;
     extent_ = 0;
     outputLocation_ = 0;

@@ -573,7 +573,7 @@ bool UtlTextStream::readUptoJustOneChar(std::string_view chars, std::string& tex
 
 // --- matchers and searches ------------------------------------------------------------
 
-bool UtlTextStream::readIfEqualToChar(char c) {
+bool UtlTextStream::readIfEqualToCharAtEnd(char c) {
     if (byteAt(inputLocation_) != static_cast<unsigned char>(c)) return false;
     ++inputLocation_;
     return true;

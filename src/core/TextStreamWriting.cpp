@@ -57,10 +57,11 @@ void UtlTextStream::shiftFloatingLocations(int from, int delta) {
 }
 
 void UtlTextStream::overwriteAt(const char* data, int length) {
+    if (length <= 0) return;
     int at = outputLocation_;
     std::int64_t end = std::int64_t(at) + length;
     if (end >= capacity_) reserve(end);
-    if (length > 0) std::memcpy(buffer_.get() + at, data, static_cast<std::size_t>(length));
+    std::memcpy(buffer_.get() + at, data, static_cast<std::size_t>(length));
     outputLocation_ = static_cast<int>(end);
     if (outputLocation_ > size_) size_ = outputLocation_;
     grown(at);

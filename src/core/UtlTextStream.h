@@ -277,7 +277,14 @@ public:
 
     // --- scanning: matchers and searches ----------------------------------------
 
-    bool readIfEqualToChar(char c);
+    bool readIfEqualToChar(char c) {
+        if (inputLocation_ < size_) {
+            if (buffer_[inputLocation_] != c) return false;
+            ++inputLocation_;
+            return true;
+        }
+        return readIfEqualToCharAtEnd(c);
+    }
     /// Consumes `text` when the input continues with it; an empty text matches.
     bool readIfEqualTo(std::string_view text);
     /// As `readIfEqualTo`, ASCII letters compared without case.
@@ -372,6 +379,7 @@ public:
 private:
     static std::unique_ptr<UtlTextStream> openInput(const std::string& name, std::string& found, bool search);
     int readCharAtEnd();
+    bool readIfEqualToCharAtEnd(char c);
     /// Asks the end-of-input callback for more bytes; true when some arrived.
     bool fetchMore();
     /// The byte at `position`, or -1 past the end after `fetchMore`.
