@@ -212,11 +212,107 @@ public:
 
     // --- files ---
 
+    /// Whether the disk file opens for reading, as named or along the include
+    /// paths; virtual files are not considered, directories never open.
+    static bool existFile(const std::string& file);
+    /// Removes the disk file.
+    static bool deleteFile(const std::string& file);
+    /// The size in bytes of the disk file, or a status: -4 no such file, -2
+    /// access denied (also a directory), -3 too many open files, -1 other.
+    static long long fileSize(const std::string& file);
+    /// 1 plus the line feeds of the file (virtual, disk, include paths); -1
+    /// when it is found nowhere.
+    static int fileLines(const std::string& file);
+    /// The owner's permissions as "R", "W", "X" in that order, or a status as text.
+    static std::string fileMode(const std::string& file);
+    /// The file times as local time, "%2d" day, month in lower case, year,
+    /// " HH:MM:SS" (" 5jan2007 12:00:00"), or a status as text.
+    static std::string fileCreation(const std::string& file);
+    static std::string fileLastAccess(const std::string& file);
+    static std::string fileLastModification(const std::string& file);
+    /// Sets both times from dates such as 21Dec2026 04:55:49; 0, or a status
+    /// (-5 for an invalid argument).
+    static int changeFileTime(const std::string& file, const std::string& accessDate,
+                              const std::string& modificationDate);
+    /// Gives the owner the permissions of the letters R, W, X (either case)
+    /// and takes those not given from group and others; "" changes nothing.
+    static bool chmod(const std::string& file, const std::string& mode);
+    /// The content (virtual, disk, include paths) up to its first NUL; at
+    /// most `length` bytes when it is not negative.
+    static std::string loadFile(const std::string& file, int length = -1);
+    /// The bytes as upper-case hexadecimal digits, at most `length` bytes.
+    static std::string loadBinaryFile(const std::string& file, int length = -1);
+    /// Source and destination compared (generation headers aside); the
+    /// destination is written only when they differ. True when written.
+    static bool copySmartFile(const std::string& source, const std::string& destination);
+    /// The content at the end of the file, directories created.
+    static void appendFile(const std::string& file, const std::string& content);
+    /// The content as the whole file, directories created.
+    static void saveToFile(const std::string& file, const std::string& content);
+    /// Hexadecimal digits (either case) as the bytes of the whole file.
+    static void saveBinaryToFile(const std::string& file, const std::string& hexContent);
+    /// Every byte of the source (virtual, disk, include paths) as the whole destination.
+    static void copyFile(const std::string& source, const std::string& destination);
+    /// Re-indents a C++ or Java file (told by the mode "c++" or "java", else
+    /// by the extension) and saves it where it was found when it changed.
+    /// True when it changed.
+    static bool indentFile(const std::string& file, const std::string& mode = "");
+
     // --- paths and current directory ---
+
+    /// The canonical absolute path: "/a/b", "/" for the root; a name that
+    /// begins with two separators is returned unchanged.
+    static std::string canonizePath(const std::string& path);
+    /// The path written relative to the reference directory.
+    static std::string relativePath(const std::string& path, const std::string& reference);
+    /// The name itself for a virtual file, else the name under which the
+    /// disk file opens (as named, then along the include paths), else "".
+    static std::string resolveFilePath(const std::string& file);
+    /// The text after the last '/' or '\\'.
+    static std::string getShortFilename(const std::string& path);
+    /// Dots turned into '/', with a final '/'.
+    static std::string pathFromPackage(const std::string& package);
+    /// The current directory, ending with '/'; "" when it cannot be told.
+    static std::string getCurrentDirectory();
+    static bool changeDirectory(const std::string& path);
+    /// Creates every missing directory of the path; true when the last one,
+    /// the path itself, was created.
+    static bool createDirectory(const std::string& path);
+    static bool existDirectory(const std::string& path);
 
     // --- directories ---
 
+    /// Fills the node with the directory: its path as value, "files" keyed by
+    /// name, "directories" keyed by name holding their paths or, recursive,
+    /// filled the same way. False (node untouched) when it cannot be listed.
+    static bool exploreDirectory(DtaScriptVariable* directory, const std::string& path, bool recursive);
+    /// As a recursive exploreDirectory that keeps only the files matching
+    /// the pattern.
+    static bool scanDirectories(DtaScriptVariable* directory, const std::string& path,
+                                const std::string& pattern);
+    /// Fills the node with one item per matching file, keyed by its path.
+    static bool scanFiles(DtaScriptVariable* files, const std::string& path, const std::string& pattern,
+                          bool recursive);
+
+    /// Deletes the directory and everything below it but directories whose
+    /// names begin with '.'; symbolic links are removed, never followed.
+    /// False when anything stays.
+    static bool removeDirectory(const std::string& path);
+    /// Copies every file below the source with copySmartFile, so that
+    /// unchanged files are not rewritten.
+    static void copySmartDirectory(const std::string& source, const std::string& destination);
+
     // --- virtual files ---
+
+    /// Creates the virtual file or replaces its content; always true.
+    static bool createVirtualFile(const std::string& handle, const std::string& content);
+    /// Stores the content under the first free name ".~#0", ".~#1", ...
+    static std::string createVirtualTemporaryFile(const std::string& content);
+    static bool existVirtualFile(const std::string& handle);
+    /// Every byte of the virtual file; raises an error when there is none.
+    static std::string loadVirtualFile(const std::string& handle);
+    /// False when there was no such virtual file.
+    static bool deleteVirtualFile(const std::string& handle);
 
     // --- dates, environment and process ---
     /// Date arguments are read with "%d%b%Y%| %H:%M:%S%|.%L"; computed dates

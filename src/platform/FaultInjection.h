@@ -47,12 +47,15 @@ inline int injectedFailure(SystemCall call) {
 /// Injects a failure for the lifetime of a scope (tests).
 class ScopedFailure {
 public:
-    ScopedFailure(SystemCall call, int error, int skip = 0, int times = 1) {
+    ScopedFailure(SystemCall call, int error, int skip = 0, int times = 1) : call_(call) {
         injectFailure(call, error, skip, times);
     }
-    ~ScopedFailure() { clearInjectedFailures(); }
+    ~ScopedFailure() { injectFailure(call_, 0); }
     ScopedFailure(const ScopedFailure&) = delete;
     ScopedFailure& operator=(const ScopedFailure&) = delete;
+
+private:
+    SystemCall call_;
 };
 
 } // namespace Quarnefold::platform
