@@ -330,6 +330,11 @@ public:
     static std::string getNow();
     /// Freezes what getNow answers, as written; "" follows the clock again.
     static int setNow(const std::string& now);
+    /// Seconds: while a `delay` block runs, its time so far; otherwise the
+    /// duration of the last one to finish; 0 before any.
+    static double getLastDelay();
+    /// Records the duration of a `delay` block measured by generated code.
+    static void setLastDelay(double seconds);
     static bool existEnv(const std::string& name);
     /// Raises an error when the variable does not exist.
     static std::string getEnv(const std::string& name);

@@ -1,6 +1,7 @@
 // The date built-ins. Dates travel as texts; each call reads them into
 // UtlDate values and writes the result back, so nothing lives between calls.
 #include "KXRuntime.h"
+#include "core/DtaGlobalProject.h"
 #include "core/UtlDate.h"
 
 namespace Quarnefold {
@@ -62,6 +63,14 @@ int KXRuntime::setNow(const std::string& now) {
     if (!now.empty()) readStandard(now); // refuse an unreadable date before changing anything
     frozenNow() = now;
     return 0;
+}
+
+double KXRuntime::getLastDelay() {
+    return DtaGlobalProject::getInstance().getLastDelay();
+}
+
+void KXRuntime::setLastDelay(double seconds) {
+    DtaGlobalProject::getInstance().setLastDelay(seconds);
 }
 
 } // namespace Quarnefold

@@ -1,4 +1,6 @@
 #include "KXRuntime.h"
+#include "core/DtaGlobalProject.h"
+#include "core/UtlTimer.h"
 #include "platform/LocalClock.h"
 
 #include <gtest/gtest.h>
@@ -56,4 +58,21 @@ TEST(DateFunctions, FrozenNowIsSeenOnlyByGetNow) {
 
     KXRuntime::setNow("");
     EXPECT_NE(KXRuntime::getNow(), "01Jan2000");
+}
+
+TEST(DateFunctions, LastDelayFollowsTheRunningTimer) {
+    KXRuntime::setLastDelay(1.5);
+    EXPECT_EQ(KXRuntime::getLastDelay(), 1.5);
+
+    DtaGlobalProject& project = DtaGlobalProject::getInstance();
+    UtlTimer timer;
+    timer.start();
+    project.setCurrentDelay(&timer);
+    KXRuntime::sleep(5);
+    const double running = KXRuntime::getLastDelay();
+    EXPECT_GE(running, 0.005);
+    EXPECT_LT(running, 1.5);
+    timer.stop();
+    project.setCurrentDelay(nullptr);
+    EXPECT_EQ(KXRuntime::getLastDelay(), 1.5);
 }
