@@ -67,7 +67,8 @@ public:
     /// A nested project: stacks the current one and takes its settings.
     DtaGlobalProject();
     /// Gives the settings back to the stacked project, which becomes current
-    /// again; the tree and the global variables die with this one.
+    /// again; the tree, the global variables and the target-language scripts
+    /// this project parsed die with it.
     ~DtaGlobalProject();
     DtaGlobalProject(const DtaGlobalProject&) = delete;
     DtaGlobalProject& operator=(const DtaGlobalProject&) = delete;

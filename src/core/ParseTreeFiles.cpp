@@ -4,6 +4,7 @@
 #include "core/CheckedFileOutput.h"
 #include "core/DtaGlobalProject.h"
 #include "core/IncludePaths.h"
+#include "core/UtlXMLStream.h"
 
 namespace Quarnefold {
 
@@ -19,7 +20,12 @@ void saveProject(const std::string& fileName, const DtaScriptVariable* node) {
     if (node == nullptr) throw UtlException("cannot save an empty node to a file");
     CheckedFileOutput out(fileName);
     if (!out.isOpen()) throw UtlException("unable to open file \"" + fileName + "\" for writing");
-    saveParseTreeToText(out, *node);
+    if (endsWith(fileName, ".xml")) {
+        UtlXMLStream xml(out);
+        saveParseTreeToXML(xml, *node, {});
+    } else {
+        saveParseTreeToText(out, *node);
+    }
     out.closeOrThrow();
 }
 

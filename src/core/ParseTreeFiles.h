@@ -10,6 +10,7 @@
 namespace Quarnefold {
 
 class DtaScriptVariable;
+class UtlXMLStream;
 
 /// Deepest block nesting a tree file may hold; deeper files are refused as a
 /// syntax error rather than risking the stack of whatever walks the tree next.
@@ -28,6 +29,9 @@ void loadProject(const std::string& fileName, DtaScriptVariable* node);
 
 /// Writes the node in the text form, ending with a line feed, without recursion.
 void saveParseTreeToText(std::ostream& out, const DtaScriptVariable& node);
+/// Writes the node as an XML element named `tag`, or the node's own name when
+/// empty, without recursion.
+void saveParseTreeToXML(UtlXMLStream& out, const DtaScriptVariable& node, std::string_view tag);
 /// Reads a whole text tree file into the node, without recursion.
 void loadParseTree(std::string_view text, DtaScriptVariable& node);
 

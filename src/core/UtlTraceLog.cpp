@@ -1,7 +1,7 @@
 #include "core/UtlTraceLog.h"
 
-#include <fstream>
-#include <memory>
+#include "core/FileOpeners.h"
+
 #include <string>
 
 namespace Quarnefold {
@@ -10,7 +10,7 @@ namespace {
 
 struct TraceLog {
     std::string fileName;
-    std::unique_ptr<std::ofstream> stream;
+    platform::File stream; ///< open only while lines are not reopened one by one
     bool reopenPerLine = true;
 };
 
@@ -30,24 +30,29 @@ void setTraceLog(const char* fileName, bool reopenPerLine) {
         return;
     }
     log.fileName = fileName;
-    log.stream = std::make_unique<std::ofstream>(log.fileName, std::ios::binary | std::ios::trunc);
-    if (reopenPerLine) log.stream.reset();
+    log.stream = openOutputFileStream(log.fileName, false);
+    if (reopenPerLine) closeTraceLog();
 }
 
 void writeTraceLog(const char* text) {
     TraceLog& log = traceLog();
     if (log.fileName.empty()) return;
-    const std::string_view line = text ? text : "";
+    std::string line = text ? text : "";
+    line += '\n';
+    int error = 0;
     if (log.reopenPerLine) {
-        std::ofstream out(log.fileName, std::ios::binary | std::ios::app);
-        if (out) out << line << '\n';
-    } else if (log.stream && *log.stream) {
-        *log.stream << line << std::endl;
+        platform::File file = openAppendFileStream(log.fileName);
+        if (file.isOpen()) file.writeAll(line, error);
+    } else if (log.stream.isOpen()) {
+        log.stream.writeAll(line, error);
     }
 }
 
 void closeTraceLog() {
-    traceLog().stream.reset();
+    TraceLog& log = traceLog();
+    if (!log.stream.isOpen()) return;
+    int error = 0;
+    log.stream.close(error); // the log is best effort: a failure is not an error of the run
 }
 
 } // namespace Quarnefold

@@ -2,6 +2,7 @@
 #include "UtlException.h"
 #include "core/DtaNodeContext.h"
 #include "core/UtlTextStream.h"
+#include "core/UtlTimer.h"
 
 #include "ProjectTestFolder.h"
 
@@ -186,4 +187,24 @@ TEST(DtaGlobalProject, TargetLanguageScriptsAreFoundUnderTheHome) {
                                   "\"($QUARNEFOLD_HOME)/x/default-scripts/xTemplateScript.qfp\"");
     }
     DtaGlobalProject::scriptServices() = saved;
+}
+
+TEST(DtaGlobalProject, WarningLocationAndDelays) {
+    DtaGlobalProject& project = DtaGlobalProject::getInstance();
+    UtlTextStream stream("one\ntwo\nthree");
+    stream.setInputLocation(9);
+    const std::string location = project.getWarningLocation(stream);
+    EXPECT_EQ(location.substr(location.size() - 3), "(3)");
+
+    project.setLastDelay(1.5);
+    EXPECT_EQ(project.getLastDelay(), 1.5);
+    UtlTimer timer;
+    timer.start();
+    project.setCurrentDelay(&timer);
+    const double first = project.getLastDelay();
+    EXPECT_NE(first, 1.5);
+    EXPECT_GE(project.getLastDelay(), first); // still running
+    timer.stop();
+    EXPECT_EQ(project.getLastDelay(), 1.5);
+    project.setCurrentDelay(nullptr);
 }

@@ -8,6 +8,7 @@
 #include "ProjectTestFolder.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -265,4 +266,34 @@ TEST(ParseTreeFiles, LoadFindsFilesAlongIncludePathsAndRefusesXML) {
               "loadProject() isn't able to load yet a parse tree previously saved to XML");
     EXPECT_EQ(messageOf([&] { loadProject(folder.path(""), tree.get()); }),
               "unable to open file \"" + folder.path("") + "\" for reading");
+}
+
+TEST(ParseTreeFiles, SavesXMLWithItemsBeforeAttributes) {
+    ProjectTestFolder folder;
+    auto tree = freeNode("project");
+    DtaScriptVariable* name = tree->insertNode("name");
+    name->setValue("demo <&> \"quoted\"");
+    tree->insertNode("main")->setValue(name);
+    DtaScriptVariable* list = tree->insertNode("list");
+    list->pushItem("first");
+    list->pushItem("second")->insertNode("extra");
+    list->insertNode("size")->setValue("2");
+    tree->pushItem("top item");
+    saveProject(folder.path("tree.xml"), tree.get());
+    EXPECT_EQ(folder.read("tree.xml"), "<project>\n"
+                                       "\t<__ARRAY_ENTRY __KEY=\"0\" __VALUE=\"top item\" />\n"
+                                       "\t<name __VALUE=\"demo &lt;&amp;&gt; &quot;quoted&quot;\" />\n"
+                                       "\t<main __REFERENCE=\"project.name\" />\n"
+                                       "\t<list>\n"
+                                       "\t\t<__ARRAY_ENTRY __KEY=\"0\" __VALUE=\"first\" />\n"
+                                       "\t\t<__ARRAY_ENTRY __KEY=\"1\" __VALUE=\"second\">\n"
+                                       "\t\t\t<extra />\n"
+                                       "\t\t</__ARRAY_ENTRY>\n"
+                                       "\t\t<size __VALUE=\"2\" />\n"
+                                       "\t</list>\n"
+                                       "</project>\n");
+    // A full disk under the XML writer too.
+    std::filesystem::create_symlink("/dev/full", folder.path("full.xml"));
+    EXPECT_EQ(messageOf([&] { saveProject(folder.path("full.xml"), tree.get()); }),
+              "error [32] has occurred while saving bytes into file \"" + folder.path("full.xml") + "\"");
 }

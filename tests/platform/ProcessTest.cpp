@@ -8,7 +8,7 @@
 #include "platform/Environment.h"
 #include "platform/FaultInjection.h"
 #include "platform/NativeStack.h"
-#include "platform/RandomBytes.h"
+#include "platform/Random.h"
 #include "platform/ScratchFolder.h"
 #include "platform/WorkingDirectory.h"
 
@@ -88,8 +88,8 @@ TEST(ProcessTest, LibrariesLoadAndSymbolsResolve) {
 
 TEST(ProcessTest, RandomBytesDiffer) {
     unsigned char a[16], b[16];
-    ASSERT_TRUE(Quarnefold::fillRandomBytes(a, sizeof a));
-    ASSERT_TRUE(Quarnefold::fillRandomBytes(b, sizeof b));
+    ASSERT_TRUE(Quarnefold::platform::randomBytes(a, sizeof a));
+    ASSERT_TRUE(Quarnefold::platform::randomBytes(b, sizeof b));
     EXPECT_NE(std::memcmp(a, b, sizeof a), 0);
 }
 
