@@ -208,8 +208,7 @@ private:
 
 void DtaScript::parseScript(UtlTextStream& stream, GrfBlock& block) {
     BlockPush push(blocksBeingParsed_, block);
-    if (!targetLanguage_.empty())
-        fail(stream, "scripts written in a target language need a target-language parser");
+    if (!targetLanguage_.empty()) return parseAlienScript(stream, block);
     betweenCommands(stream, block);
     while (stream.skipEmptyCpp())
         parseInstruction(stream, block);
@@ -240,6 +239,12 @@ void DtaScript::parseBlock(UtlTextStream& stream, GrfBlock& block) {
         {
             BlockPush push(blocksBeingParsed_, block);
             beforeParsingABlock(stream, block);
+            if (!targetLanguage_.empty()) {
+                stream.goBack();
+                parseAlienBlock(stream, block);
+                afterParsingABlock(stream, block);
+                return;
+            }
             betweenCommands(stream, block);
             for (;;) {
                 if (!stream.skipEmptyCpp()) fail(stream, "unexpected end of file: '}' expected");
@@ -253,6 +258,7 @@ void DtaScript::parseBlock(UtlTextStream& stream, GrfBlock& block) {
     }
     if (stream.readIfEqualToChar(';')) return;
     if (betweenCommands(stream, block)) return;
+    if (!targetLanguage_.empty()) return parseAlienInstruction(stream, block);
     std::string identifier;
     if (stream.readIdentifier(identifier))
         parseWordInstruction(identifier, stream, block);

@@ -165,6 +165,18 @@ public:
     GrfFunction* parseFunction(GrfBlock& block, UtlTextStream& stream, bool prototypeOnly);
     int parseParameterType(GrfBlock& block, UtlTextStream& stream);
     int parseClassReference(GrfBlock& block, UtlTextStream& stream, int typeWord);
+    // --- target-language mode --------------------------------------------------
+    void parseAlienScript(UtlTextStream& stream, GrfBlock& block);
+    void parseAlienBlock(UtlTextStream& stream, GrfBlock& block);
+    void parseAlienInstruction(UtlTextStream& stream, GrfBlock& block);
+    /// Null when the target-language parser found no expression.
+    ExprPtr parseAlienExpression(GrfBlock& block, UtlTextStream& stream);
+    std::unique_ptr<ExprScriptVariable> parseAlienVariableExpression(GrfBlock& block, UtlTextStream& stream);
+    /// Runs a target-language parser (a BNF script) on the stream from its
+    /// input location into `tree`; installed by the BNF engine.
+    static inline void (*targetLanguageRunner)(DtaScript& parser, UtlTextStream& stream,
+                                               DtaScriptVariable& tree) = nullptr;
+
     /// A procedure call after its name, by the kinds of its row's parameters.
     void parseProcedureCall(const Builtin& row, GrfBlock& block, UtlTextStream& stream,
                             MethodCaller& methodCaller);
@@ -270,6 +282,11 @@ private:
     std::unique_ptr<ExprScriptMotif> parseMotifConcatenation(GrfBlock& block, UtlTextStream& stream);
     std::unique_ptr<ExprScriptMotif> parseMotifPath(GrfBlock& block, UtlTextStream& stream);
     std::unique_ptr<ExprScriptMotifPath> parseMotifStep(GrfBlock& block, UtlTextStream& stream);
+
+    // target language
+    void requestTargetLanguage(UtlTextStream& stream, const char* type, DtaScriptVariable& tree);
+    void convertTargetLanguageItems(UtlTextStream& stream, DtaScriptVariable& tree, GrfBlock& block);
+    std::string parseAlienTypeName(UtlTextStream& stream);
 
     // preprocessor
     void parseInclude(UtlTextStream& stream, GrfBlock& block);

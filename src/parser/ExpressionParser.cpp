@@ -75,8 +75,7 @@ ExprPtr DtaScript::parseExpression(GrfBlock& block, UtlTextStream& stream) {
         ~Nesting() { --n; }
     } nesting(expressionNesting_);
     if (!targetLanguage_.empty()) {
-        if (!accept(stream, '['))
-            fail(stream, "expressions written in a target language need a target-language parser");
+        if (!accept(stream, '[')) return parseAlienExpression(block, stream);
         ExprPtr result = parseBooleanExpression(block, stream);
         expect(stream, ']', "syntax error, ']' expected");
         return result;

@@ -287,11 +287,6 @@ void DtaScript::parseStatementModifier(const std::string& name, GrfBlock&, UtlTe
     fail(stream, "statement modifier \"" + name + "\" must be used into pattern scripts only");
 }
 
-DtaScript* DtaScript::getTargetLanguageParser() {
-    throw UtlException("compiling a common script in " + targetLanguage_ + " requires \"($QUARNEFOLD_HOME)/" +
-                       targetLanguage_ + "/default-scripts/" + targetLanguage_ + "CommonScript.qfp\"");
-}
-
 bool DtaScript::checkFunctionScriptKind(UtlTextStream& stream, const ExprScriptFunction& function) {
     if (function.isGenerateFunction() && !isTemplateScript())
         fail(stream,

@@ -4,10 +4,12 @@
 
 #include "UtlException.h"
 #include "core/CanonicalPath.h"
+#include "core/DtaGlobalProject.h"
 #include "core/InputFiles.h"
 #include "core/UtlTextStream.h"
 #include "core/VirtualFiles.h"
 #include "parser/DtaScript.h"
+#include "platform/FileSystem.h"
 #include "platform/WorkingDirectory.h"
 
 namespace Quarnefold {
@@ -48,6 +50,27 @@ void DtaScript::setScriptFileName(const char* fileName) {
     if (fileName == nullptr || *fileName == '\0') {
         fileName_ = nullptr;
         return;
+    }
+    // With a home directory, "name.<language>.<extension>" names the target
+    // language the script is written in, when the home has a folder for it.
+    DtaGlobalProject& project = DtaGlobalProject::getInstance();
+    const std::string& home = project.getHomeDirectory();
+    if (!home.empty()) {
+        std::string_view base(fileName);
+        base = base.substr(base.find_last_of("/\\") == std::string_view::npos ? 0
+                                                                              : base.find_last_of("/\\") + 1);
+        base = base.substr(0, base.rfind('.'));
+        auto dot = base.rfind('.');
+        if (dot != std::string_view::npos) {
+            std::string language(base.substr(dot + 1));
+            if (!language.empty() && platform::isDirectory(home + language)) {
+                if (project.getTargetLanguage().empty())
+                    project.setTargetLanguage(language);
+                else if (project.getTargetLanguage() != language)
+                    throw UtlException("you can't specify two different target languages");
+                targetLanguage_ = language;
+            }
+        }
     }
     fileName_ = internFileName(fileName);
 }
