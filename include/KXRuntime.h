@@ -21,6 +21,16 @@ public:
     virtual void run() = 0;
 };
 
+class KXBNFRuntimeEnvironment;
+
+/// A BNF clause compiled ahead of time. It has no destructor to run: its
+/// holder releases it by freeing its storage.
+class EXECUTE_CLAUSE {
+public:
+    /// True when the clause matched at the current input position.
+    virtual bool run(KXBNFRuntimeEnvironment& environment) = 0;
+};
+
 class KXRuntime {
 public:
     KXRuntime() = delete;

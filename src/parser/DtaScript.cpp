@@ -168,7 +168,17 @@ int DtaScript::execute(DtaScriptVariable& thisNode) {
     DtaThisNodeScope thisScope(&thisNode);
     DtaScriptVariable frame(&thisNode, "##stack## script");
     GrfExecutionContext* context = GrfExecutionContext::getCurrentContext();
-    if (context == nullptr) return block_.execute(frame);
+    if (context == nullptr) {
+        // This script is the project's current one for the run.
+        DtaGlobalProject& project = DtaGlobalProject::getInstance();
+        struct Current {
+            DtaGlobalProject& project;
+            DtaScript* saved;
+            ~Current() { project.setCurrentScript(saved); }
+        } current{project, project.getCurrentScript()};
+        project.setCurrentScript(this);
+        return block_.execute(frame);
+    }
     context->handleBeforeScriptExecution(block_, frame);
     int code;
     try {

@@ -3,8 +3,10 @@
 #include <map>
 
 #include "UtlException.h"
+#include "commands/GrfFunction.h"
 #include "core/CanonicalPath.h"
 #include "core/DtaGlobalProject.h"
+#include "core/DtaScriptVariable.h"
 #include "core/InputFiles.h"
 #include "core/UtlTextStream.h"
 #include "core/VirtualFiles.h"
@@ -136,7 +138,39 @@ void DtaScript::writeAttachedChecksums(const std::string& fileName, const std::m
         int at = text.getFloatingLocation(std::to_string(position), holder);
         if (at >= 0) text.insertText(", " + std::to_string(checksum), at, 0);
     }
-    text.saveIntoFile(fileName, false);
+    DtaGlobalProject& project = DtaGlobalProject::getInstance();
+    DtaScriptVariable& root = project.getRoot();
+    if (GrfFunction* hook = project.getWritefileHook()) {
+        std::vector<ExprPtr> arguments;
+        arguments.push_back(std::make_unique<ExprScriptConstant>(fileName));
+        arguments.push_back(std::make_unique<ExprScriptConstant>("-1"));
+        arguments.push_back(std::make_unique<ExprScriptConstant>(false));
+        std::string answer;
+        try {
+            answer = hook->call(root, arguments, std::string());
+        } catch (const UtlException& error) {
+            throw UtlException("FATAL ERROR! Before writing the script file \"" + fileName +
+                               "\", a call to 'writefileHook' has raised the following error:" +
+                               UtlTextStream::endOfLine + "\"" + error.getMessage() + "\"");
+        }
+        if (answer.empty()) return;
+    }
+    try {
+        text.saveIntoFile(fileName, false);
+    } catch (const UtlException&) {
+        GrfFunction* hook = project.getReadonlyHook();
+        if (hook == nullptr) throw;
+        try {
+            std::vector<ExprPtr> arguments;
+            arguments.push_back(std::make_unique<ExprScriptConstant>(fileName));
+            hook->call(root, arguments, std::string());
+            text.saveIntoFile(fileName, false);
+        } catch (const UtlException& error) {
+            throw UtlException("FATAL ERROR! Script file \"" + fileName +
+                               "\" is read-only and call to the hook has launched the following error:\n" +
+                               error.getMessage() + "\"");
+        }
+    }
 }
 
 } // namespace Quarnefold

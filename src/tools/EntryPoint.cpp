@@ -7,6 +7,7 @@
 #include "core/ConsoleHandlers.h"
 #include "core/Tracing.h"
 #include "core/UtlScriptCallStack.h"
+#include "core/UtlTraceLog.h"
 #include "tools/DtaCommandScript.h"
 
 namespace Quarnefold {
@@ -19,6 +20,7 @@ int KXRuntime::entryPoint(int argc, char** argv, EXECUTE_FUNCTION* compiledScrip
     const size_t frames = UtlScriptCallStack::frames().size();
     int code = 0;
     {
+        UtlTraceSession session;
         DtaCommandScript command;
         try {
             if (command.checkArguments(argc, argv, compiledScript)) {
