@@ -177,6 +177,14 @@ public:
     static inline void (*targetLanguageRunner)(DtaScript& parser, UtlTextStream& stream,
                                                DtaScriptVariable& tree) = nullptr;
 
+    // --- script kinds of higher floors -------------------------------------------
+    /// Makes a script of a kind that a higher floor defines (template, BNF,
+    /// translation) under `parent`; installed by those floors.
+    static inline std::shared_ptr<DtaScript> (*scriptFactory)(int scriptKind, GrfBlock* parent) = nullptr;
+    /// Makes the readonly (`writefile` false) or writefile hook, which
+    /// registers itself in the project; installed by template generation.
+    static inline std::unique_ptr<GrfFunction> (*hookFactory)(bool writefile, GrfBlock* parent) = nullptr;
+
     /// A procedure call after its name, by the kinds of its row's parameters.
     void parseProcedureCall(const Builtin& row, GrfBlock& block, UtlTextStream& stream,
                             MethodCaller& methodCaller);
@@ -263,6 +271,7 @@ private:
     void parseBlockModifier(int code, const std::string& name, GrfBlock& block, UtlTextStream& stream);
     void parseForfile(GrfBlock& block, UtlTextStream& stream);
     void parseDeclare(GrfBlock& block, UtlTextStream& stream);
+    void parseHook(GrfBlock& block, UtlTextStream& stream, bool writefile);
     void parseExternal(GrfBlock& block, UtlTextStream& stream);
     void parseClass(GrfBlock& block, UtlTextStream& stream);
     ExprPtr parseConstantLiteral(GrfBlock& block, UtlTextStream& stream);

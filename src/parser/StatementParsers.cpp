@@ -88,8 +88,9 @@ void DtaScript::parseStatement(int code, const std::string& name, GrfBlock& bloc
     case KW_QUANTIFY:
         fail(stream, "statement 'quantify' needs the profiler, which is not available in this build");
     case KW_READONLYHOOK:
+        return parseHook(block, stream, false);
     case KW_WRITEFILEHOOK:
-        fail(stream, "'" + name + "' needs template generation, which is not available in this build");
+        return parseHook(block, stream, true);
     case KW_DELAY:
     case KW_NEW_PROJECT:
     case KW_QUIET:

@@ -254,7 +254,9 @@ DtaScript::parseScriptFileParameter(GrfBlock& block, UtlTextStream& stream, int 
         script = std::make_shared<DtaScript>(&block, nullptr);
     else if (scriptKind == DESIGN_SCRIPT)
         script = std::make_shared<DtaDesignScript>(&block);
-    else
+    else if (scriptFactory != nullptr)
+        script = scriptFactory(scriptKind, &block);
+    if (!script)
         fail(stream, scriptKind == PATTERN_SCRIPT
                          ? "template scripts are not available in this build"
                          : "BNF and translation scripts are not available in this build");

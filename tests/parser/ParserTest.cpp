@@ -7,9 +7,11 @@
 #include "UtlException.h"
 #include "commands/ControlStatements.h"
 #include "commands/ExprScriptFunction.h"
+#include "commands/GrfFunction.h"
 #include "commands/Operators.h"
 #include "commands/VariableStatements.h"
 #include "core/ConsoleHandlers.h"
+#include "core/DtaGlobalProject.h"
 #include "core/UtlTextStream.h"
 #include "parser/DtaScript.h"
 
@@ -192,6 +194,42 @@ TEST(Parser, CompiledScriptsAreFoundByTheNameCutAtItsFirstDot) {
     EXPECT_EQ(DtaScript::getRegisteredScript("gen.qfs"), &compiled);
     EXPECT_EQ(DtaScript::getRegisteredScript("./gen.qfs"), nullptr);
     EXPECT_EQ(DtaScript::getRegisteredScript(nullptr), nullptr);
+}
+
+} // namespace
+} // namespace Quarnefold
+
+namespace Quarnefold {
+namespace {
+
+// Stands in for template generation's hook classes.
+std::unique_ptr<GrfFunction> fakeHook(bool writefile, GrfBlock* parent) {
+    auto hook =
+        std::make_unique<GrfFunction>(parent, writefile ? "writefileHook" : "readonlyHook", "", false);
+    if (writefile)
+        DtaGlobalProject::getInstance().setWritefileHook(hook.get());
+    else
+        DtaGlobalProject::getInstance().setReadonlyHook(hook.get());
+    return hook;
+}
+
+TEST(Parser, HooksTakeTheirParametersAndAreDefinedOnce) {
+    DtaGlobalProject nested;
+    DtaScript::hookFactory = fakeHook;
+    {
+        Parsed p(
+            "readonlyHook(file) { traceLine(file); } writefileHook(f, position, creation) { return f; }");
+        EXPECT_EQ(nested.getReadonlyHook()->getArity(), 1);
+        EXPECT_EQ(nested.getWritefileHook()->getArity(), 3);
+        EXPECT_EQ(p.quiet.getOutput(), "");
+        EXPECT_EQ(parseError("readonlyHook(g) {}"), "line 1, function 'readonlyHook(<filename>)' has already "
+                                                    "been defined and can't be implemented twice");
+    }
+    nested.setReadonlyHook(nullptr);
+    nested.setWritefileHook(nullptr);
+    EXPECT_EQ(parseError("writefileHook(f, p) {}"), "line 1, syntax error: ',' expected");
+    nested.setWritefileHook(nullptr);
+    DtaScript::hookFactory = nullptr;
 }
 
 } // namespace
