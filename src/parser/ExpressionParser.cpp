@@ -341,6 +341,9 @@ ExprPtr DtaScript::parseFunctionCallLiteral(const std::string& name, ExprPtr key
         fail(stream, error.getMessage());
     }
     if (!call) fail(stream, "Unknown function name \"" + name + "\"");
+    if (key && call->getBuiltin() != nullptr)
+        fail(stream, "predefined function '" + name + "' cannot instantiate template function '" + name +
+                         "<" + key->toString() + ">'");
     checkFunctionScriptKind(stream, *call);
     return parseCallParameters(block, stream, nullptr, std::move(call), std::move(key), true);
 }
