@@ -244,7 +244,11 @@ protected:
     /// Prints a parser warning once per text.
     void warnOnce(const std::string& text) const;
 
-private:
+    /// The blocks being filled, innermost last.
+    std::vector<GrfBlock*>& blocksBeingParsed() { return blocksBeingParsed_; }
+    void setNumericExpressionMode(bool numeric) { numericMode_ = numeric; }
+
+    // The parsers that script kinds reuse.
     friend class FunctionScope;
     void parseStatement(int code, const std::string& name, GrfBlock& block, UtlTextStream& stream);
     void parseDeprecatedInclude(UtlTextStream& stream, GrfBlock& block);
@@ -305,6 +309,7 @@ private:
     void parseAttachDirective(UtlTextStream& stream);
     void writeAttachedChecksums(const std::string& fileName, const std::map<int, int>& positions);
 
+private:
     DtaScript* previous_ = nullptr;
     std::string savedVersion_;
     std::string savedMarkupKey_;
