@@ -73,26 +73,39 @@ std::string baseName(const char* fileName) {
 // --- the root block ------------------------------------------------------------
 
 int GrfScriptBlock::executeInternal(DtaScriptVariable& visibility) {
-    try {
-        return GrfBlock::executeInternal(visibility);
-    } catch (UtlException& error) {
-        // Name the main scope's failing command in front of the trace, unless
-        // the trace made when the error was raised already does.
-        std::string line;
-        const auto& frames = UtlScriptCallStack::frames();
-        const char* file = frames.empty() ? nullptr : frames.front().fileName;
-        int location = frames.empty() ? 0 : frames.front().location;
-        if (file != nullptr) {
-            if (int number = lineOfOffset(file, location))
-                line = baseName(file) + "(" + std::to_string(number) + "): ";
-            else
-                line = "\"" + std::string(file) + "\": offset[" + std::to_string(location) + "], ";
+    auto run = [this](DtaScriptVariable& scope) {
+        // By index, re-reading the size: a running script may extend its own block.
+        for (int i = 0; i < getCommandCount(); ++i) {
+            int code;
+            try {
+                code = executeRange(scope, i, i + 1);
+            } catch (UtlException& error) {
+                throw withMainScopeLine(*getCommand(i), error);
+            }
+            if (code != INTERRUPTION_NONE) return code;
         }
-        line += "main scope\n";
-        const std::string& trace = error.getTraceStack();
-        if (trace.compare(0, line.size(), line) == 0) throw;
-        throw UtlException(line + trace, error.getMessage(), false);
+        return static_cast<int>(INTERRUPTION_NONE);
+    };
+    if (!hasLocalVariables()) return run(visibility);
+    DtaScriptVariable frame(&visibility, "##stack## block");
+    return run(frame);
+}
+
+UtlException GrfScriptBlock::withMainScopeLine(const GrfCommand& command, const UtlException& error) {
+    // The failing command of the main scope stands in front of the trace,
+    // unless the trace made when the error was raised already begins so.
+    std::string line;
+    if (const char* file = command.getSourceFile()) {
+        if (int number = lineOfOffset(file, command.getSourceLocation()))
+            line = baseName(file) + "(" + std::to_string(number) + "): ";
+        else
+            line = "\"" + std::string(file) + "\": offset[" + std::to_string(command.getSourceLocation()) +
+                   "], ";
     }
+    line += "main scope\n";
+    const std::string& trace = error.getTraceStack();
+    if (trace.compare(0, line.size(), line) == 0) return error;
+    return UtlException(line + trace, error.getMessage(), false);
 }
 
 // --- construction and the chain of current scripts -------------------------------

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "UtlException.h"
 #include "commands/ExprScriptExpression.h"
 #include "commands/ExprScriptVariable.h"
 #include "commands/GrfBlock.h"
@@ -44,6 +45,9 @@ class GrfScriptBlock : public GrfBlock {
 public:
     using GrfBlock::GrfBlock;
     int executeInternal(DtaScriptVariable& visibility) override;
+
+private:
+    static UtlException withMainScopeLine(const GrfCommand& command, const UtlException& error);
 };
 
 /// The receiver of a procedure called in method style ("x.clearVariable();");
