@@ -206,8 +206,23 @@ int DtaScript::execute(DtaScriptVariable& thisNode) {
 
 void DtaScript::parseStream(UtlTextStream& stream, bool debug, const std::string& quantifyFile) {
     GrfBlock* target = &block_;
-    if (!quantifyFile.empty()) fail(stream, "the profiler is not available in this build");
-    if (debug) fail(stream, "the debugger is not available in this build");
+    // The contexts carry no source location.
+    if (!quantifyFile.empty()) {
+        if (profilerFactory == nullptr) fail(stream, "the profiler is not available in this build");
+        ExprPtr reportFile;
+        if (quantifyFile != "true") reportFile = std::make_unique<ExprScriptConstant>(quantifyFile);
+        auto profiler = profilerFactory(target, std::move(reportFile));
+        GrfBlock* next = profiler.get();
+        target->add(std::move(profiler));
+        target = next;
+    }
+    if (debug) {
+        if (debuggerFactory == nullptr) fail(stream, "the debugger is not available in this build");
+        auto debugger = debuggerFactory(target);
+        GrfBlock* next = debugger.get();
+        target->add(std::move(debugger));
+        target = next;
+    }
     parseScript(stream, *target);
 }
 
