@@ -98,3 +98,55 @@ TEST_F(Blocks, PositionsParentAndRoot) {
     run();
     EXPECT_EQ(text("up"), "local");
 }
+
+TEST_F(Blocks, QuietCapturesIntoAVariableOrDiscards) {
+    Language& l = language();
+    auto saved = l.runQuiet;
+    l.runQuiet = [](const BodyRunner& body, std::string& captured) {
+        int code = body();
+        captured = "captured";
+        return code;
+    };
+    insertCmd(script, "out");
+    auto& into = add<GrfQuiet>(script, &script);
+    into.setVariable(V("out"));
+    auto& discard = add<GrfQuiet>(script, &script);
+    add<GrfBreak>(discard);
+    EXPECT_EQ(run(), INTERRUPTION_BREAK);
+    EXPECT_EQ(text("out"), "captured");
+
+    GrfBlock undeclared;
+    auto& missing = add<GrfQuiet>(undeclared, &undeclared);
+    missing.setVariable(V("nowhere"));
+    try {
+        undeclared.execute(root);
+        FAIL();
+    } catch (UtlException& e) {
+        EXPECT_EQ(e.getMessage(),
+                  "runtime error: variable 'nowhere' should have been declared before using it in the "
+                  "'quiet' statement modifier");
+    }
+    l.runQuiet = saved;
+}
+
+TEST_F(Blocks, WriteTextRecordsCoverageBeforeWriting) {
+    static std::string written;
+    Language& l = language();
+    auto savedWrite = l.writeText;
+    auto savedLocation = l.outputLocation;
+    l.writeText = [](std::string_view text) { written += text; };
+    l.outputLocation = [] { return static_cast<int>(written.size()); };
+    DtaScriptVariable* coverage = root.insertNode("coverage");
+    coverage->setValue(100);
+    auto& w = add<GrfWriteText>(script, C("abc"));
+    w.setCoverageSlot(&coverage);
+    w.setSourceLocation("t.qft", 7);
+    run();
+    run();
+    EXPECT_EQ(written, "abcabc");
+    EXPECT_EQ(text("coverage#[1]"), "W");
+    EXPECT_EQ(text("coverage[1].script"), "7");
+    EXPECT_EQ(text("coverage[1].output"), "103");
+    l.writeText = savedWrite;
+    l.outputLocation = savedLocation;
+}
