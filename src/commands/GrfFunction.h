@@ -103,6 +103,8 @@ private:
                              const std::vector<ExprPtr>& arguments);
     void runInFrame(DtaScriptVariable& frame);
     void detachFromTemplate();
+    int runBody(DtaScriptVariable& frame);
+    bool needsBodyFrame();
 
     std::string name_;
     std::string templateKey_;
@@ -122,6 +124,9 @@ private:
     bool hasReferenceParameter_ = false;
     /// No parameter is named like the function or its key variable.
     bool distinctNames_ = true;
+    /// Whether the body needs a frame of its own; computed for a command count.
+    bool bodyFrame_ = true;
+    int bodyFrameCount_ = -1;
 };
 
 /// Raises the "stack overflow!" error when the native stack or the call depth

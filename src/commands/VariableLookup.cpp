@@ -142,7 +142,8 @@ DtaScriptVariable& requireNode(DtaScriptVariable* node, const ExprScriptVariable
         throw UtlException(std::string("runtime error: 'null' designates no node, so '") + statement + " " +
                            path.toString() + "' cannot write into it");
     // Script code deleted the target meanwhile: the write goes nowhere.
-    static DtaScriptVariable scratch(nullptr, "##scratch##");
+    // Never destroyed: it must outlive the node pool at exit.
+    static DtaScriptVariable& scratch = *new DtaScriptVariable(nullptr, "##scratch##");
     scratch.clearNode();
     return scratch;
 }

@@ -37,6 +37,13 @@ struct Fns {
     static double third(double x) { return x / 3; }
     static bool isEmpty(const std::string& s) { return s.empty(); }
     static int size(DtaScriptVariable* node) { return node ? node->getArraySize() : -1; }
+    static std::string join(std::string_view a, std::string_view b) {
+        return std::string(a) + "|" + std::string(b);
+    }
+    static std::string overwrite(DtaScriptVariable& node) {
+        node.setValue("overwritten, and long enough to leave the inline storage");
+        return "new";
+    }
 };
 
 std::string messageOf(const std::function<void()>& f) {
@@ -213,6 +220,15 @@ TEST_F(Functions, BuiltinRowsFollowTheSignature) {
     EXPECT_EQ(eval(callRow(rows[4], args(E(V("l"))))), "1");
     EXPECT_EQ(eval(callRow(rows[4], args(E(V("nothing"))))), "-1");
     EXPECT_EQ(rows[1].counter, 1);
+
+    // A borrowed view is copied before a later argument runs code.
+    static const Builtin joinRow = Quarnefold::function<&Fns::join>("join");
+    static const Builtin overwriteRow = Quarnefold::function<&Fns::overwrite>("overwrite");
+    root.insertNode("x")->setValue("old");
+    std::vector<ExprPtr> pair;
+    pair.push_back(E(V("x")));
+    pair.push_back(callRow(overwriteRow, args(E(V("x")))));
+    EXPECT_EQ(eval(callRow(joinRow, std::move(pair))), "old|new");
 }
 
 TEST_F(Functions, AThousandNestedCallsFitInAJavaThreadStackAndDeeperOnesFailCleanly) {
@@ -258,4 +274,17 @@ TEST_F(Functions, AThousandNestedCallsFitInAJavaThreadStackAndDeeperOnesFailClea
     GrfFunction::maxCallDepth = 1000;
     EXPECT_EQ(deep.rfind("stack overflow!", 0), 0u);
     EXPECT_EQ(GrfFunction::callDepth, 0);
+}
+
+TEST_F(Functions, ALocalNamedLikeTheFunctionHidesItsResult) {
+    // The parser declares the result as a local of the body.
+    GrfFunction& plain = function("plain", {});
+    plain.addLocalVariable("plain", PARAMETER_VALUE);
+    setCmd(plain, "plain", C("result"));
+    EXPECT_EQ(eval(call(plain, {})), "result");
+
+    GrfFunction& hiding = function("hiding", {});
+    hiding.addLocalVariable("hiding", PARAMETER_VALUE);
+    localCmd(hiding, "hiding", C("local"));
+    EXPECT_EQ(eval(call(hiding, {})), "");
 }
