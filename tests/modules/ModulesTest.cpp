@@ -222,6 +222,81 @@ TEST_F(ModulesTest, MisuseOfTheTableRaises) {
     EXPECT_EQ(call(cpp, "misuse", tree, text("unknown")), "null");
 }
 
+// The entries called as a module calls them, on nodes of the test's tree.
+TEST_F(ModulesTest, TableEntries) {
+    DynPackage& cpp = *DynPackage::addPackage("cppmod", &scope());
+    QF4dl::Interpreter* t = cpp.getInterpreter();
+    auto n = [](DtaScriptVariable* node) { return reinterpret_cast<QF4dl::Node*>(node); };
+
+    EXPECT_STREQ(t->returnBoolean(t, false), "");
+    EXPECT_STREQ(t->returnBoolean(t, true), "true");
+    EXPECT_STREQ(t->returnDouble(t, 2.0), "2");
+    EXPECT_STREQ(t->returnInt(t, -3), "-3");
+    EXPECT_STREQ(t->returnString(t, nullptr), "");
+    EXPECT_EQ(t->returnBuffer, std::string_view(""));
+
+    DtaScriptVariable* plain = tree.insertNode("plain");
+    const char* untouched[2] = {"x", "y"};
+    EXPECT_EQ(t->getArrayKeys(n(plain), untouched), 0);
+    EXPECT_STREQ(untouched[0], "x");
+    EXPECT_EQ(t->getItemKey(n(plain), 0), nullptr);
+    EXPECT_EQ(t->getItemFromKey(n(plain), "a"), nullptr);
+    EXPECT_EQ(t->getValue(n(plain)), nullptr);
+
+    DtaScriptVariable* list = tree.insertNode("list");
+    for (const char* v : {"a", "b", "c"})
+        t->pushItem(n(list), v);
+    QF4dl::Node* fourth = t->pushItem(n(list), "");
+    EXPECT_STREQ(t->getItemKey(n(list), 3), "3");
+    EXPECT_EQ(t->getValue(fourth), nullptr);
+    EXPECT_EQ(t->getArraySize(n(list)), 4);
+    EXPECT_EQ(t->getItemFromPosition(n(list), 4), nullptr);
+    EXPECT_EQ(t->getItemFromPosition(n(list), -1), nullptr);
+
+    t->setDoubleValue(n(plain), 1.5);
+    EXPECT_STREQ(t->getValue(n(plain)), "1.5");
+    t->setBooleanValue(n(plain), false);
+    EXPECT_EQ(t->getValue(n(plain)), nullptr);
+    t->setValue(n(plain), "12abc");
+    EXPECT_EQ(t->getIntValue(n(plain)), 12);
+    EXPECT_TRUE(t->getBooleanValue(n(plain)));
+    t->setValue(n(plain), nullptr);
+    EXPECT_FALSE(t->getBooleanValue(n(plain)));
+
+    QF4dl::Node* free = t->createNode("free");
+    QF4dl::Node* a = t->insertNode(free, "a");
+    EXPECT_EQ(t->getNode(free, "a"), a);
+    t->clearNode(free);
+    EXPECT_EQ(t->getNode(free, "a"), nullptr);
+    delete reinterpret_cast<DtaScriptVariable*>(free);
+
+    QF4dl::Node* v = t->createVariable(t->package, "v");
+    EXPECT_EQ(n(cpp.getVariable("v")), v);
+    EXPECT_EQ(t->createVariable(t->package, "v"), v);
+
+    // Each result buffer holds the last call with as many arguments.
+    QF4dl::Function* length = t->createInterpreterFunction(t, "lengthString");
+    QF4dl::InterpreterArgument four{true, {"four"}};
+    QF4dl::InterpreterArgument ten{true, {"0123456789"}};
+    const char* first = t->callInterpreterFunction1(t, length, four);
+    EXPECT_STREQ(first, "4");
+    t->callInterpreterFunction1(t, length, ten);
+    EXPECT_STREQ(first, "10");
+    t->releaseInterpreterFunction(length);
+    t->releaseInterpreterFunction(nullptr);
+    EXPECT_EQ(t->callInterpreterFunction0(t, nullptr), nullptr);
+
+    // A handle on a script function dies with the scope it was found in.
+    QF4dl::Function* echo = t->createInterpreterFunction(t, "echo");
+    ASSERT_NE(echo, nullptr);
+    EXPECT_STREQ(t->callInterpreterFunction1(t, echo, four), "four");
+    DynPackage::dropScope(scope());
+    EXPECT_EQ(failure([&] { t->callInterpreterFunction1(t, echo, four); }),
+              "Quarnefold's function 'echo' has been destroyed with the script that declared it");
+    t->releaseInterpreterFunction(echo);
+    DynPackage::addPackage("cppmod", &scope());
+}
+
 TEST_F(ModulesTest, AScopeThatDiesIsDroppedAndReplaced) {
     DynPackage& cpp = *DynPackage::addPackage("cppmod", &scope());
     DtaScriptVariable* items = tree.insertNode("items");
