@@ -64,6 +64,17 @@ protected:
             set->setValue(std::make_unique<ExprScriptFunction>(
                 DynPackage::addPackage("cppmod", b)->getFunction("releases")));
             inner->add(std::move(set));
+            // function relay(v) { relay = cppmod::touchHeld(v); }
+            GrfFunction* relay = b->addFunction("relay", "", false);
+            relay->addParameter("v", PARAMETER_VALUE);
+            relay->setImplemented();
+            auto touch = std::make_unique<ExprScriptFunction>(
+                DynPackage::getPackage("cppmod")->getFunction("touchHeld"));
+            touch->addParameter(var("v"));
+            auto relaySet = std::make_unique<GrfSetAssignment>();
+            relaySet->setVariable(std::make_unique<ExprScriptVariable>("relay"));
+            relaySet->setValue(std::move(touch));
+            relay->add(std::move(relaySet));
             // function echo(v) { echo = v; }
             GrfFunction* echo = b->addFunction("echo", "", false);
             echo->addParameter("v", PARAMETER_VALUE);
@@ -203,6 +214,13 @@ TEST_F(ModulesTest, ModuleCallsBackScriptFunctionsThatCallIt) {
     items->setValue("the value");
     EXPECT_EQ(call(cpp, "callWithNode", tree, text("getArraySize"), var("items")), "2");
     EXPECT_EQ(call(cpp, "callWithNode", tree, text("echo"), var("items")), "the value");
+}
+
+TEST_F(ModulesTest, AHandleInUseIsNeitherReusedNorFreed) {
+    DynPackage& cpp = *DynPackage::addPackage("cppmod", &scope());
+    EXPECT_EQ(call(cpp, "holdAndCall", tree, text("relay"), text("x")),
+              "Quarnefold's function 'relay' is already running through this handle; create another one to "
+              "call it again");
 }
 
 TEST_F(ModulesTest, MisuseOfTheTableRaises) {
