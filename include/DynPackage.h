@@ -54,20 +54,24 @@ typedef union QF4dl_Parameter {
 /** Releases an external value that a node drops. */
 typedef void (*QF4dl_ReleaseFunction)(QF4dl_ExternalValue* value);
 
-#ifndef __cplusplus
-/** A value that a module stores in a node. In C, `vtbl` points to a table
- * that the module fills; the interpreter never calls the reserved slots. */
+/** The slots of an external value, in the order of the C++ class below; a
+ * C module fills one such table and points its value's `vtbl` at it. The
+ * interpreter never calls the destructor slots or `reserved`. */
 typedef struct QF4dl_ExternalValueVtbl {
-    void (*reserved0)(QF4dl_ExternalValue* self);
+    void (*destructor)(QF4dl_ExternalValue* self); /* the C++ virtual destructor fills two slots */
+    void (*deletingDestructor)(QF4dl_ExternalValue* self);
     const char* (*getValue)(QF4dl_ExternalValue* self); /* may be null */
     int (*getValueLength)(QF4dl_ExternalValue* self);
     double (*getDoubleValue)(QF4dl_ExternalValue* self);
     bool (*getBooleanValue)(QF4dl_ExternalValue* self);
     int (*getIntValue)(QF4dl_ExternalValue* self);
-    void (*reserved6)(QF4dl_ExternalValue* self);
+    void (*reserved)(QF4dl_ExternalValue* self);
     QF4dl_ReleaseFunction (*getReleaseFunction)(QF4dl_ExternalValue* self); /* null: nothing to do */
 } QF4dl_ExternalValueVtbl;
 
+#ifndef __cplusplus
+/** A value that a module stores in a node; the module owns it, and the node
+ * hands it to its release function when it drops it. */
 struct QF4dl_ExternalValue {
     const QF4dl_ExternalValueVtbl* vtbl;
 };
@@ -159,17 +163,14 @@ typedef const char* (*QF4dl_FunctionN)(QF4dl_Interpreter* table, QF4dl_Parameter
 
 /** The same value seen from C++: implement the pure operations. */
 struct QF4dl_ExternalValue {
-    virtual void reserved0() {}
+    virtual ~QF4dl_ExternalValue() {}
     virtual const char* getValue() = 0;
     virtual int getValueLength() = 0;
     virtual double getDoubleValue() = 0;
     virtual bool getBooleanValue() = 0;
     virtual int getIntValue() = 0;
-    virtual void reserved6() {}
+    virtual void reserved() {}
     virtual QF4dl_ReleaseFunction getReleaseFunction() = 0;
-
-protected:
-    ~QF4dl_ExternalValue() = default;
 };
 
 namespace QF4dl {

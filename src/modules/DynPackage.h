@@ -47,6 +47,9 @@ public:
 
     /// Loads the module and runs its initialisation; throws when either fails.
     DynPackage(const std::string& name, GrfBlock* scope);
+    /// A package without scope (generated programs): its module reaches the
+    /// predefined functions only.
+    explicit DynPackage(const std::string& name) : DynPackage(name, nullptr) {}
     ~DynPackage();
     DynPackage(const DynPackage&) = delete;
     DynPackage& operator=(const DynPackage&) = delete;

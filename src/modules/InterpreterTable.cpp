@@ -15,6 +15,7 @@
 #include "core/Numbers.h"
 #include "core/UtlTextStream.h"
 #include "modules/DynPackage.h"
+#include "modules/ModuleExternalValue.h"
 
 namespace Quarnefold {
 
@@ -74,7 +75,7 @@ const char* keepResult(QF4dl::Interpreter* table, std::string_view result) {
     if (table == nullptr) throw UtlException("null table passed to the interpreter");
     char* copy = static_cast<char*>(std::malloc(result.size() + 1));
     if (copy == nullptr) throw std::bad_alloc();
-    std::memcpy(copy, result.data(), result.size());
+    if (!result.empty()) std::memcpy(copy, result.data(), result.size());
     copy[result.size()] = '\0';
     std::free(table->returnBuffer);
     table->returnBuffer = copy;
@@ -110,19 +111,14 @@ double getDoubleValue(QF4dl::Node* n) {
 bool getBooleanValue(QF4dl::Node* n) {
     return node(n, "getBooleanValue").getBooleanValue();
 }
-// Both views of an external value share the one layout of slots.
 QF4dl::DtaExternalValueNode* getExternalValue(QF4dl::Node* n) {
-    return reinterpret_cast<QF4dl::DtaExternalValueNode*>(node(n, "getExternalValue").getExternalValue());
+    return ModuleExternalValue::moduleValueOf(node(n, "getExternalValue").getExternalValue());
 }
 void setValue(QF4dl::Node* n, const char* t) {
     node(n, "setValue").setValue(t);
 }
 void setExternalValue(QF4dl::Node* n, QF4dl::DtaExternalValueNode* value) {
-    DtaScriptVariable& target = node(n, "setExternalValue");
-    if (value == nullptr)
-        target.clearValue();
-    else
-        target.setValue(reinterpret_cast<DtaExternalValueNode*>(value));
+    ModuleExternalValue::attach(node(n, "setExternalValue"), value);
 }
 void setIntValue(QF4dl::Node* n, int value) {
     node(n, "setIntValue").setValue(value);
@@ -270,8 +266,9 @@ const char* callFunction(QF4dl::Interpreter* table, QF4dl::Function* f, int coun
             call.addParameter(
                 std::make_unique<ExprScriptConstant>(a.value.text != nullptr ? a.value.text : ""));
         } else {
-            call.addParameter(std::make_unique<ExprScriptResolvedVariable>(
-                reinterpret_cast<DtaScriptVariable*>(a.value.node)));
+            std::string entry = "callInterpreterFunction" + std::to_string(count);
+            call.addParameter(
+                std::make_unique<ExprScriptResolvedVariable>(&node(a.value.node, entry.c_str())));
         }
     }
     DtaScriptVariable* context = reinterpret_cast<DtaScriptVariable*>(table->context);

@@ -195,6 +195,11 @@ TEST_F(ModulesTest, ExternalValuesFromCAndCpp) {
     EXPECT_EQ(table->getExternalValue(reinterpret_cast<QF4dl::Node*>(tree.getAttribute("r"))), nullptr);
     EXPECT_NE(table->getExternalValue(reinterpret_cast<QF4dl::Node*>(w)), nullptr);
     released = std::stoi(call(cpp, "releases", tree));
+    // Setting the value the node holds already releases nothing.
+    QF4dl::Node* wn = reinterpret_cast<QF4dl::Node*>(w);
+    table->setExternalValue(wn, table->getExternalValue(wn));
+    EXPECT_EQ(call(cpp, "releases", tree), std::to_string(released));
+    EXPECT_STREQ(w->getValue(), "value 3");
     w->clearNode();
     EXPECT_EQ(call(cpp, "releases", tree), std::to_string(released + 1));
 }
@@ -227,6 +232,7 @@ TEST_F(ModulesTest, MisuseOfTheTableRaises) {
     DynPackage& cpp = *DynPackage::addPackage("cppmod", &scope());
     const std::pair<const char*, const char*> cases[] = {
         {"nullnode", "null node passed to the interpreter's entry 'getValue'"},
+        {"nullargument", "null node passed to the interpreter's entry 'callInterpreterFunction1'"},
         {"arity", "Quarnefold's function 'lengthString' doesn't require two parameters"},
         {"noarguments", "Quarnefold's function 'lengthString' requires parameters"},
         {"textfornode",
