@@ -10,6 +10,7 @@
 
 #include "commands/ExprScriptExpression.h"
 #include "commands/GrfBlock.h"
+#include "commands/LocalFrame.h"
 #include "core/DtaScriptVariable.h"
 #include "core/UtlScriptCallStack.h"
 
@@ -147,11 +148,11 @@ void GrfFunction::callAndRead(DtaScriptVariable& visibility, const std::vector<E
                               const std::string& templateKey, Read&& read) {
     UtlScriptCallStack stackFrame(getSourceFile(), name_.c_str(), getSourceLocation());
     GrfCallDepthScope depth;
-    DtaScriptVariable frame(&visibility, frameName_);
+    LocalFrame frame(&visibility, frameName_);
     bindArguments(frame, visibility, arguments, templateKey);
     runInFrame(frame);
     if (hasReferenceParameter_) writeBackReferences(frame, visibility, arguments);
-    read(frame.getAttribute(nameId_));
+    read(frame.node().getAttribute(nameId_));
 }
 
 } // namespace Quarnefold

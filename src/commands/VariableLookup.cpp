@@ -95,6 +95,7 @@ DtaScriptVariable* indexStep(DtaScriptVariable* node, DtaScriptVariable& context
 DtaScriptVariable* getVariable(DtaScriptVariable& start, DtaScriptVariable& context,
                                const ExprScriptVariable& path, bool special, bool create,
                                bool followReferences) {
+    if (path.isPlain()) return start.findNode(path.getNameId(), special, create, followReferences);
     DtaScriptVariable* current = &start;
     for (const ExprScriptVariable* step = &path; step != nullptr; step = step->getNext(), special = false) {
         unsigned char flags = step->getFlags();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "UtlException.h"
 #include "commands/ExprScriptExpression.h"
 #include "commands/ExprScriptVariable.h"
 #include "commands/GrfBlock.h"
@@ -44,6 +45,9 @@ class GrfScriptBlock : public GrfBlock {
 public:
     using GrfBlock::GrfBlock;
     int executeInternal(DtaScriptVariable& visibility) override;
+
+private:
+    static UtlException withMainScopeLine(const GrfCommand& command, const UtlException& error);
 };
 
 /// The receiver of a procedure called in method style ("x.clearVariable();");
@@ -185,6 +189,13 @@ public:
     /// registers itself in the project; installed by template generation.
     static inline std::unique_ptr<GrfFunction> (*hookFactory)(bool writefile, GrfBlock* parent) = nullptr;
 
+    /// The debugger and profiler contexts (`debug`, `quantify`, and the
+    /// command line's -debug and -quantify); installed by the tools floor. A
+    /// null report file sends the profiler's report to the console.
+    static inline std::unique_ptr<GrfBlock> (*debuggerFactory)(GrfBlock* parent) = nullptr;
+    static inline std::unique_ptr<GrfBlock> (*profilerFactory)(GrfBlock* parent,
+                                                               ExprPtr reportFile) = nullptr;
+
     /// A procedure call after its name, by the kinds of its row's parameters.
     void parseProcedureCall(const Builtin& row, GrfBlock& block, UtlTextStream& stream,
                             MethodCaller& methodCaller);
@@ -244,7 +255,11 @@ protected:
     /// Prints a parser warning once per text.
     void warnOnce(const std::string& text) const;
 
-private:
+    /// The blocks being filled, innermost last.
+    std::vector<GrfBlock*>& blocksBeingParsed() { return blocksBeingParsed_; }
+    void setNumericExpressionMode(bool numeric) { numericMode_ = numeric; }
+
+    // The parsers that script kinds reuse.
     friend class FunctionScope;
     void parseStatement(int code, const std::string& name, GrfBlock& block, UtlTextStream& stream);
     void parseDeprecatedInclude(UtlTextStream& stream, GrfBlock& block);
@@ -305,6 +320,7 @@ private:
     void parseAttachDirective(UtlTextStream& stream);
     void writeAttachedChecksums(const std::string& fileName, const std::map<int, int>& positions);
 
+private:
     DtaScript* previous_ = nullptr;
     std::string savedVersion_;
     std::string savedMarkupKey_;

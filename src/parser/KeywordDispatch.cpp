@@ -355,6 +355,10 @@ void DtaScript::parseCallOrAssignment(const std::string& identifier, UtlTextStre
             if (!accept(stream, '(')) fail(stream, "'(' expected after instantiating a template procedure");
             auto call = ExprScriptFunction::create(block, stream, identifier, "", false);
             if (!call) fail(stream, "unknown command or procedure or function \"" + identifier + "\"");
+            if (call->getBuiltin() != nullptr)
+                fail(stream, "predefined function '" + identifier +
+                                 "' cannot instantiate template function '" + identifier + "<" +
+                                 key->toString() + ">'");
             checkFunctionScriptKind(stream, *call);
             auto& nop = append(block, std::make_unique<GrfNop>(), stream);
             nop.setExpression(

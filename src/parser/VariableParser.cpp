@@ -137,6 +137,9 @@ std::unique_ptr<ExprScriptVariable> DtaScript::parseVariableOrMethodCall(
         // A method call on the whole path so far.
         auto call = ExprScriptFunction::createMethod(block, stream, name, "", false);
         if (call) {
+            if (key && call->getBuiltin() != nullptr)
+                fail(stream, "predefined function '" + name + "' cannot instantiate template function '" +
+                                 name + "<" + key->toString() + ">'");
             stream.readChar();
             checkFunctionScriptKind(stream, *call);
             methodCall =

@@ -128,3 +128,25 @@ TEST_F(Blocks, QuietCapturesIntoAVariableOrDiscards) {
     }
     l.runQuiet = saved;
 }
+
+TEST_F(Blocks, WriteTextRecordsCoverageBeforeWriting) {
+    static std::string written;
+    Language& l = language();
+    auto savedWrite = l.writeText;
+    auto savedLocation = l.outputLocation;
+    l.writeText = [](std::string_view text) { written += text; };
+    l.outputLocation = [] { return static_cast<int>(written.size()); };
+    DtaScriptVariable* coverage = root.insertNode("coverage");
+    coverage->setValue(100);
+    auto& w = add<GrfWriteText>(script, C("abc"));
+    w.setCoverageSlot(&coverage);
+    w.setSourceLocation("t.qft", 7);
+    run();
+    run();
+    EXPECT_EQ(written, "abcabc");
+    EXPECT_EQ(text("coverage#[1]"), "W");
+    EXPECT_EQ(text("coverage[1].script"), "7");
+    EXPECT_EQ(text("coverage[1].output"), "103");
+    l.writeText = savedWrite;
+    l.outputLocation = savedLocation;
+}
