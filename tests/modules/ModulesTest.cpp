@@ -12,8 +12,10 @@
 #include "core/DtaGlobalProject.h"
 #include "core/DtaScriptVariable.h"
 #include "core/IncludePaths.h"
+#include "core/UtlTextStream.h"
 #include "modules/DynFunction.h"
 #include "modules/DynPackage.h"
+#include "parser/DtaScript.h"
 
 namespace Quarnefold {
 namespace {
@@ -318,6 +320,42 @@ TEST_F(ModulesTest, TableEntries) {
     EXPECT_EQ(failure([&] { t->callInterpreterFunction1(t, echo, four); }),
               "Quarnefold's function 'echo' has been destroyed with the script that declared it");
     t->releaseInterpreterFunction(echo);
+    DynPackage::addPackage("cppmod", &scope());
+}
+
+TEST_F(ModulesTest, ModuleVariablesAreVariablePaths) {
+    DynPackage& cmod = *DynPackage::addPackage("cmod", nullptr);
+    call(cmod, "bump", tree);
+    ExprScriptVariable counter("counter", &cmod);
+    EXPECT_EQ(counter.getValue(tree), cmod.getVariable("counter")->getValue());
+    // cmod::counter.unit = "calls"
+    ExprScriptVariable path("counter", &cmod);
+    path.addStep("unit");
+    GrfSetAssignment set;
+    set.setValue(text("calls"));
+    auto unit = std::make_unique<ExprScriptVariable>("counter", &cmod);
+    unit->addStep("unit");
+    set.setVariable(std::move(unit));
+    set.execute(tree);
+    EXPECT_EQ(path.getValue(tree), "calls");
+    EXPECT_STREQ(cmod.getVariable("counter")->getNode("unit")->getValue(), "calls");
+}
+
+// The scope of a parsed script: the module calls its functions back, and
+// loses them when the script dies.
+TEST_F(ModulesTest, ScriptFunctionsOfAParsedScope) {
+    DynPackage& cpp = *DynPackage::addPackage("cppmod", &scope());
+    DynPackage::dropScope(scope());
+    {
+        DtaScript script(nullptr, nullptr);
+        UtlTextStream source{std::string_view("function twice(v) { return v + v; }")};
+        script.parseStream(source);
+        EXPECT_EQ(DynPackage::addPackage("cppmod", &script.getBlock()), &cpp);
+        EXPECT_EQ(call(cpp, "around", tree, text("twice"), text("ab")), "abab<ab>");
+        DynPackage::dropScopesOf(script);
+    }
+    EXPECT_EQ(cpp.getScope(), nullptr);
+    EXPECT_EQ(failure([&] { call(cpp, "around", tree, text("twice"), text("ab")); }), "no such function");
     DynPackage::addPackage("cppmod", &scope());
 }
 
