@@ -83,6 +83,11 @@ public:
     /// Module calls of this package in progress (a module may call itself back).
     int& moduleCallDepth() { return callDepth_; }
 
+protected:
+    /// For the module layers of generated programs, which derive from the package.
+    void* _hHandle = nullptr;
+    std::unique_ptr<QF4dl::Interpreter> _pInterpreter;
+
 private:
     void loadModule();
     void forgetScope();
@@ -92,8 +97,6 @@ private:
     std::map<std::string, std::unique_ptr<DynFunction>> functions;
     std::map<std::string, std::unique_ptr<DtaScriptVariable>> variables;
     std::string name;
-    void* _hHandle = nullptr;
-    std::unique_ptr<QF4dl::Interpreter> _pInterpreter;
     /// The loaded file as the loader names it: exported functions must lie in it.
     std::string libraryFile_;
     std::set<InterpreterFunctionHandle*> handles_;
