@@ -6,6 +6,7 @@
 #include "core/DtaGlobalProject.h"
 #include "core/UtlTextStream.h"
 #include "core/UtlTimer.h"
+#include "modules/DynPackage.h"
 #include "parser/DtaScript.h"
 #include "runtime/BuiltinTables.h"
 
@@ -75,6 +76,9 @@ Language& language() {
         l.procedureTables = {consoleProcedures(), essentialProcedures()};
         l.parseVariableExpression = parseVariableText;
         l.setGlobalVariable = setGlobalVariable;
+        l.moduleVariable = [](DynPackage& module, const std::string& name) {
+            return module.getVariable(name);
+        };
         l.runQuiet = runQuiet;
         l.runWithInputFile = runWithInputFile;
         l.runWithInputText = runWithInputText;
