@@ -12,6 +12,15 @@ namespace Quarnefold {
 
 class DtaScriptVariable;
 
+/// A script compiled ahead of time (translated to C++, or a Java object): it
+/// stands in for a script file. Whoever holds one does not own it.
+class EXECUTE_FUNCTION {
+public:
+    virtual ~EXECUTE_FUNCTION();
+    /// Runs the whole script in the current execution context.
+    virtual void run() = 0;
+};
+
 class KXRuntime {
 public:
     KXRuntime() = delete;
@@ -330,6 +339,24 @@ public:
     // --- sockets ---
 
     // --- HTTP ---
+
+    // --- console and tracing ---
+    /// To the current console handler, else standard output; then to the log.
+    static int traceLine(const std::string& text);
+    static int traceText(const std::string& text);
+    /// One line of console input; the prompt is shown only without a handler.
+    static std::string inputLine(bool echo, const std::string& prompt = std::string());
+    /// A waiting key, or the empty text; never waits.
+    static std::string inputKey(bool echo);
+    /// Starts the log afresh; an empty name stops logging.
+    static int openLogFile(const std::string& file);
+    /// Raises an error whose message is the text.
+    static int error(const std::string& message);
+
+    // --- command line ---
+    /// Runs a command line; no exception leaves it. Answers the exit code:
+    /// 0, the code given to `exit`, or -1 for a failed run.
+    static int entryPoint(int argc, char** argv, EXECUTE_FUNCTION* compiledScript);
 };
 
 } // namespace Quarnefold
