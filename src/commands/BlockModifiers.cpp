@@ -5,6 +5,7 @@
 #include "commands/Language.h"
 #include "commands/VariableLookup.h"
 #include "core/DtaScriptVariable.h"
+#include "core/KXExecutionContext.h"
 
 namespace Quarnefold {
 
@@ -80,8 +81,13 @@ void GrfParsedFile::accept(GrfVisitor& visitor) const {
 }
 
 int GrfParsedFile::executeInternal(DtaScriptVariable& visibility) {
-    auto run = require(language().runParsedFile, "parsed_file");
-    return run(argument(visibility), [&] { return GrfBlock::executeInternal(visibility); });
+    KXInputFileScope scope(argument(visibility));
+    try {
+        return GrfBlock::executeInternal(visibility);
+    } catch (UtlException& exception) {
+        // The message names the place of the input where scanning failed.
+        throw UtlException(exception.getTraceStack(), scope.buildErrorMessage(exception), false);
+    }
 }
 
 void GrfParsedString::accept(GrfVisitor& visitor) const {
@@ -89,8 +95,12 @@ void GrfParsedString::accept(GrfVisitor& visitor) const {
 }
 
 int GrfParsedString::executeInternal(DtaScriptVariable& visibility) {
-    auto run = require(language().runParsedString, "parsed_string");
-    return run(argument(visibility), [&] { return GrfBlock::executeInternal(visibility); });
+    KXInputStringScope scope(argument(visibility));
+    try {
+        return GrfBlock::executeInternal(visibility);
+    } catch (UtlException& exception) {
+        throw UtlException(exception.getTraceStack(), scope.buildErrorMessage(exception), false);
+    }
 }
 
 } // namespace Quarnefold

@@ -15,9 +15,9 @@ std::string textArgument(DtaScriptVariable& visibility, const ExprScriptExpressi
 DtaScriptVariable& nodeArgument(DtaScriptVariable& visibility, const ExprScriptExpression& argument,
                                 const char* function) {
     DtaScriptVariable* node = nullptr;
-    if (auto* variable = dynamic_cast<const ExprScriptVariable*>(&argument))
+    if (auto* variable = argument.asVariable())
         node = insertVariable(visibility, *variable);
-    else if (auto* resolved = dynamic_cast<const ExprScriptResolvedVariable*>(&argument))
+    else if (auto* resolved = argument.asResolvedVariable())
         node = resolved->getNode();
     if (node == nullptr)
         throw UtlException(std::string("runtime error: '") + function +
@@ -26,10 +26,8 @@ DtaScriptVariable& nodeArgument(DtaScriptVariable& visibility, const ExprScriptE
 }
 
 DtaScriptVariable* existingNodeArgument(DtaScriptVariable& visibility, const ExprScriptExpression& argument) {
-    if (auto* variable = dynamic_cast<const ExprScriptVariable*>(&argument))
-        return getExistingVariable(visibility, *variable);
-    if (auto* resolved = dynamic_cast<const ExprScriptResolvedVariable*>(&argument))
-        return resolved->getNode();
+    if (auto* variable = argument.asVariable()) return getExistingVariable(visibility, *variable);
+    if (auto* resolved = argument.asResolvedVariable()) return resolved->getNode();
     return nullptr;
 }
 

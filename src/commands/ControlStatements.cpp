@@ -5,6 +5,7 @@
 #include "commands/Language.h"
 #include "commands/VariableLookup.h"
 #include "core/DtaScriptVariable.h"
+#include "core/UtlTextStream.h"
 
 namespace Quarnefold {
 
@@ -51,10 +52,10 @@ int GrfTryCatch::executeInternal(DtaScriptVariable& visibility) {
     } catch (UtlExitException&) {
         throw;
     } catch (UtlException& exception) {
-        text = exception.getMessage() + "\n" + exception.getTraceStack();
+        text = exception.getMessage() + UtlTextStream::endOfLine + exception.getTraceStack();
     } catch (std::exception& exception) {
         text = exception.what();
-        if (text.empty() || text.back() != '\n') text += "\n";
+        if (text.empty() || text.back() != '\n') text += UtlTextStream::endOfLine;
     } catch (...) {
         text = "Quarnefold warning: Ellipsis exception";
     }

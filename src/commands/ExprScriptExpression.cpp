@@ -203,9 +203,15 @@ void assignExpression(DtaScriptVariable& node, const ExprScriptExpression& expre
             node.setValue(formatDouble(value));
         return;
     }
-    if (!expression.mayRunCode()) {
+    if (!expression.runsCode()) {
         std::string scratch;
         std::string_view text = expression.getView(visibility, scratch);
+        // A number read from another node stays a number.
+        int number;
+        if (text.size() <= 11 && expression.asVariable() != nullptr && parseCanonicalInt(text, number)) {
+            node.setValue(number);
+            return;
+        }
         // A borrowed view may belong to the node itself (x = x): copy it first.
         if (text.data() != scratch.data()) scratch.assign(text);
         node.setValue(std::string_view(scratch));

@@ -12,6 +12,8 @@
 namespace Quarnefold {
 
 class DtaScriptVariable;
+class ExprScriptVariable;
+class ExprScriptResolvedVariable;
 class GrfVisitor;
 
 class ExprScriptExpression {
@@ -27,6 +29,14 @@ public:
     /// True when evaluating may run script code or change the tree (calls,
     /// evaluated names); a borrowed view must be copied before such an operand.
     virtual bool mayRunCode() const { return false; }
+    /// The same, computed once: expressions do not change after parsing.
+    bool runsCode() const {
+        if (runsCode_ < 0) runsCode_ = mayRunCode() ? 1 : 0;
+        return runsCode_ != 0;
+    }
+    /// Cheap downcasts for the hot paths that take node arguments.
+    virtual const ExprScriptVariable* asVariable() const { return nullptr; }
+    virtual const ExprScriptResolvedVariable* asResolvedVariable() const { return nullptr; }
     /// True for the binary operators (parenthesising of boolean texts).
     virtual bool isBinary() const { return false; }
     /// True when the text is always the number format of `getDoubleValue`
@@ -50,6 +60,9 @@ public:
     virtual std::unique_ptr<ExprScriptExpression> clone() const;
     /// The expression's script text.
     virtual std::string toString() const;
+
+private:
+    mutable signed char runsCode_ = -1;
 };
 
 using ExprPtr = std::unique_ptr<ExprScriptExpression>;
@@ -149,6 +162,7 @@ class ExprScriptResolvedVariable : public ExprScriptExpression {
 public:
     explicit ExprScriptResolvedVariable(DtaScriptVariable* node) : node_(node) {}
     DtaScriptVariable* getNode() const { return node_; }
+    const ExprScriptResolvedVariable* asResolvedVariable() const override { return this; }
 
     void accept(GrfVisitor& visitor) const override;
     void appendValue(DtaScriptVariable& visibility, std::string& out) const override;

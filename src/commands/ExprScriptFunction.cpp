@@ -9,6 +9,7 @@
 #include "commands/GrfFunction.h"
 #include "commands/GrfVisitor.h"
 #include "commands/Language.h"
+#include "core/DtaGlobalProject.h"
 #include "core/DtaNodeContext.h"
 #include "core/DtaScriptVariable.h"
 #include "core/Numbers.h"
@@ -81,7 +82,7 @@ void ExprScriptFunction::clearCounters() {
         row->counter = 0;
 }
 
-std::unique_ptr<ExprScriptFunction> ExprScriptFunction::create(GrfBlock& block, UtlTextStream&,
+std::unique_ptr<ExprScriptFunction> ExprScriptFunction::create(GrfBlock& block, UtlTextStream& script,
                                                                const std::string& name,
                                                                const std::string& templateKey,
                                                                bool genericKey) {
@@ -90,7 +91,8 @@ std::unique_ptr<ExprScriptFunction> ExprScriptFunction::create(GrfBlock& block, 
         if (name != d.name) continue;
         DtaNodeContext::warnOnce(std::string("warning: function '") + d.name +
                                  "' has been deprecated since version " + d.version +
-                                 " -> replace it by function '" + d.replacement + "'\n");
+                                 " -> replace it by function '" + d.replacement + "'\n" +
+                                 DtaGlobalProject::getInstance().getWarningLocation(script));
         actual = d.replacement;
         break;
     }

@@ -50,6 +50,7 @@ public:
     bool isPlain() const { return flags_ == EXPRVAR_PLAIN && module_ == nullptr; }
 
     void accept(GrfVisitor& visitor) const override;
+    const ExprScriptVariable* asVariable() const override { return this; }
     bool mayRunCode() const override;
     void appendValue(DtaScriptVariable& visibility, std::string& out) const override;
     std::string getValue(DtaScriptVariable& visibility) const override;
@@ -78,6 +79,11 @@ public:
 
     void accept(GrfVisitor& visitor) const override;
     void appendValue(DtaScriptVariable&, std::string&) const override;
+    std::string getValue(DtaScriptVariable&) const override;
+    std::string_view getView(DtaScriptVariable&, std::string&) const override;
+    bool getBooleanValue(DtaScriptVariable&) const override;
+    int getIntValue(DtaScriptVariable&) const override;
+    double getDoubleValue(DtaScriptVariable&) const override;
     std::unique_ptr<ExprScriptExpression> clone() const override;
     std::string toString() const override { return getName(); }
 

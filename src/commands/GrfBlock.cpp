@@ -4,6 +4,7 @@
 
 #include "commands/GrfFunction.h"
 #include "commands/GrfVisitor.h"
+#include "core/DtaGlobalProject.h"
 #include "core/DtaScriptVariable.h"
 
 namespace Quarnefold {
@@ -117,16 +118,7 @@ int GrfBlock::getVariableType(const std::string& name) const {
     if (type != -1) return type;
     if (getParent() != nullptr) return getParent()->getVariableType(name);
     if (name == "this" || name == "project" || name == "null") return PARAMETER_NODE;
-    return isDeclaredGlobal(name) ? PARAMETER_NODE : -1;
-}
-
-bool GrfBlock::isDeclaredGlobal(const std::string& name) {
-    return globalTypes().count(name) != 0;
-}
-
-std::map<std::string, int>& GrfBlock::globalTypes() {
-    static std::map<std::string, int> types;
-    return types;
+    return DtaGlobalProject::getInstance().getGlobalVariableType(name) != -1 ? PARAMETER_NODE : -1;
 }
 
 GrfFunction* GrfBlock::getFunction(const std::string& name, const std::string& templateKey,

@@ -52,9 +52,6 @@ public:
     virtual int getLocalVariableType(const std::string& name) const;
     /// -1 when the name is not visible from this block.
     virtual int getVariableType(const std::string& name) const;
-    /// Types of the globals that scripts declared, for the parser's checks.
-    static void declareGlobalType(const std::string& name, int typeWord) { globalTypes()[name] = typeWord; }
-    static bool isDeclaredGlobal(const std::string& name);
 
     // --- functions ---
     GrfFunction* getFunction(const std::string& name, const std::string& templateKey, bool generic) const;
@@ -82,8 +79,6 @@ protected:
     int runCommands(DtaScriptVariable& visibility, size_t from, size_t to);
 
 private:
-    static std::map<std::string, int>& globalTypes();
-
     struct ClassEntry {
         std::string name;
         std::shared_ptr<DtaClass> declaredClass;

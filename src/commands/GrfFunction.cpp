@@ -6,6 +6,8 @@
 #include "commands/GrfVisitor.h"
 #include "commands/Language.h"
 #include "commands/VariableLookup.h"
+#include "core/DtaGlobalProject.h"
+#include "core/KXExecutionContext.h"
 #include "platform/NativeStack.h"
 
 namespace Quarnefold {
@@ -95,6 +97,7 @@ bool GrfFunction::addParameter(const std::string& name, int typeWord, ExprPtr de
         if (p.name == name) return false;
     parameters_.push_back({name, typeWord, std::move(defaultValue)});
     parameterIds_.push_back(NameTable::intern(name));
+    if (name == name_ || name == templateKey_) distinctNames_ = false;
     if ((typeWord & 0xff) == PARAMETER_REFERENCE) hasReferenceParameter_ = true;
     return true;
 }
@@ -189,22 +192,27 @@ void GrfFunction::bindArguments(DtaScriptVariable& frame, DtaScriptVariable& vis
     if (!implemented_ && !external_)
         throw UtlException("function '" + getSignature() + "' hasn't been implemented");
     if (generic_ && !templateKey.empty()) frame.insertAttribute(templateKey_)->setValue(templateKey);
-    frame.insertAttribute(nameId_);
+    // A fresh frame: names that cannot collide are appended without a lookup.
+    bool append = !(generic_ && !templateKey.empty()) && distinctNames_;
+    if (append)
+        frame.addAttribute(nameId_);
+    else
+        frame.insertAttribute(nameId_);
     for (size_t i = 0; i < parameters_.size(); ++i) {
         const ExprScriptExpression* argument = i < arguments.size() ? arguments[i].get() : nullptr;
         if (argument == nullptr) argument = parameters_[i].defaultValue.get();
         NameId name = parameterIds_[i];
         int kind = parameters_[i].typeWord & 0xff;
         if (kind == PARAMETER_VALUE) {
-            DtaScriptVariable* node = frame.insertAttribute(name);
+            DtaScriptVariable* node = append ? frame.addAttribute(name) : frame.insertAttribute(name);
             if (argument != nullptr) assignExpression(*node, *argument, visibility);
             continue;
         }
         DtaScriptVariable* target = nullptr;
-        if (auto* variable = dynamic_cast<const ExprScriptVariable*>(argument)) {
+        if (auto* variable = argument ? argument->asVariable() : nullptr) {
             target = kind == PARAMETER_ITERATOR ? visibility.getIteratorVariable(variable->getName())
                                                 : insertVariable(visibility, *variable);
-        } else if (auto* resolved = dynamic_cast<const ExprScriptResolvedVariable*>(argument)) {
+        } else if (auto* resolved = argument ? argument->asResolvedVariable() : nullptr) {
             target = resolved->getNode();
         } else if (argument != nullptr) {
             throw UtlException("in function '" + getSignature() + "', parameter '" + parameters_[i].name +
@@ -224,11 +232,12 @@ void GrfFunction::runInFrame(DtaScriptVariable& frame) {
         execute(frame);
         return;
     }
+    EXTERNAL_FUNCTION registered = KXExecutionContext::getExternalFunction(getSignature());
     auto external = language().callExternalFunction;
-    if (external == nullptr)
+    if (registered == nullptr || external == nullptr)
         throw UtlException("external function '" + getSignature() +
                            "' hasn't been registered ; call to function 'init()' missing?");
-    std::string result = external(*this, frame);
+    std::string result = external(registered, *this, frame);
     frame.insertAttribute(nameId_)->setValue(result);
 }
 
@@ -300,7 +309,7 @@ int GrfFunction::getVariableType(const std::string& name) const {
     int type = getLocalVariableType(name);
     if (type != -1) return type;
     if (name == "this" || name == "project" || name == "null") return PARAMETER_NODE;
-    return isDeclaredGlobal(name) ? PARAMETER_NODE : -1;
+    return DtaGlobalProject::getInstance().getGlobalVariableType(name) != -1 ? PARAMETER_NODE : -1;
 }
 
 } // namespace Quarnefold

@@ -120,6 +120,8 @@ private:
     NameId nameId_;
     NameId frameName_;
     bool hasReferenceParameter_ = false;
+    /// No parameter is named like the function or its key variable.
+    bool distinctNames_ = true;
 };
 
 /// Raises the "stack overflow!" error when the native stack or the call depth

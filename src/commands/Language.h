@@ -15,6 +15,7 @@ namespace Quarnefold {
 struct Builtin;
 class DtaScriptVariable;
 class DynPackage;
+class CppParsingTree_var;
 class ExprScriptVariable;
 class GrfFunction;
 
@@ -34,10 +35,13 @@ struct Language {
     std::unique_ptr<ExprScriptVariable> (*parseVariableExpression)(const std::string& text) = nullptr;
     /// A variable of an external module ("module::name"), null when none.
     DtaScriptVariable* (*moduleVariable)(DynPackage& module, const std::string& name) = nullptr;
-    /// The project's global variable of that name, created or cleared.
+    /// Unused: `global` reaches the project directly. Kept so that tables
+    /// that fill it still build; to be removed with them.
     DtaScriptVariable* (*setGlobalVariable)(const std::string& name) = nullptr;
-    /// Calls a function declared `external`, by its signature.
-    std::string (*callExternalFunction)(GrfFunction& function, DtaScriptVariable& frame) = nullptr;
+    /// Calls the C++ function registered for a function declared `external`,
+    /// with the frame that holds its parameters.
+    std::string (*callExternalFunction)(std::string (*registered)(CppParsingTree_var*), GrfFunction& function,
+                                        DtaScriptVariable& frame) = nullptr;
 
     /// Writes to the current output (template generation).
     void (*writeText)(std::string_view text) = nullptr;
@@ -48,9 +52,6 @@ struct Language {
     /// Runs a body with the console input read from a file or a text.
     int (*runWithInputFile)(const std::string& fileName, const BodyRunner& body) = nullptr;
     int (*runWithInputText)(const std::string& text, const BodyRunner& body) = nullptr;
-    /// Runs a body with a file or a text as the current parsed input.
-    int (*runParsedFile)(const std::string& fileName, const BodyRunner& body) = nullptr;
-    int (*runParsedString)(const std::string& text, const BodyRunner& body) = nullptr;
     /// Runs a body on a fresh project.
     int (*runNewProject)(const BodyRunner& body) = nullptr;
     /// Runs a body under a delay stopwatch.

@@ -212,7 +212,7 @@ void ExprScriptComparison::appendValue(DtaScriptVariable& visibility, std::strin
 bool ExprScriptComparison::getBooleanValue(DtaScriptVariable& visibility) const {
     std::string leftScratch, rightScratch;
     std::string_view a = left_->getView(visibility, leftScratch);
-    if (right_->mayRunCode() && a.data() != leftScratch.data()) {
+    if (right_->runsCode() && a.data() != leftScratch.data()) {
         // The right side may change the node that lends the left view.
         leftScratch.assign(a);
         a = leftScratch;

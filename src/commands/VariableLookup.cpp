@@ -36,9 +36,29 @@ DtaScriptVariable* indexStep(DtaScriptVariable* node, DtaScriptVariable& context
                              const ExprScriptVariable& step, const ExprScriptVariable& path, bool create,
                              bool follow) {
     const ExprScriptExpression& index = *step.getIndexExpression();
+    bool hasNext = step.hasFlag(EXPRVAR_HAS_NEXT);
+    if (index.isNumeric() && !index.runsCode()) {
+        // A number needs no text: a position directly, a key as its decimal id.
+        double value = index.getDoubleValue(context);
+        if (value >= 0 && value <= 2147483647.0 && value == static_cast<int>(value)) {
+            int n = static_cast<int>(value);
+            DtaScriptVariable* item;
+            if (step.hasFlag(EXPRVAR_BY_POSITION)) {
+                item = node->getArrayNodeFromPosition(n);
+                if (item == nullptr)
+                    throw UtlException("Array index is out of bounds on variable '" + path.toString() +
+                                       "': \"" + std::to_string(n) + "\"");
+            } else {
+                NameId key = NameTable::fromIndex(static_cast<std::uint32_t>(n));
+                item = node->getArrayNodeFromKey(key);
+                if (item == nullptr) return create ? node->getFinalNode()->createArrayItem(key) : nullptr;
+            }
+            return (follow || hasNext) ? followed(item) : item;
+        }
+    }
     std::string scratch;
     std::string_view text;
-    if (index.mayRunCode()) {
+    if (index.runsCode()) {
         // The index may run script code that removes the node: keep it alive
         // and give up on it when it left the tree.
         DtaNodePin pin(node);
@@ -48,7 +68,6 @@ DtaScriptVariable* indexStep(DtaScriptVariable* node, DtaScriptVariable& context
     } else {
         text = index.getView(context, scratch);
     }
-    bool hasNext = step.hasFlag(EXPRVAR_HAS_NEXT);
     if (step.hasFlag(EXPRVAR_BY_POSITION)) {
         if (text == "parent") {
             DtaScriptVariable* parent = node->getParent();

@@ -7,6 +7,7 @@
 #include "commands/Language.h"
 #include "commands/Operators.h"
 #include "commands/VariableLookup.h"
+#include "core/DtaGlobalProject.h"
 #include "core/DtaNodeContext.h"
 #include "core/DtaScriptVariable.h"
 #include "core/UtlScriptCallStack.h"
@@ -96,7 +97,7 @@ int GrfLocalReference::executeInternal(DtaScriptVariable& visibility) {
 
 void GrfGlobalVariable::setGlobalVariable(const std::string& name, int typeWord) {
     name_ = name;
-    GrfBlock::declareGlobalType(name, typeWord);
+    DtaGlobalProject::getInstance().setGlobalVariableType(name, typeWord);
 }
 
 void GrfGlobalVariable::accept(GrfVisitor& visitor) const {
@@ -104,14 +105,9 @@ void GrfGlobalVariable::accept(GrfVisitor& visitor) const {
 }
 
 int GrfGlobalVariable::executeInternal(DtaScriptVariable& visibility) {
-    auto create = language().setGlobalVariable;
-    if (create == nullptr)
-        throw UtlException("runtime error: no project holds the global variable '" + name_ + "'");
-    DtaScriptVariable* node = create(name_);
-    if (node == nullptr)
-        throw UtlException("runtime error: the global variable '" + name_ + "' cannot be created");
-    node->clearNode();
-    if (value_) writeValue(*node, *value_, false, visibility);
+    DtaScriptVariable& node = DtaGlobalProject::getInstance().setGlobalVariable(name_);
+    node.clearNode();
+    if (value_) writeValue(node, *value_, false, visibility);
     return INTERRUPTION_NONE;
 }
 

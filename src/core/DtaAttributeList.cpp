@@ -1,5 +1,7 @@
 #include "core/DtaAttributeList.h"
 
+#include "core/DtaNodePool.h"
+
 #include <cstring>
 #include <memory>
 #include <new>

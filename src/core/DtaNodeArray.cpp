@@ -80,9 +80,12 @@ DtaScriptVariable* DtaScriptVariable::pushItem(std::string_view value) {
 }
 
 DtaScriptVariable* DtaScriptVariable::addItem(std::string_view key) {
+    // On a reference, the item is looked up and made in the referenced node,
+    // as a path step does.
+    DtaScriptVariable* final = getFinalNode();
     NameId id = NameTable::intern(key);
-    if (DtaScriptVariable* found = getArrayNodeFromKey(id)) return found;
-    return createArrayItem(id);
+    if (DtaScriptVariable* found = final->getArrayNodeFromKey(id)) return found;
+    return final->createArrayItem(id);
 }
 
 DtaScriptVariable* DtaScriptVariable::addItem(int key) {

@@ -4,16 +4,13 @@
 #include <new>
 #include <vector>
 
-#include "core/DtaScriptVariable.h"
-
 namespace Quarnefold {
 
 namespace {
 
-constexpr std::size_t blockSize = sizeof(DtaScriptVariable);
+#ifndef QF_SANITIZE
 constexpr std::size_t blocksPerChunk = 4096;
 
-#ifndef QF_SANITIZE
 struct FreeBlock {
     FreeBlock* next;
 };
@@ -23,10 +20,10 @@ struct Pool {
     std::vector<std::unique_ptr<std::byte[]>> chunks;
 
     void refill() {
-        chunks.emplace_back(new std::byte[blockSize * blocksPerChunk]);
+        chunks.emplace_back(new std::byte[DtaNodePool::blockSize * blocksPerChunk]);
         std::byte* base = chunks.back().get();
         for (std::size_t i = blocksPerChunk; i-- > 0;) {
-            auto* block = reinterpret_cast<FreeBlock*>(base + i * blockSize);
+            auto* block = reinterpret_cast<FreeBlock*>(base + i * DtaNodePool::blockSize);
             block->next = free;
             free = block;
         }
@@ -47,7 +44,7 @@ void* DtaNodePool::allocate(std::size_t size) {
 #ifdef QF_SANITIZE
     return ::operator new(size);
 #else
-    (void)size;
+    if (size > blockSize) return ::operator new(size);
     Pool& p = pool();
     if (!p.free) p.refill();
     FreeBlock* block = p.free;
@@ -56,11 +53,16 @@ void* DtaNodePool::allocate(std::size_t size) {
 #endif
 }
 
-void DtaNodePool::release(void* p) noexcept {
+void DtaNodePool::release(void* p, std::size_t size) noexcept {
 #ifdef QF_SANITIZE
+    (void)size;
     ::operator delete(p);
 #else
     if (!p) return;
+    if (size > blockSize) {
+        ::operator delete(p);
+        return;
+    }
     auto* block = static_cast<FreeBlock*>(p);
     Pool& pl = pool();
     block->next = pl.free;

@@ -2,8 +2,10 @@
 // and `traceStack` procedures and the debugger.
 #include <string>
 
+#include "UtlException.h"
 #include "core/DtaScriptVariable.h"
 #include "core/Tracing.h"
+#include "platform/NativeStack.h"
 
 namespace Quarnefold {
 
@@ -47,6 +49,10 @@ void DtaScriptVariable::traceObject(int depth) {
 
 void DtaScriptVariable::traceObject(int depth, const std::string& indent) {
     if (depth < 0) return;
+    // The depth comes from the script, and a tree can be far deeper than
+    // the native stack allows.
+    if (platform::remainingStack() < 64 * 1024)
+        throw UtlException("traceObject: the tree is too deep to be traced");
     std::string child = indent + "    ";
     bool top = indent.empty();
     if (top) {

@@ -6,11 +6,12 @@
 
 #include "UtlException.h"
 #include "core/DtaNodePool.h"
-#include "core/DtaNodeText.h"
+#include "core/Numbers.h"
 
 namespace Quarnefold {
 
 static_assert(sizeof(DtaScriptVariable) <= 80, "a node with a short value must fit in 80 bytes");
+static_assert(sizeof(DtaScriptVariable) <= DtaNodePool::blockSize);
 
 namespace {
 
@@ -72,8 +73,8 @@ void* DtaScriptVariable::operator new(std::size_t size) {
     return DtaNodePool::allocate(size);
 }
 
-void DtaScriptVariable::operator delete(void* p) noexcept {
-    DtaNodePool::release(p);
+void DtaScriptVariable::operator delete(void* p, std::size_t size) noexcept {
+    DtaNodePool::release(p, size);
 }
 
 void DtaScriptVariable::dismantle(std::vector<DtaScriptVariable*>& work) {
@@ -334,7 +335,7 @@ double DtaScriptVariable::getDoubleValue() const {
         return final->value_.external->getDoubleValue();
     case storeInline:
     case storeHeap:
-        return DtaNodeText::toDouble({final->ownText(), final->ownLength()});
+        return parseDouble({final->ownText(), final->ownLength()});
     default:
         return 0.0;
     }
@@ -363,7 +364,7 @@ int DtaScriptVariable::getIntValue() const {
         return final->value_.external->getIntValue();
     case storeInline:
     case storeHeap:
-        return DtaNodeText::toInt({final->ownText(), final->ownLength()});
+        return parseInt({final->ownText(), final->ownLength()});
     default:
         return 0;
     }
@@ -461,7 +462,7 @@ void DtaScriptVariable::setValue(double value) {
         setValue(static_cast<int>(value));
         return;
     }
-    setValue(std::string_view(DtaNodeText::fromDouble(value)));
+    setValue(std::string_view(formatDouble(value)));
 }
 
 void DtaScriptVariable::setValue(int value) {

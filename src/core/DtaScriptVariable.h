@@ -63,7 +63,7 @@ public:
 
     /// Nodes made with new come from a pool (plain new under sanitizers).
     static void* operator new(std::size_t size);
-    static void operator delete(void* p) noexcept;
+    static void operator delete(void* p, std::size_t size) noexcept;
 
     // --- identity ---
 
@@ -155,9 +155,15 @@ public:
     /// The first attribute of that name, or a new one, made an iterator
     /// variable on the slot (foreach variables).
     DtaScriptVariable* insertIteratorAttribute(NameId name, DtaIteratorSlot* slot);
+    DtaScriptVariable* insertIteratorAttribute(std::string_view name, DtaIteratorSlot* slot) {
+        return insertIteratorAttribute(NameTable::intern(name), slot);
+    }
     /// The first attribute of that name, or a new one, made a reference
     /// (node parameters).
     DtaScriptVariable* insertReferenceAttribute(NameId name, DtaScriptVariable* target);
+    DtaScriptVariable* insertReferenceAttribute(std::string_view name, DtaScriptVariable* target) {
+        return insertReferenceAttribute(NameTable::intern(name), target);
+    }
 
     // --- referrers ---
 
@@ -221,7 +227,7 @@ public:
     /// On this node: appends an item keyed by the count before the push, with
     /// the value when not empty.
     DtaScriptVariable* pushItem(std::string_view value);
-    /// The item of that key (followed lookup), else a new one on this node.
+    /// The item of that key in the final node, else a new one there.
     DtaScriptVariable* addItem(std::string_view key);
     DtaScriptVariable* addItem(int key);
     /// Follows; a new item before position, appended at position == size;

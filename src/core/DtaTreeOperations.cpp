@@ -44,7 +44,8 @@ void DtaScriptVariable::removeNode(DtaScriptVariable* child) {
     DtaNodePin pin(child); // a listener may remove it meanwhile
     if (child->isAttribute()) {
         final->notify([&](DtaNodeListener& l) { l.onRemoveAttribute(child); });
-        int i = final->attributes_.indexOf(child);
+        int i = final->attributes_.indexOf(child->name_); // usually the first of its name
+        if (i < 0 || final->attributes_[i].node != child) i = final->attributes_.indexOf(child);
         if (i < 0) return;
         final->unlinkAttributeAt(i);
         destroyDetached(child);

@@ -205,3 +205,29 @@ TEST_F(Loops, DoAndWhile) {
     EXPECT_EQ(text("n"), "5");
     EXPECT_EQ(text("m"), "ran once");
 }
+
+TEST_F(Loops, ARecursiveCallKeepsTheOuterWalkOfTheSameForeach) {
+    // function f(n) { foreach i in this.list { out += i; if $n < 1$ f(1); out += i; } }
+    items("list", {{"0", "a"}, {"1", "b"}});
+    GrfFunction* f = script.addFunction("f", "", false);
+    f->addParameter("n", PARAMETER_VALUE);
+    f->setImplemented();
+    auto& loop = foreachOver(*f, "this.list");
+    setCmd(loop, "this.out", E(V("i")), true);
+    auto& test = add<GrfIfThenElse>(loop);
+    test.setCondition(numLess(E(V("n")), C("1")));
+    auto inner = std::make_unique<ExprScriptFunction>(f);
+    inner->addParameter(C("1"));
+    test.setThenCommand(std::make_unique<GrfNop>(std::move(inner)));
+    setCmd(loop, "this.out", E(V("i")), true);
+    auto outer = std::make_unique<ExprScriptFunction>(f);
+    outer->addParameter(C("0"));
+    add<GrfNop>(script, std::move(outer));
+    run();
+    EXPECT_EQ(text("out"), "a"
+                           "aabb"
+                           "a"
+                           "b"
+                           "aabb"
+                           "b");
+}

@@ -134,7 +134,10 @@ protected:
         return node ? std::string(node->getValueView()) : std::string("<none>");
     }
     std::string eval(const ExprScriptExpression& e) { return e.getValue(root); }
-    std::string eval(const ExprPtr& e) { return e->getValue(root); }
+    template <class T>
+    std::string eval(const std::unique_ptr<T>& e) {
+        return e->getValue(root);
+    }
 
     DtaScriptVariable root{nullptr, "project"};
     GrfBlock script;

@@ -1,6 +1,7 @@
 #include "ScriptFixture.h"
 
 #include "UtlException.h"
+#include "core/UtlTextStream.h"
 
 using namespace qftest;
 
@@ -209,8 +210,9 @@ TEST_F(Statements, TryCatchStoresTheMessageAndLetsExitPass) {
     t.setTryBlock(std::move(tryBlock));
     t.setCatchBlock(std::move(catchBlock));
     run();
-    EXPECT_EQ(text("caught").rfind("Can't execute a source code written in a foreign language (java)!\n", 0),
-              0u);
+    const std::string expected =
+        "Can't execute a source code written in a foreign language (java)!" + UtlTextStream::endOfLine;
+    EXPECT_EQ(text("caught").rfind(expected, 0), 0u);
     EXPECT_EQ(text("e"), "<none>");
 
     GrfBlock exiting;

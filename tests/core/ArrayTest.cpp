@@ -47,11 +47,15 @@ TEST(Array, PushCreateAndLookup) {
     EXPECT_EQ(n.addItem("k"), n.getArrayNodeFromKey("k"));
     EXPECT_EQ(n.addItem(7)->getNameView(), "7");
 
-    // Lookups follow references; creation stays on the node itself.
+    // Lookups follow references; so does addItem, while createArrayItem and
+    // pushItem work on the node itself.
     DtaScriptVariable r(nullptr, "r");
     r.setValue(&n);
     EXPECT_EQ(r.getArraySize(), 4);
     EXPECT_EQ(r.getArrayNodeFromKey("k"), n.getArrayNodeFromKey("k"));
+    EXPECT_EQ(r.addItem("new")->getParent(), &n);
+    EXPECT_EQ(r.pushItem("own")->getParent(), &r);
+    EXPECT_EQ(r.getArraySize(), 5); // the referenced array
 }
 
 TEST(Array, DuplicateKeysAnswerFirstUntilTheIndexIsBuiltThenLast) {

@@ -68,10 +68,21 @@ TEST_F(Lookup, SpecialNamesAttributesAndCreation) {
     EXPECT_EQ(attr->getParent(), self);
     EXPECT_EQ(self->getNode("this"), attr);
 
-    // A missing name is created in the innermost frame.
-    DtaScriptVariable* made = frame.findNode("fresh", true, true, true);
-    EXPECT_EQ(made->getParent(), &frame);
-    EXPECT_EQ(NameTable::liveFrameUses(NameTable::intern("fresh")), 1u);
+    // A missing name is created in the innermost frame, and counted as a
+    // local while the frame lives.
+    NameId fresh = NameTable::intern("fresh");
+    {
+        DtaScriptVariable inner(&frame, "##stack## block");
+        DtaScriptVariable* made = inner.findNode("fresh", true, true, true);
+        EXPECT_EQ(made->getParent(), &inner);
+        EXPECT_EQ(NameTable::liveFrameUses(fresh), 1u);
+        inner.removeAttribute("fresh");
+        EXPECT_EQ(NameTable::liveFrameUses(fresh), 0u);
+        inner.insertAttribute("fresh");
+    }
+    EXPECT_EQ(NameTable::liveFrameUses(fresh), 0u);
+    self->insertNode("fresh"); // not in a frame
+    EXPECT_EQ(NameTable::liveFrameUses(fresh), 0u);
 }
 
 TEST_F(Lookup, NullThisIsAnInternalError) {

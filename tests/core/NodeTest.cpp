@@ -267,3 +267,13 @@ TEST(Node, ThisScopePinsAndRestores) {
     }
     EXPECT_EQ(DtaNodeContext::getThisNode(), nullptr);
 }
+
+TEST(Node, DoublesUseTheNumberText) {
+    DtaScriptVariable n(nullptr, "n");
+    n.setValue(0.1 + 0.2);
+    EXPECT_STREQ(n.getValue(), "0.3");
+    n.setValue(-0.0);
+    EXPECT_STREQ(n.getValue(), "0");
+    n.setValue(1e300);
+    EXPECT_DOUBLE_EQ(n.getDoubleValue(), 1e300);
+}

@@ -1,3 +1,4 @@
+#include "UtlException.h"
 #include "core/DtaScriptVariable.h"
 
 #include <gtest/gtest.h>
@@ -58,4 +59,14 @@ TEST(NodeTrace, ReferencesAndStack) {
     EXPECT_EQ(captured([&] { frame.getAttribute("r")->traceObject(0); }), "Tracing variable 'r':\n"
                                                                           "\t-> 'project.t' = \"tv\"\n"
                                                                           "End of variable's trace 'r'.\n");
+}
+
+TEST(NodeTrace, DeepTreeIsRefusedNotOverflowed) {
+    DtaScriptVariable root(nullptr, "root");
+    DtaScriptVariable* node = &root;
+    for (int i = 0; i < 200000; ++i)
+        node = node->insertNode("c");
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(root.traceObject(1000000), UtlException);
+    testing::internal::GetCapturedStdout();
 }
