@@ -337,6 +337,34 @@ public:
     static int sleep(int milliseconds);
 
     // --- sockets ---
+    // A socket is the decimal handle that creation answered; any other number
+    // is a bad handle, on which receives give "" and sends false.
+
+    /// A TCP client connected to host on port; raises when the host does not
+    /// resolve or nobody accepts.
+    static int createINETClientSocket(const std::string& host, int port);
+    /// A TCP server listening on every local address.
+    static int createINETServerSocket(int port, int backlog);
+    /// Waits for the next connection on a server socket.
+    static int acceptSocket(int serverSocket);
+    /// Exactly length bytes, cut at the first NUL; "" when the peer closes
+    /// early, on error, or for a negative length.
+    static std::string receiveTextFromSocket(int socket, int length);
+    /// Exactly length bytes as upper-case hexadecimal; "" as above.
+    static std::string receiveBinaryFromSocket(int socket, int length);
+    /// One receive of at most 2047 bytes: text when no byte is 0x00 or 0x01
+    /// (isText true), else hexadecimal (isText false). "" with isText true
+    /// when nothing came.
+    static std::string receiveFromSocket(int socket, bool& isText);
+    /// The same; the node receives "true" or loses its value.
+    static std::string receiveFromSocket(int socket, DtaScriptVariable* isText);
+    /// Whether every byte was sent.
+    static bool sendTextToSocket(int socket, const std::string& text);
+    /// Sends the bytes of two hexadecimal digits each; a malformed content
+    /// raises before anything is sent.
+    static bool sendBinaryToSocket(int socket, const std::string& hexContent);
+    /// Closes the socket; a bad handle is ignored.
+    static int closeSocket(int socket);
 
     // --- HTTP ---
 
@@ -357,6 +385,21 @@ public:
     /// Runs a command line; no exception leaves it. Answers the exit code:
     /// 0, the code given to `exit`, or -1 for a failed run.
     static int entryPoint(int argc, char** argv, EXECUTE_FUNCTION* compiledScript);
+
+    // The session node gives agent, referer, proxy (host, port, userpwd) and
+    // cookies, and receives binary_data, header_lines and the cookies that
+    // the server sets; a null session sends defaults and receives nothing.
+    // The body comes back as text, or as hexadecimal when it is binary.
+    // libcurl is loaded on first use; its absence fails the request.
+
+    /// GET with the items of arguments (key=value) as the query.
+    static std::string getHTTPRequest(const std::string& URL, DtaScriptVariable* session,
+                                      DtaScriptVariable* arguments);
+    /// POST of the items of arguments as form fields.
+    static std::string postHTTPRequest(const std::string& URL, DtaScriptVariable* session,
+                                       DtaScriptVariable* arguments);
+    /// GET on the URL as it is.
+    static std::string sendHTTPRequest(const std::string& URL, DtaScriptVariable* session);
 };
 
 } // namespace Quarnefold
