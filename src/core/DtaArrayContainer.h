@@ -63,6 +63,12 @@ public:
     DtaSortedIndex& sortedIndex();
     const DtaSortedIndex* sortedIndexIfBuilt() const { return sorted_.get(); }
 
+private:
+    friend class DtaArrayIterator;
+    friend class DtaScriptVariable;
+
+    // Changes go through the node, which keeps parents, listeners and
+    // destruction right.
     /// Appends an item whose name and parent are already set.
     void append(DtaScriptVariable* item);
     /// Inserts before position (0 <= position <= size).
@@ -79,9 +85,6 @@ public:
     /// Stable sort by key in byte order.
     void sortByKey();
 
-private:
-    friend class DtaArrayIterator;
-    friend class DtaScriptVariable;
     using KeyHash = tsl::robin_map<NameId, DtaScriptVariable*>;
 
     bool keysArePositions() const { return dense_; }

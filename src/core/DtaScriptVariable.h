@@ -96,7 +96,7 @@ public:
     /// The text of the final value, null when none. Follows references and
     /// iterators; an external value answers its own text.
     const char* getValue() const;
-    /// The same as a view; empty when none.
+    /// The same as a view; empty when none. Valid until the value changes.
     std::string_view getValueView() const;
     int getValueLength() const;
     double getDoubleValue() const;

@@ -1,6 +1,7 @@
 // Whole-subtree operations: clearing, removal of children, deep comparison,
 // copy and merge, and moving a node's content one level down. All of them
 // walk with an explicit work list, so tree depth costs heap, not native stack.
+#include <memory>
 #include <utility>
 
 #include "UtlException.h"
@@ -242,10 +243,10 @@ void DtaScriptVariable::appendArray(DtaScriptVariable* source) {
     ensureArray();
     for (const DtaNodePin& item : snapshot) {
         if (item->isRemoved()) continue;
-        DtaScriptVariable* copy = newChild(item->name_, DtaNodeRole::Item);
-        copy->setAll(item.get(), false);
+        std::unique_ptr<DtaScriptVariable> copy(newChild(item->name_, DtaNodeRole::Item));
+        copy->setAll(item.get(), false); // may raise the cyclic-reference error
         if (std::string_view text = item->getValueView(); !text.empty()) copy->setValue(text);
-        ensureArray().append(copy);
+        ensureArray().append(copy.release());
     }
     notify([](DtaNodeListener& l) { l.onArrayHasChanged(); });
 }
