@@ -366,8 +366,6 @@ public:
     /// Closes the socket; a bad handle is ignored.
     static int closeSocket(int socket);
 
-    // --- HTTP ---
-
     // --- console and tracing ---
     /// To the current console handler, else standard output; then to the log.
     static int traceLine(const std::string& text);
@@ -386,6 +384,7 @@ public:
     /// 0, the code given to `exit`, or -1 for a failed run.
     static int entryPoint(int argc, char** argv, EXECUTE_FUNCTION* compiledScript);
 
+    // --- HTTP ---
     // The session node gives agent, referer, proxy (host, port, userpwd) and
     // cookies, and receives binary_data, header_lines and the cookies that
     // the server sets; a null session sends defaults and receives nothing.
