@@ -14,6 +14,7 @@
 #include "jni/JavaCallbacks.h"
 #include "jni/JniBoundary.h"
 #include "org_quarnefold_jni_Runtime.h"
+#include "parser/DtaScript.h"
 
 using namespace Quarnefold;
 using namespace Quarnefold::jni;
@@ -415,9 +416,12 @@ EXECUTE_FUNCTION* readScript(JNIEnv* env, jobject script) {
 
 void unregisterScript(EXECUTE_FUNCTION* script) {
     auto [begin, end] = registrations().equal_range(script);
-    for (auto i = begin; i != end; ++i)
+    for (auto i = begin; i != end; ++i) {
         if (KXExecutionContext::getRegisteredScript(i->second.c_str()) == script)
             KXExecutionContext::registerScript(i->second, nullptr);
+        if (DtaScript::getRegisteredScript(i->second.c_str()) == script)
+            DtaScript::registerCompiledScript(i->second.c_str(), nullptr);
+    }
     registrations().erase(begin, end);
 }
 
@@ -451,7 +455,9 @@ QF_ENTRY(void, registerScript)(JNIEnv* env, jclass, jstring key, jobject script)
     guarded<void>(env, [&] {
         std::string text = toBytes(env, key);
         EXECUTE_FUNCTION* callback = readScript(env, script);
+        // Both tables that look a script file up by its key, so that every runner finds it.
         KXExecutionContext::registerScript(text, callback);
+        DtaScript::registerCompiledScript(text.c_str(), callback);
         if (callback != nullptr) registrations().emplace(callback, text);
     });
 }

@@ -88,6 +88,15 @@ class ParseTreeTest {
     }
 
     @Test
+    void aForgedHandleRaises() {
+        try (Sub forged = new Sub(new byte[3]); Sub nothing = new Sub(new byte[8])) {
+            assertThrows(org.quarnefold.Exception.class, forged::getName);
+            assertThrows(org.quarnefold.Exception.class, nothing::getName);
+            assertThrows(org.quarnefold.Exception.class, () -> Runtime.joinStrings(forged, ","));
+        }
+    }
+
+    @Test
     void nullArgumentsRaise() {
         try (ParseTree root = new ParseTree()) {
             assertThrows(org.quarnefold.Exception.class, () -> root.setValue(null));

@@ -38,7 +38,9 @@ class ScriptTest {
         try (Counting callback = new Counting()) {
             assertEquals(0, Runtime.entryPoint(new String[] {"quarnefold", "-nologo"}, callback));
             assertEquals(1, callback.runs);
+            Runtime.registerScript("javaScript", callback);
         }
+        Runtime.registerScript("javaScript", null); // forgotten, and a null script is allowed
         assertThrows(org.quarnefold.Exception.class, () -> Runtime.entryPoint(null, null));
     }
 
@@ -79,5 +81,19 @@ class ScriptTest {
         }
         assertThrows(org.quarnefold.Exception.class, () -> new BNFRuntimeEnvironment(null, 1, false));
         assertThrows(org.quarnefold.Exception.class, CompiledTemplateScript::new);
+    }
+
+    @Test
+    void aNodeDeletedByAScriptGoesStale() {
+        try (CompiledCommonScript script = new CompiledCommonScript(); ParseTree tree = new ParseTree()) {
+            ParseTree child = tree.insertNode("child");
+            ParseTree leaf = child.insertNode("leaf");
+            leaf.setValue("here");
+            script.buildFromString("local empty; setall this.child = empty;");
+            script.execute(tree);
+            assertNull(child.getNode("leaf"));
+            assertThrows(org.quarnefold.Exception.class, leaf::getValue);
+            assertThrows(org.quarnefold.Exception.class, () -> Runtime.joinStrings(leaf, ","));
+        }
     }
 }
