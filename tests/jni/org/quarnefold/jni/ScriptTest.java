@@ -96,4 +96,16 @@ class ScriptTest {
             assertThrows(org.quarnefold.Exception.class, () -> Runtime.joinStrings(leaf, ","));
         }
     }
+
+    @Test
+    void entryPointAnswersTheExitCodeAndNeverRaisesForAFailedRun() {
+        Runtime.createVirtualFile("exits.qfs", "exit 7;");
+        Runtime.createVirtualFile("fails.qfs", "traceLine(undefinedFunction());");
+        assertEquals(7, Runtime.entryPoint(new String[] {"quarnefold", "-nologo", "-script", "exits.qfs"}, null));
+        assertEquals(-1, Runtime.entryPoint(new String[] {"quarnefold", "-nologo", "-script", "fails.qfs"}, null));
+        // element 0 stands for the program name and is not read as an option
+        assertEquals(7, Runtime.entryPoint(new String[] {"-unknownOption", "-nologo", "-script", "exits.qfs"}, null));
+        assertThrows(org.quarnefold.Exception.class,
+                () -> Runtime.entryPoint(new String[] {"quarnefold", null}, null));
+    }
 }
