@@ -43,6 +43,21 @@ class ParseTreeTest {
     }
 
     @Test
+    void largeArraysHoldNoLocalReferencePerElement() {
+        try (ParseTree root = new ParseTree()) {
+            for (int i = 0; i < 500; i++) {
+                root.addItem("k" + i).setValue(Integer.toString(i));
+                root.insertNode("a" + i);
+            }
+            ParseTree[] items = root.getArray();
+            assertEquals(500, items.length);
+            assertEquals("499", items[499].getValue());
+            assertEquals(500, root.getAttributeNames().length);
+            assertEquals("a0", root.getAttributeNames()[0]);
+        }
+    }
+
+    @Test
     void resultsTakeTheCalledClass() {
         try (Sub root = new Sub(); NoHandleConstructor other = new NoHandleConstructor()) {
             assertEquals(Sub.class, root.insertNode("a").getClass());
