@@ -342,7 +342,6 @@ QF_RUNTIME_2(void, copySmartDirectory, jstring, jstring)
 QF_RUNTIME_MISSING_2(void, insertTextOnceToFloatingLocation, jstring, jstring)
 QF_RUNTIME_MISSING_2(void, insertTextToFloatingLocation, jstring, jstring)
 QF_RUNTIME_MISSING_2(void, populateProtectedArea, jstring, jstring)
-QF_RUNTIME_MISSING_2(void, produceHTML, jstring, jstring)
 QF_RUNTIME_2(void, putEnv, jstring, jstring)
 QF_RUNTIME_2(void, saveBinaryToFile, jstring, jstring)
 QF_RUNTIME_2(void, saveToFile, jstring, jstring)
@@ -471,6 +470,14 @@ QF_ENTRY(jobject, getThisTree)(JNIEnv* env, jclass) {
         DtaScriptVariable* node = DtaNodeContext::getThisNode();
         if (node == nullptr) node = &DtaGlobalProject::getInstance().getRoot();
         return newParseTree(env, parseTreeClass(env), node);
+    });
+}
+
+// Kept for callers of earlier versions: it has no effect, and never had one.
+QF_ENTRY(void, produceHTML)(JNIEnv* env, jclass, jstring scriptFile, jstring outputFile) {
+    guarded<void>(env, [&] {
+        toBytes(env, scriptFile);
+        toBytes(env, outputFile);
     });
 }
 

@@ -20,6 +20,7 @@ class RuntimeTest {
         assertEquals(Runtime.shortToBytes((short) 0xFFFF), "FFFF");
         assertEquals((short) 0xFFFF, Runtime.bytesToShort("FFFF"));
         assertFalse(Runtime.UUID().isEmpty());
+        Runtime.produceHTML("script.qfs", "out.html"); // has no effect
     }
 
     @Test
