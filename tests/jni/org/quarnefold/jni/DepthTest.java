@@ -26,7 +26,8 @@ class DepthTest {
 
     @Test
     void aThousandNestedCallsFitADefaultThread() throws InterruptedException {
-        assertNull(runOnThread(DOWN + "down(999);", 0));
+        // sanitized frames are several times larger: there only the refusal below holds
+        if (!Boolean.getBoolean("quarnefold.sanitized")) assertNull(runOnThread(DOWN + "down(999);", 0));
         Throwable tooDeep = runOnThread(DOWN + "down(5000);", 0);
         assertInstanceOf(org.quarnefold.Exception.class, tooDeep);
         assertTrue(tooDeep.getMessage().contains("stack overflow"), tooDeep.getMessage());
