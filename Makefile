@@ -25,7 +25,7 @@ sanitize: deps
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
 
-lint:
+lint: deps
 	@tools/lint.sh
 
 format:

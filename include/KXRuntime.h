@@ -25,6 +25,19 @@ class KXRuntime {
 public:
     KXRuntime() = delete;
 
+    // --- execution context ---
+
+    /// The product name and version written into generation headers.
+    static const char* getApplicationName();
+    static const char* getApplicationVersion();
+    /// Enters a compiled script under a name; generate, expand, translate and
+    /// the like find it by their script file's name cut before its first '.'.
+    static void registerScript(const char* name, class EXECUTE_FUNCTION* script);
+    /// Enters the C++ function of a script function declared `external`,
+    /// under its signature ("f(a : value, b : node)").
+    static void registerExternalFunction(const char* signature,
+                                         std::string (*function)(class CppParsingTree_var* arguments));
+
     // --- numbers ---
     /// The number format of the system: integral values of the 32-bit range
     /// as integers, magnitudes at most 1e-12 or at least 1e12 as "%.12e" with
@@ -335,6 +348,107 @@ public:
     static std::string system(const std::string& command);
     /// Suspends the process for that many milliseconds.
     static int sleep(int milliseconds);
+
+    // --- parse tree ---
+
+    /// A null node is ignored by the procedures (they answer 0) and answered
+    /// as said by the tests; nodes given to the array functions are followed
+    /// through their references. Removed nodes leave the tree at once and are
+    /// freed when whoever holds them lets go.
+    static int clearVariable(DtaScriptVariable* node);
+    /// A new item of that key before position (appended at the size); nothing
+    /// when the key exists or the position is outside 0 .. size.
+    static int insertElementAt(DtaScriptVariable* node, const std::string& key, int position);
+    static int invertArray(DtaScriptVariable* node);
+    static int removeAllElements(DtaScriptVariable* node);
+    /// The first item of that key (up to a NUL byte); nothing when absent.
+    static int removeElement(DtaScriptVariable* node, const std::string& key);
+    static int removeFirstElement(DtaScriptVariable* node);
+    static int removeLastElement(DtaScriptVariable* node);
+    /// The attribute of that name, here and at every depth below.
+    static int removeRecursive(DtaScriptVariable* node, const std::string& attribute);
+    /// Detaches the node from its parent; the main tree, locals of a frame
+    /// and scopes are refused with an error.
+    static int removeVariable(DtaScriptVariable* node);
+    /// Moves the node's content to the destination path, resolved (or
+    /// created) from the emptied node; the content is put back when that fails.
+    static int slideNodeContent(DtaScriptVariable* node, const class ExprScriptVariable& destination);
+    /// Stable sort of the items by key, bytes compared.
+    static int sortArray(DtaScriptVariable* node);
+    static double increment(double& value);
+    static double decrement(double& value);
+    /// The node's value read as a number, changed by one and stored back.
+    static double increment(DtaScriptVariable* node);
+    static double decrement(DtaScriptVariable* node);
+    static bool existVariable(DtaScriptVariable* node);
+    static bool findElement(const std::string& key, DtaScriptVariable* node);
+    static int getArraySize(DtaScriptVariable* node);
+    /// True for a null node and for one without items.
+    static bool isEmpty(DtaScriptVariable* node);
+    /// Deep equality; a null argument raises an error.
+    static bool equalTrees(DtaScriptVariable* first, DtaScriptVariable* second);
+    /// Adds an item per attribute (kept when already there), valued with the
+    /// path of the node that the attribute refers to; -1 for a null node,
+    /// else the number of attributes.
+    static int getVariableAttributes(DtaScriptVariable* node, DtaScriptVariable* list);
+    /// Makes the iterator node walk the list's array forwards (backwards);
+    /// false, nothing changed, when the list is null or has no array.
+    static bool createIterator(DtaScriptVariable* iterator, DtaScriptVariable* list);
+    static bool createReverseIterator(DtaScriptVariable* iterator, DtaScriptVariable* list);
+    /// Gives the target its own copy of the source's iterator, at the same
+    /// place; false when the source holds no iterator or the target is null.
+    static bool duplicateIterator(DtaScriptVariable* source, DtaScriptVariable* target);
+    /// The position of the first item whose key contains the text (up to a
+    /// NUL byte); -1 when none.
+    static int findFirstSubstringIntoKeys(const std::string& substring, DtaScriptVariable* node);
+    /// The same from the item after `from` (from the first when negative).
+    static int findNextSubstringIntoKeys(const std::string& substring, DtaScriptVariable* node, int from);
+
+    // --- project settings ---
+
+    static int setCommentBegin(const std::string& text);
+    static std::string getCommentBegin();
+    static int setCommentEnd(const std::string& text);
+    static std::string getCommentEnd();
+    static int setGenerationHeader(const std::string& text);
+    static std::string getGenerationHeader();
+    static int setVersion(const std::string& version);
+    /// "4.5.3" while no version was set.
+    static std::string getVersion();
+    static int setWorkingPath(const std::string& path);
+    static std::string getWorkingPath();
+    /// An empty name raises an error.
+    static int setProperty(const std::string& name, const std::string& value);
+    static std::string getProperty(const std::string& name);
+    /// "DOS", "UNIX" or "BINARY", in any case; also sets the end of line.
+    static int setTextMode(const std::string& mode);
+    static std::string getTextMode();
+    /// "insert" or "overwrite", in any case, on the current output.
+    static int setWriteMode(const std::string& mode);
+    /// "" without a current output.
+    static std::string getWriteMode();
+    /// Directories separated by ';'; empty pieces are dropped and each other
+    /// one ends with a separator.
+    static int setIncludePath(const std::string& paths);
+    /// The include directories joined with ';'.
+    static std::string getIncludePath();
+    static bool removeGenerationTagsHandler(const std::string& key);
+    static bool selectGenerationTagsHandler(const std::string& key);
+    /// Fills the list with the files generated in this run, each with the
+    /// template scripts that wrote it under "scripts".
+    static int listAllGeneratedFiles(DtaScriptVariable* list);
+    /// Reads the generation header at the start of the stream, leaving the
+    /// input location after it; false, location 0, when there is none.
+    static bool readGenerationHeader(class UtlTextStream& stream, std::string& generator,
+                                     std::string& version, std::string& date, std::string& comment);
+    /// The header's comment, "" when the file does not open.
+    static std::string extractGenerationHeader(const std::string& file, std::string& generator,
+                                               std::string& version, std::string& date);
+    /// The same with the three outputs in nodes, which keep their value
+    /// when the file does not open.
+    static std::string extractGenerationHeader(const std::string& file, DtaScriptVariable* generator,
+                                               DtaScriptVariable* version, DtaScriptVariable* date);
+    static int produceHTML(const std::string& scriptFile, const std::string& outputFile);
 
     // --- sockets ---
     // A socket is the decimal handle that creation answered; any other number

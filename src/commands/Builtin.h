@@ -101,33 +101,52 @@ template <>
 struct Arg<const std::string&> {
     static constexpr int kind = 0;
     using Held = std::string;
-    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, const char*) {
-        return textArgument(v, a);
-    }
+    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool) { return textArgument(v, a); }
 };
 template <>
 struct Arg<std::string> : Arg<const std::string&> {};
+/// A borrowed view of a constant or a node's text, copied only when a later
+/// argument can run script code that would change it.
+struct HeldView {
+    std::string scratch;
+    std::string_view borrowed;
+    bool isBorrowed = false;
+    operator std::string_view() const { return isBorrowed ? borrowed : std::string_view(scratch); }
+};
+template <>
+struct Arg<std::string_view> {
+    static constexpr int kind = 0;
+    using Held = HeldView;
+    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool copy) {
+        Held held;
+        std::string_view view = a.getView(v, held.scratch);
+        if (view.data() == held.scratch.data()) return held;
+        if (copy) {
+            held.scratch.assign(view);
+            return held;
+        }
+        held.borrowed = view;
+        held.isBorrowed = true;
+        return held;
+    }
+};
 template <>
 struct Arg<int> {
     static constexpr int kind = 0;
     using Held = int;
-    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, const char*) {
-        return a.getIntValue(v);
-    }
+    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool) { return a.getIntValue(v); }
 };
 template <>
 struct Arg<double> {
     static constexpr int kind = 0;
     using Held = double;
-    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, const char*) {
-        return a.getDoubleValue(v);
-    }
+    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool) { return a.getDoubleValue(v); }
 };
 template <>
 struct Arg<bool> {
     static constexpr int kind = 0;
     using Held = bool;
-    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, const char*) {
+    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool) {
         return a.getBooleanValue(v);
     }
 };
@@ -135,15 +154,15 @@ template <>
 struct Arg<DtaScriptVariable&> {
     static constexpr int kind = 1;
     using Held = std::reference_wrapper<DtaScriptVariable>;
-    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, const char* f) {
-        return nodeArgument(v, a, f);
+    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool) {
+        return nodeArgument(v, a, "");
     }
 };
 template <>
 struct Arg<DtaScriptVariable*> {
     static constexpr int kind = 1;
     using Held = DtaScriptVariable*;
-    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, const char*) {
+    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool) {
         return existingNodeArgument(v, a);
     }
 };
@@ -155,10 +174,13 @@ struct Signature<R (*)(A...)> {
     using Result = R;
     static constexpr int arity = sizeof...(A);
     template <auto Fn, size_t... I>
-    static R call(DtaScriptVariable& v, Builtin::Arguments args, const char* name,
-                  std::index_sequence<I...>) {
+    static R call(DtaScriptVariable& v, Builtin::Arguments args, std::index_sequence<I...>) {
+        // Whether an argument after the i-th can run script code.
+        bool later[sizeof...(A) + 1] = {};
+        for (int i = static_cast<int>(sizeof...(A)) - 1; i > 0; --i)
+            later[i - 1] = later[i] || args[i]->runsCode();
         // A braced list evaluates the arguments left to right.
-        std::tuple<typename Arg<A>::Held...> held{Arg<A>::get(v, *args[I], name)...};
+        std::tuple<typename Arg<A>::Held...> held{Arg<A>::get(v, *args[I], later[I])...};
         return Fn(static_cast<A>(std::get<I>(held))...);
     }
 };
@@ -172,7 +194,7 @@ struct Row {
         return Arg<A>::kind;
     }
     static R run(DtaScriptVariable& v, Builtin::Arguments args) {
-        return S::template call<Fn>(v, args, "", std::make_index_sequence<S::arity>{});
+        return S::template call<Fn>(v, args, std::make_index_sequence<S::arity>{});
     }
 };
 

@@ -3,6 +3,7 @@
 #include "UtlException.h"
 #include "commands/GrfVisitor.h"
 #include "commands/Language.h"
+#include "commands/LocalFrame.h"
 #include "commands/VariableLookup.h"
 #include "core/DtaScriptVariable.h"
 #include "core/UtlTextStream.h"
@@ -63,7 +64,7 @@ int GrfTryCatch::executeInternal(DtaScriptVariable& visibility) {
 }
 
 int GrfTryCatch::runCatch(DtaScriptVariable& visibility, const std::string& text) {
-    DtaScriptVariable frame(&visibility, catchFrameName);
+    LocalFrame frame(&visibility, catchFrameName);
     DtaScriptVariable& variable =
         requireNode(insertLocalVariable(frame, visibility, *variable_), *variable_, "catch");
     variable.setValue(text);

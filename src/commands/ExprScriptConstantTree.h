@@ -37,6 +37,7 @@ public:
     void setTree(DtaScriptVariable& visibility, DtaScriptVariable& target) const;
 
     void accept(GrfVisitor& visitor) const override;
+    const ExprScriptConstantTree* asConstantTree() const override { return this; }
     bool mayRunCode() const override { return true; }
     void appendValue(DtaScriptVariable&, std::string&) const override;
     std::string toString() const override;

@@ -14,6 +14,7 @@ namespace Quarnefold {
 class DtaScriptVariable;
 class ExprScriptVariable;
 class ExprScriptResolvedVariable;
+class ExprScriptConstantTree;
 class GrfVisitor;
 
 class ExprScriptExpression {
@@ -37,6 +38,7 @@ public:
     /// Cheap downcasts for the hot paths that take node arguments.
     virtual const ExprScriptVariable* asVariable() const { return nullptr; }
     virtual const ExprScriptResolvedVariable* asResolvedVariable() const { return nullptr; }
+    virtual const ExprScriptConstantTree* asConstantTree() const { return nullptr; }
     /// True for the binary operators (parenthesising of boolean texts).
     virtual bool isBinary() const { return false; }
     /// True when the text is always the number format of `getDoubleValue`

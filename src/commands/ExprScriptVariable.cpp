@@ -53,31 +53,31 @@ bool ExprScriptVariable::mayRunCode() const {
 }
 
 void ExprScriptVariable::appendValue(DtaScriptVariable& visibility, std::string& out) const {
-    if (DtaScriptVariable* node = getExistingVariable(visibility, *this)) out += node->getValueView();
+    if (DtaScriptVariable* node = readPlainVariable(visibility, *this)) out += node->getValueView();
 }
 
 std::string ExprScriptVariable::getValue(DtaScriptVariable& visibility) const {
-    DtaScriptVariable* node = getExistingVariable(visibility, *this);
+    DtaScriptVariable* node = readPlainVariable(visibility, *this);
     return node ? std::string(node->getValueView()) : std::string();
 }
 
 std::string_view ExprScriptVariable::getView(DtaScriptVariable& visibility, std::string&) const {
-    DtaScriptVariable* node = getExistingVariable(visibility, *this);
+    DtaScriptVariable* node = readPlainVariable(visibility, *this);
     return node ? node->getValueView() : std::string_view();
 }
 
 bool ExprScriptVariable::getBooleanValue(DtaScriptVariable& visibility) const {
-    DtaScriptVariable* node = getExistingVariable(visibility, *this);
+    DtaScriptVariable* node = readPlainVariable(visibility, *this);
     return node != nullptr && node->getBooleanValue();
 }
 
 int ExprScriptVariable::getIntValue(DtaScriptVariable& visibility) const {
-    DtaScriptVariable* node = getExistingVariable(visibility, *this);
+    DtaScriptVariable* node = readPlainVariable(visibility, *this);
     return node ? node->getIntValue() : 0;
 }
 
 double ExprScriptVariable::getDoubleValue(DtaScriptVariable& visibility) const {
-    DtaScriptVariable* node = getExistingVariable(visibility, *this);
+    DtaScriptVariable* node = readPlainVariable(visibility, *this);
     return node ? node->getDoubleValue() : 0.0;
 }
 

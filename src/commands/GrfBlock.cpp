@@ -4,6 +4,7 @@
 
 #include "commands/GrfFunction.h"
 #include "commands/GrfVisitor.h"
+#include "commands/LocalFrame.h"
 #include "core/DtaGlobalProject.h"
 #include "core/DtaScriptVariable.h"
 
@@ -47,7 +48,7 @@ int GrfBlock::executeInternal(DtaScriptVariable& visibility) {
 
 int GrfBlock::executeFrom(DtaScriptVariable& visibility, int index) {
     if (locals_ == nullptr) return runCommands(visibility, static_cast<size_t>(index), SIZE_MAX);
-    DtaScriptVariable frame(&visibility, blockFrameName);
+    LocalFrame frame(&visibility, blockFrameName);
     return runCommands(frame, static_cast<size_t>(index), SIZE_MAX);
 }
 

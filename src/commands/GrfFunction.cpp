@@ -1,14 +1,17 @@
 #include "commands/GrfFunction.h"
 
 #include "UtlException.h"
+
 #include "commands/ExprScriptVariable.h"
 #include "commands/GrfExecutionContext.h"
 #include "commands/GrfVisitor.h"
 #include "commands/Language.h"
 #include "commands/VariableLookup.h"
+#include "commands/VariableStatements.h"
 #include "core/DtaGlobalProject.h"
 #include "core/KXExecutionContext.h"
 #include "platform/NativeStack.h"
+#include <climits>
 
 namespace Quarnefold {
 
@@ -245,7 +248,7 @@ void GrfFunction::writeBackReferences(DtaScriptVariable& frame, DtaScriptVariabl
                                       const std::vector<ExprPtr>& arguments) {
     for (size_t i = 0; i < parameters_.size() && i < arguments.size(); ++i) {
         if ((parameters_[i].typeWord & 0xff) != PARAMETER_REFERENCE) continue;
-        auto* variable = dynamic_cast<const ExprScriptVariable*>(arguments[i].get());
+        auto* variable = arguments[i] ? arguments[i]->asVariable() : nullptr;
         if (variable == nullptr || (variable->getNameId() == NameTable::null && variable->isPlain()))
             continue;
         DtaScriptVariable* parameter = frame.getAttribute(parameterIds_[i]);
@@ -282,13 +285,32 @@ void GrfFunction::notifyAfterExecution(DtaScriptVariable& visibility) {
     }
 }
 
+bool GrfFunction::needsBodyFrame() {
+    if (bodyFrameCount_ == getCommandCount()) return bodyFrame_;
+    bodyFrameCount_ = getCommandCount();
+    // The result and the parameters live in the call's frame already. A body
+    // frame matters only where `local` statements of the body create their
+    // nodes, and for a finally block, which must not see the body's nodes.
+    bodyFrame_ = hasLocalVariables() && finally_ != nullptr;
+    for (int i = 0; i < getCommandCount() && hasLocalVariables() && !bodyFrame_; ++i) {
+        GrfCommand* c = getCommand(i);
+        if (dynamic_cast<GrfLocalVariable*>(c) || dynamic_cast<GrfLocalReference*>(c)) bodyFrame_ = true;
+    }
+    return bodyFrame_;
+}
+
+int GrfFunction::runBody(DtaScriptVariable& frame) {
+    if (needsBodyFrame()) return GrfBlock::executeInternal(frame);
+    return executeRange(frame, 0, INT_MAX);
+}
+
 int GrfFunction::executeInternal(DtaScriptVariable& visibility) {
     if (!finally_) {
-        GrfBlock::executeInternal(visibility);
+        runBody(visibility);
         return INTERRUPTION_NONE;
     }
     try {
-        GrfBlock::executeInternal(visibility);
+        runBody(visibility);
     } catch (UtlException&) {
         finally_->execute(visibility);
         throw;

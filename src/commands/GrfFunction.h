@@ -10,6 +10,7 @@
 
 #include "commands/ExprScriptExpression.h"
 #include "commands/GrfBlock.h"
+#include "commands/LocalFrame.h"
 #include "core/DtaScriptVariable.h"
 #include "core/UtlScriptCallStack.h"
 
@@ -103,6 +104,8 @@ private:
                              const std::vector<ExprPtr>& arguments);
     void runInFrame(DtaScriptVariable& frame);
     void detachFromTemplate();
+    int runBody(DtaScriptVariable& frame);
+    bool needsBodyFrame();
 
     std::string name_;
     std::string templateKey_;
@@ -122,6 +125,9 @@ private:
     bool hasReferenceParameter_ = false;
     /// No parameter is named like the function or its key variable.
     bool distinctNames_ = true;
+    /// Whether the body needs a frame of its own; computed for a command count.
+    bool bodyFrame_ = true;
+    int bodyFrameCount_ = -1;
 };
 
 /// Raises the "stack overflow!" error when the native stack or the call depth
@@ -142,11 +148,11 @@ void GrfFunction::callAndRead(DtaScriptVariable& visibility, const std::vector<E
                               const std::string& templateKey, Read&& read) {
     UtlScriptCallStack stackFrame(getSourceFile(), name_.c_str(), getSourceLocation());
     GrfCallDepthScope depth;
-    DtaScriptVariable frame(&visibility, frameName_);
+    LocalFrame frame(&visibility, frameName_);
     bindArguments(frame, visibility, arguments, templateKey);
     runInFrame(frame);
     if (hasReferenceParameter_) writeBackReferences(frame, visibility, arguments);
-    read(frame.getAttribute(nameId_));
+    read(frame.node().getAttribute(nameId_));
 }
 
 } // namespace Quarnefold

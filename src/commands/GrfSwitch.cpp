@@ -2,6 +2,7 @@
 
 #include "UtlException.h"
 #include "commands/GrfVisitor.h"
+#include "commands/LocalFrame.h"
 #include "core/DtaScriptVariable.h"
 
 namespace Quarnefold {
@@ -27,7 +28,7 @@ int GrfSwitch::findStart(std::string_view key) const {
 }
 
 int GrfSwitch::executeInternal(DtaScriptVariable& visibility) {
-    DtaScriptVariable frame(&visibility, switchFrameName);
+    LocalFrame frame(&visibility, switchFrameName);
     std::string key = expression_->getValue(frame);
     int start;
     auto it = cases_.find(std::string_view(key));

@@ -4,6 +4,7 @@
 
 #include "commands/GrfFunction.h"
 #include "commands/GrfVisitor.h"
+#include "commands/LocalFrame.h"
 #include "commands/VariableLookup.h"
 #include "core/DtaArrayContainer.h"
 #include "core/DtaScriptVariable.h"
@@ -63,9 +64,9 @@ int GrfForeach::executeInternal(DtaScriptVariable& visibility) {
     DtaScriptVariable* container = getExistingVariable(visibility, *container_);
     if (container == nullptr || container->getArraySize() == 0) return INTERRUPTION_NONE;
     DtaNodePin pin(container);
-    DtaScriptVariable frame(&visibility, foreachFrameName);
     DtaIteratorSlot slot;
-    frame.insertIteratorAttribute(index_->getNameId(), &slot);
+    LocalFrame frame(&visibility, foreachFrameName);
+    frame.node().insertIteratorAttribute(index_->getNameId(), &slot);
     Walk walk{frame, slot, container->getNameId(), {}};
     int code = iterate(walk, *container);
     return code == INTERRUPTION_BREAK ? INTERRUPTION_NONE : code;
@@ -146,9 +147,9 @@ int GrfSelect::executeInternal(DtaScriptVariable& visibility) {
     std::vector<DtaScriptVariable*> selection;
     motif_->filterNodes(visibility, visibility, selection);
     if (selection.empty()) return INTERRUPTION_NONE;
-    DtaScriptVariable frame(&visibility, selectFrameName);
     DtaIteratorSlot slot;
-    frame.insertIteratorAttribute(index_->getNameId(), &slot);
+    LocalFrame frame(&visibility, selectFrameName);
+    frame.node().insertIteratorAttribute(index_->getNameId(), &slot);
     // A snapshot: nodes removed meanwhile are skipped.
     DtaVectorIterator iterator(std::move(selection));
     SlotSwitch slotSwitch(slot, &iterator);

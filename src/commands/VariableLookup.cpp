@@ -95,6 +95,7 @@ DtaScriptVariable* indexStep(DtaScriptVariable* node, DtaScriptVariable& context
 DtaScriptVariable* getVariable(DtaScriptVariable& start, DtaScriptVariable& context,
                                const ExprScriptVariable& path, bool special, bool create,
                                bool followReferences) {
+    if (path.isPlain()) return start.findNode(path.getNameId(), special, create, followReferences);
     DtaScriptVariable* current = &start;
     for (const ExprScriptVariable* step = &path; step != nullptr; step = step->getNext(), special = false) {
         unsigned char flags = step->getFlags();
@@ -142,7 +143,8 @@ DtaScriptVariable& requireNode(DtaScriptVariable* node, const ExprScriptVariable
         throw UtlException(std::string("runtime error: 'null' designates no node, so '") + statement + " " +
                            path.toString() + "' cannot write into it");
     // Script code deleted the target meanwhile: the write goes nowhere.
-    static DtaScriptVariable scratch(nullptr, "##scratch##");
+    // Never destroyed: it must outlive the node pool at exit.
+    static DtaScriptVariable& scratch = *new DtaScriptVariable(nullptr, "##scratch##");
     scratch.clearNode();
     return scratch;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "commands/ExprScriptVariable.h"
+#include "core/DtaScriptVariable.h"
 
 namespace Quarnefold {
 
@@ -17,6 +18,14 @@ DtaScriptVariable* getVariable(DtaScriptVariable& start, DtaScriptVariable& cont
 
 /// Read access; warns under "-varexist" when the node is missing.
 DtaScriptVariable* getExistingVariable(DtaScriptVariable& visibility, const ExprScriptVariable& path);
+
+/// The common case of reading a plain name, without the walk.
+inline DtaScriptVariable* readPlainVariable(DtaScriptVariable& visibility, const ExprScriptVariable& path) {
+    if (path.isPlain()) {
+        if (DtaScriptVariable* node = visibility.findNode(path.getNameId(), true, false, true)) return node;
+    }
+    return getExistingVariable(visibility, path);
+}
 inline DtaScriptVariable* getExistingVariableNoWarning(DtaScriptVariable& visibility,
                                                        const ExprScriptVariable& path) {
     return getVariable(visibility, visibility, path, true, false, true);

@@ -17,13 +17,13 @@ namespace Quarnefold {
 namespace {
 
 const ExprScriptConstantTree* asTree(const ExprPtr& value) {
-    return dynamic_cast<const ExprScriptConstantTree*>(value.get());
+    return value ? value->asConstantTree() : nullptr;
 }
 
 /// Writes V into N: a tree, a concatenation or a plain value.
 void writeValue(DtaScriptVariable& node, const ExprScriptExpression& value, bool concatenate,
                 DtaScriptVariable& visibility) {
-    if (auto* tree = dynamic_cast<const ExprScriptConstantTree*>(&value)) {
+    if (auto* tree = value.asConstantTree()) {
         tree->setTree(visibility, node);
         return;
     }
@@ -143,7 +143,7 @@ int GrfSetAssignment::executeInternal(DtaScriptVariable& visibility) {
         found = insertVariable(visibility, *variable_);
     }
     DtaScriptVariable& node = requireNode(found, *variable_, "set");
-    if (selfAppend_) {
+    if (selfAppend_ && !concatenate_) {
         auto& operands = static_cast<const ExprScriptConcatenation&>(*value_).getOperands();
         std::string tail;
         for (size_t i = 1; i < operands.size(); ++i)

@@ -39,8 +39,10 @@ int DtaArrayContainer::positionOf(const DtaScriptVariable* item) const {
             at(static_cast<int>(n - base_)) == item)
             return static_cast<int>(n - base_);
     }
-    for (int i = 0, n = size(); i < n; ++i) {
+    // From both ends: removals happen mostly at the front or at the back.
+    for (int i = 0, j = size() - 1; i <= j; ++i, --j) {
         if (at(i) == item) return i;
+        if (at(j) == item) return j;
     }
     return -1;
 }

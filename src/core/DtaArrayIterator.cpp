@@ -175,6 +175,7 @@ void DtaReverseListIterator::arrayDestroyed() {
 // --- snapshots ---
 
 DtaVectorIterator::DtaVectorIterator(std::vector<DtaScriptVariable*> nodes) : nodes_(std::move(nodes)) {
+    std::erase(nodes_, nullptr);
     for (DtaScriptVariable* n : nodes_)
         n->pin();
     skipForward();

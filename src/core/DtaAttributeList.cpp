@@ -19,15 +19,18 @@ struct DtaAttributeList::Block {
 
     DtaAttributeEntry* entries() { return reinterpret_cast<DtaAttributeEntry*>(this + 1); }
 
+    static std::size_t bytes(int capacity) {
+        return sizeof(Block) + sizeof(DtaAttributeEntry) * static_cast<std::size_t>(capacity);
+    }
     static Block* make(int capacity) {
-        void* memory =
-            ::operator new(sizeof(Block) + sizeof(DtaAttributeEntry) * static_cast<std::size_t>(capacity));
-        Block* block = new (memory) Block{0, capacity, nullptr};
-        return block;
+        // The first few attributes fit a node-sized block of the pool.
+        static_assert(sizeof(Block) + 4 * sizeof(DtaAttributeEntry) <= DtaNodePool::blockSize);
+        return new (DtaNodePool::allocate(bytes(capacity))) Block{0, capacity, nullptr};
     }
     static void destroy(Block* block) {
+        std::size_t size = bytes(block->capacity);
         block->~Block();
-        ::operator delete(block);
+        DtaNodePool::release(block, size);
     }
     void buildHash() {
         hash = std::make_unique<tsl::robin_map<NameId, int>>();

@@ -179,7 +179,7 @@ void DtaScriptVariable::setArray(const std::vector<std::string>& texts) {
     clearArray();
     std::uint32_t n = 0;
     for (const std::string& text : texts)
-        addItem(NameTable::text(NameTable::fromIndex(n++)))->setValue(text);
+        createArrayItem(NameTable::fromIndex(n++))->setValue(text);
     notify([](DtaNodeListener& l) { l.onArrayHasChanged(); });
 }
 

@@ -21,6 +21,29 @@ const char* const cyclicReference = "DtaScriptVariable::setValue() cyclic refere
 
 // --- construction and destruction ---
 
+/// The nodes still to be destroyed. Frames die at every call, so the first
+/// few children need no allocation.
+struct DtaScriptVariable::WorkList {
+    DtaScriptVariable* first[32];
+    int count = 0;
+    std::vector<DtaScriptVariable*> more;
+
+    void push(DtaScriptVariable* node) {
+        if (count < 32)
+            first[count++] = node;
+        else
+            more.push_back(node);
+    }
+    DtaScriptVariable* pop() {
+        if (!more.empty()) {
+            DtaScriptVariable* node = more.back();
+            more.pop_back();
+            return node;
+        }
+        return count > 0 ? first[--count] : nullptr;
+    }
+};
+
 DtaScriptVariable::DtaScriptVariable(DtaScriptVariable* parent, const std::string& name) {
     init(parent, NameTable::intern(name));
 }
@@ -53,11 +76,9 @@ DtaScriptVariable::~DtaScriptVariable() {
             if (position >= 0) array->unlink(position);
         }
     }
-    std::vector<DtaScriptVariable*> work;
+    WorkList work;
     dismantle(work);
-    while (!work.empty()) {
-        DtaScriptVariable* node = work.back();
-        work.pop_back();
+    while (DtaScriptVariable* node = work.pop()) {
         node->parent_ = nullptr;
         node->role_ = static_cast<std::uint8_t>(DtaNodeRole::Detached);
         if (node->pins_ != 0) {
@@ -77,7 +98,7 @@ void DtaScriptVariable::operator delete(void* p, std::size_t size) noexcept {
     DtaNodePool::release(p, size);
 }
 
-void DtaScriptVariable::dismantle(std::vector<DtaScriptVariable*>& work) {
+void DtaScriptVariable::dismantle(WorkList& work) {
     if (extra_ && extra_->listeners) {
         std::unique_ptr<DtaNodeListenerBag> bag = std::move(extra_->listeners);
         bag.reset();
@@ -87,13 +108,16 @@ void DtaScriptVariable::dismantle(std::vector<DtaScriptVariable*>& work) {
         bool frame = isFrame();
         for (const DtaAttributeEntry& entry : attributes_) {
             if (frame) NameTable::removeFrameUse(entry.name);
-            work.push_back(entry.node);
+            work.push(entry.node);
         }
         attributes_.clear();
     }
     if (extra_ && extra_->array) {
-        extra_->array->unlinkAll(work);
+        std::vector<DtaScriptVariable*> items;
+        extra_->array->unlinkAll(items);
         extra_->array.reset();
+        for (DtaScriptVariable* item : items)
+            work.push(item);
     }
     loseReferrers();
     extra_.reset();
@@ -405,7 +429,9 @@ void DtaScriptVariable::storeText(std::string_view text) {
     // The text may live in this node's own buffer or in a value that dropping
     // releases: build the new storage before the old one goes.
     std::uint32_t length = static_cast<std::uint32_t>(text.size());
-    if (store_ == storeHeap && value_.heap.capacity > length) {
+    // A big buffer is reused for a text of similar size only, so that a node
+    // once holding a whole file does not keep it for a short value.
+    if (store_ == storeHeap && value_.heap.capacity > length && value_.heap.capacity / 4 <= length + 64) {
         std::memmove(value_.heap.data, text.data(), length);
         value_.heap.data[length] = '\0';
         value_.heap.length = length;

@@ -383,7 +383,8 @@ private:
     static void destroyDetached(DtaScriptVariable* node);
     /// Releases what the node holds itself (listeners, value, referrers) and
     /// moves its children into the work list.
-    void dismantle(std::vector<DtaScriptVariable*>& work);
+    struct WorkList;
+    void dismantle(WorkList& work);
 
     static inline bool varExistWarning_ = false;
 

@@ -113,9 +113,15 @@ private:
     tsl::robin_map<std::uint32_t, const char*> sparse_;
 };
 
+// Made on first use, so that nodes built during static initialisation find
+// it; a plain pointer needs no guard on the hot path (one script thread), and
+// the table is never destroyed because nodes may outlive every other static.
+Table* instance = nullptr;
+
 Table& table() {
-    static Table instance;
-    return instance;
+    if (!instance) [[unlikely]]
+        instance = new Table;
+    return *instance;
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "UtlException.h"
 
+#include <pthread.h>
+
 using namespace qftest;
 
 namespace {
@@ -35,6 +37,13 @@ struct Fns {
     static double third(double x) { return x / 3; }
     static bool isEmpty(const std::string& s) { return s.empty(); }
     static int size(DtaScriptVariable* node) { return node ? node->getArraySize() : -1; }
+    static std::string join(std::string_view a, std::string_view b) {
+        return std::string(a) + "|" + std::string(b);
+    }
+    static std::string overwrite(DtaScriptVariable& node) {
+        node.setValue("overwritten, and long enough to leave the inline storage");
+        return "new";
+    }
 };
 
 std::string messageOf(const std::function<void()>& f) {
@@ -211,4 +220,71 @@ TEST_F(Functions, BuiltinRowsFollowTheSignature) {
     EXPECT_EQ(eval(callRow(rows[4], args(E(V("l"))))), "1");
     EXPECT_EQ(eval(callRow(rows[4], args(E(V("nothing"))))), "-1");
     EXPECT_EQ(rows[1].counter, 1);
+
+    // A borrowed view is copied before a later argument runs code.
+    static const Builtin joinRow = Quarnefold::function<&Fns::join>("join");
+    static const Builtin overwriteRow = Quarnefold::function<&Fns::overwrite>("overwrite");
+    root.insertNode("x")->setValue("old");
+    std::vector<ExprPtr> pair;
+    pair.push_back(E(V("x")));
+    pair.push_back(callRow(overwriteRow, args(E(V("x")))));
+    EXPECT_EQ(eval(callRow(joinRow, std::move(pair))), "old|new");
+}
+
+TEST_F(Functions, AThousandNestedCallsFitInAJavaThreadStackAndDeeperOnesFailCleanly) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "sanitizer frames are larger";
+#endif
+    GrfFunction& down = function("down", {{"n", PARAMETER_VALUE}});
+    auto& test = add<GrfIfThenElse>(down);
+    test.setCondition(numLess(C("0"), E(V("n"))));
+    test.setThenCommand(std::make_unique<GrfNop>(call(down, args(arith('-', E(V("n")), C("1"))))));
+    auto runIn1MB = [&](const char* n) {
+        struct Job {
+            ScriptTest* test;
+            std::unique_ptr<ExprScriptFunction> call;
+            DtaScriptVariable* root;
+            std::string outcome;
+        } job{this, call(down, args(C(n))), &root, ""};
+        auto body = [](void* p) -> void* {
+            auto* j = static_cast<Job*>(p);
+            DtaThisNodeScope scope(j->root);
+            try {
+                j->call->getValue(*j->root);
+                j->outcome = "ok";
+            } catch (UtlException& e) {
+                j->outcome = e.getMessage();
+            }
+            return nullptr;
+        };
+        // A JVM gives its threads about 1 MB of stack.
+        pthread_attr_t attributes;
+        pthread_attr_init(&attributes);
+        pthread_attr_setstacksize(&attributes, 1024 * 1024);
+        pthread_t worker;
+        EXPECT_EQ(pthread_create(&worker, &attributes, body, &job), 0);
+        pthread_join(worker, nullptr);
+        pthread_attr_destroy(&attributes);
+        return job.outcome;
+    };
+    EXPECT_EQ(runIn1MB("999"), "ok");
+    // "-stack" may allow any depth: the native stack still bounds it.
+    GrfFunction::maxCallDepth = 1000000;
+    std::string deep = runIn1MB("100000");
+    GrfFunction::maxCallDepth = 1000;
+    EXPECT_EQ(deep.rfind("stack overflow!", 0), 0u);
+    EXPECT_EQ(GrfFunction::callDepth, 0);
+}
+
+TEST_F(Functions, ALocalNamedLikeTheFunctionHidesItsResult) {
+    // The parser declares the result as a local of the body.
+    GrfFunction& plain = function("plain", {});
+    plain.addLocalVariable("plain", PARAMETER_VALUE);
+    setCmd(plain, "plain", C("result"));
+    EXPECT_EQ(eval(call(plain, {})), "result");
+
+    GrfFunction& hiding = function("hiding", {});
+    hiding.addLocalVariable("hiding", PARAMETER_VALUE);
+    localCmd(hiding, "hiding", C("local"));
+    EXPECT_EQ(eval(call(hiding, {})), "");
 }

@@ -80,9 +80,14 @@ TEST_F(Statements, SetCreatesAMissingVariableAndConcatenates) {
     setCmd(script, "c", C("z"), true);
     // s = s + x appends in place.
     setCmd(script, "a.b", concat(E(V("a.b")), C("!")));
+    // s += s + x doubles s first.
+    auto& twice = add<GrfSetAssignment>(script);
+    twice.setVariable(V("c"));
+    twice.setValue(concat(E(V("c")), C("+")));
+    twice.setConcatenate(true);
     run();
     EXPECT_EQ(text("a.b"), "xy!");
-    EXPECT_EQ(text("c"), "z");
+    EXPECT_EQ(text("c"), "zz+");
 }
 
 TEST_F(Statements, NullIsNoTarget) {

@@ -1,6 +1,9 @@
 #include "core/DtaScriptVariable.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -227,4 +230,158 @@ TEST(Array, ManyAttributesStayInOrderAndAreFound) {
     EXPECT_EQ(n.getNode("a3"), nullptr);
     EXPECT_EQ(n.getNode("a39")->getIntValue(), 39);
     EXPECT_EQ(n.getAttributes()[3].node->getNameView(), "a4");
+}
+
+namespace {
+
+/// The array as the language defines it: a list, plus a key index that
+/// exists once built and in which the last entered item of a key wins.
+struct ArrayModel {
+    std::vector<std::pair<std::string, int>> items; // key, tag
+    bool indexBuilt = false;
+    std::map<std::string, int> index;
+
+    int lookup(const std::string& key) {
+        if (!indexBuilt && items.size() >= 12) {
+            indexBuilt = true;
+            for (auto& [k, tag] : items)
+                index[k] = tag;
+        }
+        if (indexBuilt) {
+            auto it = index.find(key);
+            return it == index.end() ? -1 : it->second;
+        }
+        for (auto& [k, tag] : items)
+            if (k == key) return tag;
+        return -1;
+    }
+    void entered(const std::string& key, int tag) {
+        if (indexBuilt) index[key] = tag;
+    }
+    void removeAt(std::size_t i) {
+        auto [key, tag] = items[i];
+        items.erase(items.begin() + static_cast<long>(i));
+        if (indexBuilt && index.count(key) && index[key] == tag) {
+            int survivor = -1; // a survivor of the key stays found
+            for (auto& [k, t] : items)
+                if (k == key) survivor = t;
+            if (survivor < 0)
+                index.erase(key);
+            else
+                index[key] = survivor;
+        }
+    }
+};
+
+} // namespace
+
+TEST(Array, BehavesLikeTheListWithItsKeyIndex) {
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        std::mt19937 random(seed);
+        DtaScriptVariable n(nullptr, "n");
+        ArrayModel model;
+        int nextTag = 0;
+        auto tagOf = [](DtaScriptVariable* item) { return item ? item->getIntValue() : -1; };
+        auto anyKey = [&] {
+            static const char* const words[] = {"a", "b", "c", "0", "1", "2", "3", "10", "11"};
+            return std::string(words[random() % 9]);
+        };
+        for (int step = 0; step < 300; ++step) {
+            int size = static_cast<int>(model.items.size());
+            switch (random() % 9) {
+            case 0: {
+                int tag = nextTag++;
+                std::string key = std::to_string(size);
+                n.pushItem(std::to_string(tag));
+                model.items.emplace_back(key, tag);
+                model.entered(key, tag);
+                break;
+            }
+            case 1: {
+                int tag = nextTag++;
+                std::string key = anyKey();
+                n.createArrayItem(key)->setValue(tag);
+                model.items.emplace_back(key, tag);
+                model.entered(key, tag);
+                break;
+            }
+            case 2: {
+                std::string key = random() % 2 ? anyKey() : std::string();
+                int position = static_cast<int>(random() % static_cast<unsigned>(size + 2));
+                bool exists = !key.empty() && model.lookup(key) >= 0;
+                if (key.empty()) {
+                    int k = size;
+                    while (model.lookup(std::to_string(k)) >= 0)
+                        ++k;
+                    key = std::to_string(k);
+                }
+                DtaScriptVariable* item = n.insertElementAt(exists ? key : key, position);
+                if (exists || position > size) {
+                    EXPECT_EQ(item, nullptr);
+                    break;
+                }
+                ASSERT_NE(item, nullptr);
+                int tag = nextTag++;
+                item->setValue(tag);
+                model.items.insert(model.items.begin() + position, {key, tag});
+                model.entered(key, tag);
+                break;
+            }
+            case 3: {
+                std::string key = anyKey();
+                n.removeElement(key);
+                for (std::size_t i = 0; i < model.items.size(); ++i) {
+                    if (model.items[i].first == key) {
+                        model.removeAt(i);
+                        break;
+                    }
+                }
+                break;
+            }
+            case 4:
+                if (size == 0) break;
+                if (random() % 2) {
+                    n.removeFirstElement();
+                    model.removeAt(0);
+                } else {
+                    n.removeLastElement();
+                    model.removeAt(model.items.size() - 1);
+                }
+                break;
+            case 5:
+                n.invertArray();
+                std::reverse(model.items.begin(), model.items.end());
+                break;
+            case 6:
+                n.sortArray();
+                std::stable_sort(model.items.begin(), model.items.end(),
+                                 [](auto& a, auto& b) { return a.first < b.first; });
+                break;
+            default: {
+                std::string key = anyKey();
+                ASSERT_EQ(tagOf(n.getArrayNodeFromKey(key)), model.lookup(key))
+                    << "seed " << seed << " step " << step << " key " << key;
+            }
+            }
+            ASSERT_EQ(n.getArraySize(), static_cast<int>(model.items.size()));
+            for (int i = 0; i < n.getArraySize(); ++i) {
+                ASSERT_EQ(n.getArrayNodeFromPosition(i)->getNameView(),
+                          model.items[static_cast<std::size_t>(i)].first);
+                ASSERT_EQ(tagOf(n.getArrayNodeFromPosition(i)),
+                          model.items[static_cast<std::size_t>(i)].second);
+            }
+        }
+    }
+}
+
+TEST(Array, SetArrayOnAReferenceFillsTheNodeItself) {
+    DtaScriptVariable target(nullptr, "t"), r(nullptr, "r");
+    target.pushItem("kept");
+    r.setValue(&target);
+    r.setArray({"x", "y"});
+    ASSERT_NE(r.getOwnArray(), nullptr);
+    EXPECT_EQ(r.getOwnArray()->size(), 2);
+    EXPECT_STREQ(r.getOwnArray()->at(1)->getValue(), "y");
+    EXPECT_EQ(target.getArraySize(), 1);
+    EXPECT_STREQ(target.getArrayNodeFromKey("0")->getValue(), "kept");
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,8 @@ TEST(Iterator, SnapshotSkipsRemovedNodes) {
     n.removeAllElements(); // the pinned items outlive their array
     DtaVectorIterator first(std::vector<DtaScriptVariable*>{});
     EXPECT_TRUE(first.end());
+    DtaVectorIterator holes(std::vector<DtaScriptVariable*>{nullptr, &n, nullptr});
+    EXPECT_EQ(walk(holes), (std::vector<std::string>{"n"}));
 }
 
 TEST(Iterator, CloneStandsOnTheSamePlace) {
@@ -204,4 +207,66 @@ TEST(Iterator, CloneStandsOnTheSamePlace) {
     n.removeElement("c");
     EXPECT_EQ(copy->key(), "b");
     EXPECT_EQ(walk(*copy), (std::vector<std::string>{"b", "a"}));
+}
+
+TEST(Iterator, LiveIteratorsStayOnItemsOfTheirArrayWhateverHappens) {
+    for (unsigned seed = 1; seed <= 30; ++seed) {
+        std::mt19937 random(seed);
+        auto n = std::make_unique<DtaScriptVariable>(nullptr, "n");
+        for (int i = 0; i < 6; ++i)
+            n->pushItem("v");
+        std::vector<std::unique_ptr<DtaArrayIterator>> iterators;
+        for (int step = 0; step < 400; ++step) {
+            DtaArrayContainer* array = n->getArray();
+            switch (random() % 10) {
+            case 0:
+                iterators.emplace_back(new DtaListIterator(array));
+                break;
+            case 1:
+                iterators.emplace_back(new DtaReverseListIterator(array));
+                break;
+            case 2:
+                iterators.emplace_back(new DtaMapIterator(array));
+                break;
+            case 3:
+                n->pushItem("v");
+                break;
+            case 4:
+                n->insertElementAt("",
+                                   static_cast<int>(random() % static_cast<unsigned>(n->getArraySize() + 1)));
+                break;
+            case 5:
+                if (DtaScriptVariable* item = n->getArrayNodeFromPosition(
+                        static_cast<int>(random() % static_cast<unsigned>(n->getArraySize() + 1))))
+                    n->removeNode(item);
+                break;
+            case 6:
+                random() % 2 ? n->invertArray() : n->sortArray();
+                break;
+            case 7:
+                if (random() % 8 == 0) n->removeAllElements();
+                break;
+            default:
+                for (auto& it : iterators)
+                    random() % 3 ? it->next() : it->prec();
+            }
+            if (step == 300) n.reset(); // the array dies under its iterators
+            for (auto& it : iterators) {
+                DtaScriptVariable* current = it->node();
+                if (!current) {
+                    EXPECT_EQ(it->key(), "");
+                    continue;
+                }
+                ASSERT_TRUE(n);
+                EXPECT_EQ(current->getParent(), n.get());
+                EXPECT_EQ(it->key(), current->getNameView());
+                EXPECT_LE(it->size(), n->getArraySize());
+            }
+            if (!n) break;
+        }
+        for (auto& it : iterators) {
+            EXPECT_TRUE(it->end());
+            EXPECT_FALSE(it->next());
+        }
+    }
 }

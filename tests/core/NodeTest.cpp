@@ -91,6 +91,15 @@ TEST(Node, LongTextsAndAppendsInPlace) {
     // Re-setting a shorter text, and a text taken from the node itself.
     n.setValue(n.getValueView().substr(150));
     EXPECT_EQ(n.getValueView(), std::string(50, 'q'));
+    // A short text taken from a big one of the same node.
+    std::string big(10000, 'b');
+    big.replace(9000, 30, std::string(30, 'c'));
+    n.setValue(big);
+    n.setValue(n.getValueView().substr(9000, 30));
+    EXPECT_EQ(n.getValueView(), std::string(30, 'c'));
+    n.setValue(big);
+    n.setValue(n.getValueView().substr(9000, 5));
+    EXPECT_EQ(n.getValueView(), "ccccc");
     n.setValue(7);
     n.concatenateValue("x");
     EXPECT_STREQ(n.getValue(), "7x");

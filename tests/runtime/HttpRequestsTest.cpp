@@ -108,6 +108,10 @@ TEST_F(HttpRequests, MissingLibraryFailsEachRequestUntilItIsFound) {
         EXPECT_EQ(messageOf([&] { KXRuntime::sendHTTPRequest("http://127.0.0.1:1/", &session); }),
                   "libcURL error: unable to locate the dynamic library \"libquarnefold-no-such-curl.so.9\"");
     }
+    // A library that loads but is no libcurl.
+    UtlCurlClient::setLibraryName("libm.so.6");
+    EXPECT_EQ(messageOf([&] { KXRuntime::getHTTPRequest("http://127.0.0.1:1/", &session, &arguments); }),
+              "libcURL error: unable to find function 'curl_escape' in dynamic library \"libm.so.6\"");
     UtlCurlClient::setLibraryName(name);
     HttpPeer server([](const std::string&) { return reply("200 OK", "", "up"); }, 1);
     EXPECT_EQ(KXRuntime::sendHTTPRequest(server.url("/"), nullptr), "up");

@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <string>
 
 using namespace Quarnefold;
@@ -124,11 +125,21 @@ TEST(Sockets, ServerAcceptsAndItsPortCanBeReusedAtOnce) {
     ASSERT_GT(port, 0);
     std::string heard;
     std::thread client([&] {
-        const int fd = KXRuntime::createINETClientSocket("127.0.0.1", port);
-        KXRuntime::sendTextToSocket(fd, "ping");
-        heard = KXRuntime::receiveTextFromSocket(fd, 4);
-        KXRuntime::closeSocket(fd);
+        try {
+            const int fd = KXRuntime::createINETClientSocket("127.0.0.1", port);
+            KXRuntime::sendTextToSocket(fd, "ping");
+            heard = KXRuntime::receiveTextFromSocket(fd, 4);
+            KXRuntime::closeSocket(fd);
+        } catch (const UtlException& e) {
+            heard = e.getMessage();
+        }
     });
+    // Accept blocks without end, so only once a client is known to wait.
+    pollfd waiting{server, POLLIN, 0};
+    if (::poll(&waiting, 1, 10000) != 1) {
+        client.join();
+        FAIL() << "no client came: " << heard;
+    }
     const int accepted = KXRuntime::acceptSocket(server);
     EXPECT_EQ(KXRuntime::receiveTextFromSocket(accepted, 4), "ping");
     EXPECT_TRUE(KXRuntime::sendTextToSocket(accepted, "pong"));
