@@ -1,9 +1,11 @@
 #include "core/ConsoleHandlers.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 
 #include "UtlException.h"
+#include "core/Sockets.h"
 #include "core/UtlTextStream.h"
 #include "core/VirtualFiles.h"
 #include "platform/Terminal.h"
@@ -119,6 +121,62 @@ KXFileStandardInputOutput::KXFileStandardInputOutput(const std::string& inputFil
 
 void KXFileStandardInputOutput::save() {
     if (output_) output_->saveIntoFile(outputFile_, true);
+}
+
+// --- a remote debugger -------------------------------------------------------------------
+
+KXRemoteDebugInputOutput::KXRemoteDebugInputOutput(const std::string& host, int port) {
+    if (!host.empty()) {
+        socket_ = connectINETClientSocket(host.c_str(), port);
+        return;
+    }
+    int server = listenINETServerSocket(port, 5);
+    try {
+        socket_ = acceptClientSocket(server);
+    } catch (...) {
+        closeSocketHandle(server);
+        throw;
+    }
+    closeSocketHandle(server);
+}
+
+KXRemoteDebugInputOutput::~KXRemoteDebugInputOutput() {
+    if (socket_ >= 0) closeSocketHandle(socket_);
+}
+
+std::string KXRemoteDebugInputOutput::inputLine(bool) {
+    if (!sendSocketBytes(socket_, "I", 1))
+        throw UtlException("Remote debug protocol error: unable to send a 'inputLine()' header properly");
+    std::uint32_t length = 0;
+    if (!receiveSocketBytesExactly(socket_, reinterpret_cast<char*>(&length), 4))
+        throw UtlException("Remote debug protocol error: incorrect number of bytes received");
+    length = socketNetworkToHostLong(length);
+    std::string line(length, '\0');
+    if (length > 0 && !receiveSocketBytesExactly(socket_, line.data(), static_cast<int>(length)))
+        throw UtlException("Remote debug protocol error: incorrect number of bytes received");
+    return line;
+}
+
+void KXRemoteDebugInputOutput::send(const std::string& text, bool endOfLine) {
+    const char* operation = endOfLine ? "traceLine()" : "traceText()";
+    if (!sendSocketBytes(socket_, "T", 1))
+        throw UtlException(std::string("Remote debug protocol error: unable to send a '") + operation +
+                           "' header properly");
+    std::uint32_t length =
+        socketHostToNetworkLong(static_cast<std::uint32_t>(text.size() + (endOfLine ? 1 : 0)));
+    if (!sendSocketBytes(socket_, reinterpret_cast<const char*>(&length), 4) ||
+        !sendSocketBytes(socket_, text.data(), static_cast<int>(text.size())) ||
+        (endOfLine && !sendSocketBytes(socket_, "\n", 1)))
+        throw UtlException(std::string("Remote debug protocol error: unable to send a '") + operation +
+                           "' properly");
+}
+
+void KXRemoteDebugInputOutput::traceLine(const std::string& text) {
+    send(text, true);
+}
+
+void KXRemoteDebugInputOutput::traceText(const std::string& text) {
+    send(text, false);
 }
 
 // --- the process console --------------------------------------------------------------

@@ -60,6 +60,26 @@ public:
     void save();
 };
 
+/// The console of a remote debugger over TCP. Every integer on the wire is a
+/// 4-byte length in network byte order: input asks with 'I' and receives a
+/// length and the line; a trace sends 'T', a length and the text.
+class KXRemoteDebugInputOutput : public KXExternalHandling {
+public:
+    /// With a host, connects to it; with an empty host, listens on every
+    /// address of the port and waits for one debugger, then stops listening.
+    KXRemoteDebugInputOutput(const std::string& host, int port);
+    ~KXRemoteDebugInputOutput() override;
+
+    std::string inputLine(bool echo) override;
+    std::string inputKey(bool) override { return std::string(); }
+    void traceLine(const std::string& text) override;
+    void traceText(const std::string& text) override;
+
+private:
+    void send(const std::string& text, bool endOfLine);
+    int socket_ = -1;
+};
+
 /// The process console, used when the chain is empty.
 namespace console {
 void writeLine(std::string_view text);

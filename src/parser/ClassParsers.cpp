@@ -46,7 +46,15 @@ int DtaScript::parseClassReference(GrfBlock& block, UtlTextStream& stream, int t
     if (typeWord == PARAMETER_VALUE)
         fail(stream, "only a node or a reference parameter can point to a class");
     skip(stream);
-    if (!targetLanguage_.empty()) fail(stream, "target-language types need a target-language parser");
+    if (!targetLanguage_.empty()) {
+        std::string type = parseAlienTypeName(stream);
+        DtaClass* specifier = block.getClass(type);
+        if (specifier == nullptr)
+            specifier = block.addClass(type, std::make_shared<DtaTargetLanguageTypeSpecifier>(&block, type));
+        typeWord = specifier->getTypeWord(typeWord);
+        expect(stream, '>', "syntax error, '>' expected");
+        return typeWord;
+    }
     std::string name;
     if (!stream.readIdentifier(name)) fail(stream, "syntax error, class name expected");
     DtaClass* found = block.getClass(name);

@@ -1,6 +1,7 @@
 // User functions and their forward and external declarations.
 #include "commands/ExprScriptFunction.h"
 #include "commands/GrfFunction.h"
+#include "core/DtaGlobalProject.h"
 #include "core/Numbers.h"
 #include "parser/DtaScript.h"
 #include "parser/Keywords.h"
@@ -167,6 +168,42 @@ GrfFunction* DtaScript::parseFunction(GrfBlock& block, UtlTextStream& stream, bo
         parseBlock(stream, *function);
     }
     return function;
+}
+
+void DtaScript::parseHook(GrfBlock& block, UtlTextStream& stream, bool writefile) {
+    DtaGlobalProject& project = DtaGlobalProject::getInstance();
+    const char* signature = writefile ? "writefileHook(<filename>, <position>, <creation>)" : nullptr;
+    if (writefile ? project.getWritefileHook() != nullptr : project.getReadonlyHook() != nullptr) {
+        fail(stream,
+             writefile
+                 ? "hook 'writefileHook(<filename>, <position>, <creation>)' has already been defined and "
+                   "can't be implemented twice"
+                 : "function 'readonlyHook(<filename>)' has already been defined and can't be "
+                   "implemented twice");
+    }
+    if (hookFactory == nullptr)
+        fail(stream, std::string("'") + (writefile ? "writefileHook" : "readonlyHook") +
+                         "' needs template generation, which is not available in this build");
+    std::unique_ptr<GrfFunction> made = hookFactory(writefile, &block);
+    recordLocation(*made, stream);
+    GrfFunction& hook = *block.insertFunction(std::move(made));
+    expect(stream, '(', "syntax error: '(' expected");
+    static const char* const arguments[] = {"<filename>", "<position>", "<creation>"};
+    for (int i = 0; i < (writefile ? 3 : 1); ++i) {
+        if (i > 0) expect(stream, ',', "syntax error: ',' expected");
+        skip(stream);
+        std::string name;
+        if (!stream.readIdentifier(name)) {
+            if (!writefile) fail(stream, "syntax error: argument name expected");
+            fail(stream, std::string("syntax error: argument '") + arguments[i] + "' expected for hook '" +
+                             signature + "'");
+        }
+        hook.addParameter(name, PARAMETER_VALUE);
+    }
+    expect(stream, ')', "syntax error: ')' expected");
+    FunctionScope scope(*this, hook.getName(), "", false);
+    hook.setImplemented(true);
+    parseBlock(stream, hook);
 }
 
 void DtaScript::parseDeclare(GrfBlock& block, UtlTextStream& stream) {

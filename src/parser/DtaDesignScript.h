@@ -20,15 +20,19 @@ public:
     /// Runs on the file named by the script's file name, which is the
     /// current input meanwhile.
     int execute(DtaScriptVariable& thisNode) override;
-    /// Makes `inputFile` the file name and runs the script on `thisNode`.
+    /// Runs the script on `thisNode` with `inputFile` as its input; the name
+    /// belongs to this run, so a nested run leaves the outer one's alone.
     int parseFile(const char* inputFile, DtaScriptVariable& thisNode);
     using DtaScript::parseFile;
 
     void parseInputProcedure(const std::string& name, GrfBlock& block, UtlTextStream& stream,
                              MethodCaller& methodCaller) override;
 
-    /// The input of the innermost running free-parsing script; null when none runs.
+    /// The current input of the execution context (the innermost run's input).
     static UtlTextStream* getCurrentInput();
+
+private:
+    int run(const std::string& inputFile, DtaScriptVariable& thisNode);
 };
 
 } // namespace Quarnefold

@@ -9,6 +9,7 @@
 #include "core/DtaNodeContext.h"
 #include "core/DtaScriptVariable.h"
 #include "core/IncludePaths.h"
+#include "core/KXExecutionContext.h"
 #include "core/Tracing.h"
 #include "core/UtlScriptCallStack.h"
 #include "core/UtlTextStream.h"
@@ -39,11 +40,6 @@ namespace {
 // The chain of current scripts, newest first.
 DtaScript* currentScript = nullptr;
 
-std::map<std::string, EXECUTE_FUNCTION*>& compiledScripts() {
-    static std::map<std::string, EXECUTE_FUNCTION*> scripts;
-    return scripts;
-}
-
 // Line of a byte offset in a script file, 0 when it cannot be read.
 int lineOfOffset(const char* fileName, int offset) {
     std::string found;
@@ -73,29 +69,54 @@ std::string baseName(const char* fileName) {
 // --- the root block ------------------------------------------------------------
 
 int GrfScriptBlock::executeInternal(DtaScriptVariable& visibility) {
-    try {
-        return GrfBlock::executeInternal(visibility);
-    } catch (UtlException& error) {
-        // Name the main scope's failing command in front of the trace, unless
-        // the trace made when the error was raised already does.
-        std::string line;
-        const auto& frames = UtlScriptCallStack::frames();
-        const char* file = frames.empty() ? nullptr : frames.front().fileName;
-        int location = frames.empty() ? 0 : frames.front().location;
-        if (file != nullptr) {
-            if (int number = lineOfOffset(file, location))
-                line = baseName(file) + "(" + std::to_string(number) + "): ";
-            else
-                line = "\"" + std::string(file) + "\": offset[" + std::to_string(location) + "], ";
+    auto run = [this](DtaScriptVariable& scope) {
+        // By index, re-reading the size: a running script may extend its own block.
+        for (int i = 0; i < getCommandCount(); ++i) {
+            int code;
+            try {
+                code = executeRange(scope, i, i + 1);
+            } catch (UtlException& error) {
+                throw withMainScopeLine(*getCommand(i), error);
+            }
+            if (code != INTERRUPTION_NONE) return code;
         }
-        line += "main scope\n";
-        const std::string& trace = error.getTraceStack();
-        if (trace.compare(0, line.size(), line) == 0) throw;
-        throw UtlException(line + trace, error.getMessage(), false);
+        return static_cast<int>(INTERRUPTION_NONE);
+    };
+    if (!hasLocalVariables()) return run(visibility);
+    DtaScriptVariable frame(&visibility, "##stack## block");
+    return run(frame);
+}
+
+UtlException GrfScriptBlock::withMainScopeLine(const GrfCommand& command, const UtlException& error) {
+    // The failing command of the main scope stands in front of the trace,
+    // unless the trace made when the error was raised already begins so.
+    std::string line;
+    if (const char* file = command.getSourceFile()) {
+        if (int number = lineOfOffset(file, command.getSourceLocation()))
+            line = baseName(file) + "(" + std::to_string(number) + "): ";
+        else
+            line = "\"" + std::string(file) + "\": offset[" + std::to_string(command.getSourceLocation()) +
+                   "], ";
     }
+    line += "main scope\n";
+    const std::string& trace = error.getTraceStack();
+    if (trace.compare(0, line.size(), line) == 0) return error;
+    return UtlException(line + trace, error.getMessage(), false);
 }
 
 // --- construction and the chain of current scripts -------------------------------
+
+namespace {
+// What the project asks of the script it holds as current.
+[[maybe_unused]] const bool servicesAtLoad = [] {
+    DtaProjectScriptServices& services = DtaGlobalProject::scriptServices();
+    services.traceEngine = [](DtaScript& script) { script.traceEngine(); };
+    services.scriptFileName = [](const DtaScript& script) {
+        return std::string(script.getFilenamePtr() ? script.getFilenamePtr() : "");
+    };
+    return true;
+}();
+} // namespace
 
 DtaScript::DtaScript(GrfBlock* parent, const char* fileName) : block_(parent) {
     block_.setScript(this);
@@ -156,7 +177,17 @@ int DtaScript::execute(DtaScriptVariable& thisNode) {
     DtaThisNodeScope thisScope(&thisNode);
     DtaScriptVariable frame(&thisNode, "##stack## script");
     GrfExecutionContext* context = GrfExecutionContext::getCurrentContext();
-    if (context == nullptr) return block_.execute(frame);
+    if (context == nullptr) {
+        // This script is the project's current one for the run.
+        DtaGlobalProject& project = DtaGlobalProject::getInstance();
+        struct Current {
+            DtaGlobalProject& project;
+            DtaScript* saved;
+            ~Current() { project.setCurrentScript(saved); }
+        } current{project, project.getCurrentScript()};
+        project.setCurrentScript(this);
+        return block_.execute(frame);
+    }
     context->handleBeforeScriptExecution(block_, frame);
     int code;
     try {
@@ -175,8 +206,23 @@ int DtaScript::execute(DtaScriptVariable& thisNode) {
 
 void DtaScript::parseStream(UtlTextStream& stream, bool debug, const std::string& quantifyFile) {
     GrfBlock* target = &block_;
-    if (!quantifyFile.empty()) fail(stream, "the profiler is not available in this build");
-    if (debug) fail(stream, "the debugger is not available in this build");
+    // The contexts carry no source location.
+    if (!quantifyFile.empty()) {
+        if (profilerFactory == nullptr) fail(stream, "the profiler is not available in this build");
+        ExprPtr reportFile;
+        if (quantifyFile != "true") reportFile = std::make_unique<ExprScriptConstant>(quantifyFile);
+        auto profiler = profilerFactory(target, std::move(reportFile));
+        GrfBlock* next = profiler.get();
+        target->add(std::move(profiler));
+        target = next;
+    }
+    if (debug) {
+        if (debuggerFactory == nullptr) fail(stream, "the debugger is not available in this build");
+        auto debugger = debuggerFactory(target);
+        GrfBlock* next = debugger.get();
+        target->add(std::move(debugger));
+        target = next;
+    }
     parseScript(stream, *target);
 }
 
@@ -196,8 +242,7 @@ private:
 
 void DtaScript::parseScript(UtlTextStream& stream, GrfBlock& block) {
     BlockPush push(blocksBeingParsed_, block);
-    if (!targetLanguage_.empty())
-        fail(stream, "scripts written in a target language need a target-language parser");
+    if (!targetLanguage_.empty()) return parseAlienScript(stream, block);
     betweenCommands(stream, block);
     while (stream.skipEmptyCpp())
         parseInstruction(stream, block);
@@ -228,6 +273,12 @@ void DtaScript::parseBlock(UtlTextStream& stream, GrfBlock& block) {
         {
             BlockPush push(blocksBeingParsed_, block);
             beforeParsingABlock(stream, block);
+            if (!targetLanguage_.empty()) {
+                stream.goBack();
+                parseAlienBlock(stream, block);
+                afterParsingABlock(stream, block);
+                return;
+            }
             betweenCommands(stream, block);
             for (;;) {
                 if (!stream.skipEmptyCpp()) fail(stream, "unexpected end of file: '}' expected");
@@ -241,6 +292,7 @@ void DtaScript::parseBlock(UtlTextStream& stream, GrfBlock& block) {
     }
     if (stream.readIfEqualToChar(';')) return;
     if (betweenCommands(stream, block)) return;
+    if (!targetLanguage_.empty()) return parseAlienInstruction(stream, block);
     std::string identifier;
     if (stream.readIdentifier(identifier))
         parseWordInstruction(identifier, stream, block);
@@ -287,16 +339,13 @@ DtaScript::FunctionScope::~FunctionScope() {
 
 // --- registries ----------------------------------------------------------------------------
 
+// One registry of compiled scripts for the whole library: the execution context's.
 void DtaScript::registerCompiledScript(const char* name, EXECUTE_FUNCTION* script) {
-    if (name != nullptr) compiledScripts()[name] = script;
+    if (name != nullptr) KXExecutionContext::registerScript(name, script);
 }
 
 EXECUTE_FUNCTION* DtaScript::getRegisteredScript(const char* fileName) {
-    if (fileName == nullptr) return nullptr;
-    std::string_view name(fileName);
-    name = name.substr(0, name.find('.'));
-    auto found = compiledScripts().find(std::string(name));
-    return found == compiledScripts().end() ? nullptr : found->second;
+    return KXExecutionContext::getRegisteredScript(fileName);
 }
 
 std::vector<std::string>& DtaScript::externalFunctions() {

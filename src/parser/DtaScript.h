@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "UtlException.h"
 #include "commands/ExprScriptExpression.h"
 #include "commands/ExprScriptVariable.h"
 #include "commands/GrfBlock.h"
@@ -44,6 +45,9 @@ class GrfScriptBlock : public GrfBlock {
 public:
     using GrfBlock::GrfBlock;
     int executeInternal(DtaScriptVariable& visibility) override;
+
+private:
+    static UtlException withMainScopeLine(const GrfCommand& command, const UtlException& error);
 };
 
 /// The receiver of a procedure called in method style ("x.clearVariable();");
@@ -165,6 +169,33 @@ public:
     GrfFunction* parseFunction(GrfBlock& block, UtlTextStream& stream, bool prototypeOnly);
     int parseParameterType(GrfBlock& block, UtlTextStream& stream);
     int parseClassReference(GrfBlock& block, UtlTextStream& stream, int typeWord);
+    // --- target-language mode --------------------------------------------------
+    void parseAlienScript(UtlTextStream& stream, GrfBlock& block);
+    void parseAlienBlock(UtlTextStream& stream, GrfBlock& block);
+    void parseAlienInstruction(UtlTextStream& stream, GrfBlock& block);
+    /// Null when the target-language parser found no expression.
+    ExprPtr parseAlienExpression(GrfBlock& block, UtlTextStream& stream);
+    std::unique_ptr<ExprScriptVariable> parseAlienVariableExpression(GrfBlock& block, UtlTextStream& stream);
+    /// Runs a target-language parser (a BNF script) on the stream from its
+    /// input location into `tree`; installed by the BNF engine.
+    static inline void (*targetLanguageRunner)(DtaScript& parser, UtlTextStream& stream,
+                                               DtaScriptVariable& tree) = nullptr;
+
+    // --- script kinds of higher floors -------------------------------------------
+    /// Makes a script of a kind that a higher floor defines (template, BNF,
+    /// translation) under `parent`; installed by those floors.
+    static inline std::shared_ptr<DtaScript> (*scriptFactory)(int scriptKind, GrfBlock* parent) = nullptr;
+    /// Makes the readonly (`writefile` false) or writefile hook, which
+    /// registers itself in the project; installed by template generation.
+    static inline std::unique_ptr<GrfFunction> (*hookFactory)(bool writefile, GrfBlock* parent) = nullptr;
+
+    /// The debugger and profiler contexts (`debug`, `quantify`, and the
+    /// command line's -debug and -quantify); installed by the tools floor. A
+    /// null report file sends the profiler's report to the console.
+    static inline std::unique_ptr<GrfBlock> (*debuggerFactory)(GrfBlock* parent) = nullptr;
+    static inline std::unique_ptr<GrfBlock> (*profilerFactory)(GrfBlock* parent,
+                                                               ExprPtr reportFile) = nullptr;
+
     /// A procedure call after its name, by the kinds of its row's parameters.
     void parseProcedureCall(const Builtin& row, GrfBlock& block, UtlTextStream& stream,
                             MethodCaller& methodCaller);
@@ -224,7 +255,11 @@ protected:
     /// Prints a parser warning once per text.
     void warnOnce(const std::string& text) const;
 
-private:
+    /// The blocks being filled, innermost last.
+    std::vector<GrfBlock*>& blocksBeingParsed() { return blocksBeingParsed_; }
+    void setNumericExpressionMode(bool numeric) { numericMode_ = numeric; }
+
+    // The parsers that script kinds reuse.
     friend class FunctionScope;
     void parseStatement(int code, const std::string& name, GrfBlock& block, UtlTextStream& stream);
     void parseDeprecatedInclude(UtlTextStream& stream, GrfBlock& block);
@@ -251,6 +286,7 @@ private:
     void parseBlockModifier(int code, const std::string& name, GrfBlock& block, UtlTextStream& stream);
     void parseForfile(GrfBlock& block, UtlTextStream& stream);
     void parseDeclare(GrfBlock& block, UtlTextStream& stream);
+    void parseHook(GrfBlock& block, UtlTextStream& stream, bool writefile);
     void parseExternal(GrfBlock& block, UtlTextStream& stream);
     void parseClass(GrfBlock& block, UtlTextStream& stream);
     ExprPtr parseConstantLiteral(GrfBlock& block, UtlTextStream& stream);
@@ -271,6 +307,11 @@ private:
     std::unique_ptr<ExprScriptMotif> parseMotifPath(GrfBlock& block, UtlTextStream& stream);
     std::unique_ptr<ExprScriptMotifPath> parseMotifStep(GrfBlock& block, UtlTextStream& stream);
 
+    // target language
+    void requestTargetLanguage(UtlTextStream& stream, const char* type, DtaScriptVariable& tree);
+    void convertTargetLanguageItems(UtlTextStream& stream, DtaScriptVariable& tree, GrfBlock& block);
+    std::string parseAlienTypeName(UtlTextStream& stream);
+
     // preprocessor
     void parseInclude(UtlTextStream& stream, GrfBlock& block);
     void parseLineDirective(UtlTextStream& stream);
@@ -279,6 +320,7 @@ private:
     void parseAttachDirective(UtlTextStream& stream);
     void writeAttachedChecksums(const std::string& fileName, const std::map<int, int>& positions);
 
+private:
     DtaScript* previous_ = nullptr;
     std::string savedVersion_;
     std::string savedMarkupKey_;

@@ -75,8 +75,7 @@ ExprPtr DtaScript::parseExpression(GrfBlock& block, UtlTextStream& stream) {
         ~Nesting() { --n; }
     } nesting(expressionNesting_);
     if (!targetLanguage_.empty()) {
-        if (!accept(stream, '['))
-            fail(stream, "expressions written in a target language need a target-language parser");
+        if (!accept(stream, '[')) return parseAlienExpression(block, stream);
         ExprPtr result = parseBooleanExpression(block, stream);
         expect(stream, ']', "syntax error, ']' expected");
         return result;
@@ -342,6 +341,9 @@ ExprPtr DtaScript::parseFunctionCallLiteral(const std::string& name, ExprPtr key
         fail(stream, error.getMessage());
     }
     if (!call) fail(stream, "Unknown function name \"" + name + "\"");
+    if (key && call->getBuiltin() != nullptr)
+        fail(stream, "predefined function '" + name + "' cannot instantiate template function '" + name +
+                         "<" + key->toString() + ">'");
     checkFunctionScriptKind(stream, *call);
     return parseCallParameters(block, stream, nullptr, std::move(call), std::move(key), true);
 }

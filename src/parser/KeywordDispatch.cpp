@@ -287,11 +287,6 @@ void DtaScript::parseStatementModifier(const std::string& name, GrfBlock&, UtlTe
     fail(stream, "statement modifier \"" + name + "\" must be used into pattern scripts only");
 }
 
-DtaScript* DtaScript::getTargetLanguageParser() {
-    throw UtlException("compiling a common script in " + targetLanguage_ + " requires \"($QUARNEFOLD_HOME)/" +
-                       targetLanguage_ + "/default-scripts/" + targetLanguage_ + "CommonScript.qfp\"");
-}
-
 bool DtaScript::checkFunctionScriptKind(UtlTextStream& stream, const ExprScriptFunction& function) {
     if (function.isGenerateFunction() && !isTemplateScript())
         fail(stream,
@@ -360,6 +355,10 @@ void DtaScript::parseCallOrAssignment(const std::string& identifier, UtlTextStre
             if (!accept(stream, '(')) fail(stream, "'(' expected after instantiating a template procedure");
             auto call = ExprScriptFunction::create(block, stream, identifier, "", false);
             if (!call) fail(stream, "unknown command or procedure or function \"" + identifier + "\"");
+            if (call->getBuiltin() != nullptr)
+                fail(stream, "predefined function '" + identifier +
+                                 "' cannot instantiate template function '" + identifier + "<" +
+                                 key->toString() + ">'");
             checkFunctionScriptKind(stream, *call);
             auto& nop = append(block, std::make_unique<GrfNop>(), stream);
             nop.setExpression(

@@ -3,11 +3,15 @@
 #include <map>
 
 #include "UtlException.h"
+#include "commands/GrfFunction.h"
 #include "core/CanonicalPath.h"
+#include "core/DtaGlobalProject.h"
+#include "core/DtaScriptVariable.h"
 #include "core/InputFiles.h"
 #include "core/UtlTextStream.h"
 #include "core/VirtualFiles.h"
 #include "parser/DtaScript.h"
+#include "platform/FileSystem.h"
 #include "platform/WorkingDirectory.h"
 
 namespace Quarnefold {
@@ -48,6 +52,27 @@ void DtaScript::setScriptFileName(const char* fileName) {
     if (fileName == nullptr || *fileName == '\0') {
         fileName_ = nullptr;
         return;
+    }
+    // With a home directory, "name.<language>.<extension>" names the target
+    // language the script is written in, when the home has a folder for it.
+    DtaGlobalProject& project = DtaGlobalProject::getInstance();
+    const std::string& home = project.getHomeDirectory();
+    if (!home.empty()) {
+        std::string_view base(fileName);
+        base = base.substr(base.find_last_of("/\\") == std::string_view::npos ? 0
+                                                                              : base.find_last_of("/\\") + 1);
+        base = base.substr(0, base.rfind('.'));
+        auto dot = base.rfind('.');
+        if (dot != std::string_view::npos) {
+            std::string language(base.substr(dot + 1));
+            if (!language.empty() && platform::isDirectory(home + language)) {
+                if (project.getTargetLanguage().empty())
+                    project.setTargetLanguage(language);
+                else if (project.getTargetLanguage() != language)
+                    throw UtlException("you can't specify two different target languages");
+                targetLanguage_ = language;
+            }
+        }
     }
     fileName_ = internFileName(fileName);
 }
@@ -113,7 +138,39 @@ void DtaScript::writeAttachedChecksums(const std::string& fileName, const std::m
         int at = text.getFloatingLocation(std::to_string(position), holder);
         if (at >= 0) text.insertText(", " + std::to_string(checksum), at, 0);
     }
-    text.saveIntoFile(fileName, false);
+    DtaGlobalProject& project = DtaGlobalProject::getInstance();
+    DtaScriptVariable& root = project.getRoot();
+    if (GrfFunction* hook = project.getWritefileHook()) {
+        std::vector<ExprPtr> arguments;
+        arguments.push_back(std::make_unique<ExprScriptConstant>(fileName));
+        arguments.push_back(std::make_unique<ExprScriptConstant>("-1"));
+        arguments.push_back(std::make_unique<ExprScriptConstant>(false));
+        std::string answer;
+        try {
+            answer = hook->call(root, arguments, std::string());
+        } catch (const UtlException& error) {
+            throw UtlException("FATAL ERROR! Before writing the script file \"" + fileName +
+                               "\", a call to 'writefileHook' has raised the following error:" +
+                               UtlTextStream::endOfLine + "\"" + error.getMessage() + "\"");
+        }
+        if (answer.empty()) return;
+    }
+    try {
+        text.saveIntoFile(fileName, false);
+    } catch (const UtlException&) {
+        GrfFunction* hook = project.getReadonlyHook();
+        if (hook == nullptr) throw;
+        try {
+            std::vector<ExprPtr> arguments;
+            arguments.push_back(std::make_unique<ExprScriptConstant>(fileName));
+            hook->call(root, arguments, std::string());
+            text.saveIntoFile(fileName, false);
+        } catch (const UtlException& error) {
+            throw UtlException("FATAL ERROR! Script file \"" + fileName +
+                               "\" is read-only and call to the hook has launched the following error:\n" +
+                               error.getMessage() + "\"");
+        }
+    }
 }
 
 } // namespace Quarnefold

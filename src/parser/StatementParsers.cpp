@@ -83,13 +83,28 @@ void DtaScript::parseStatement(int code, const std::string& name, GrfBlock& bloc
         return parseExit(block, stream);
     case KW_CLASS:
         return parseClass(block, stream);
-    case KW_DEBUG:
-        fail(stream, "statement 'debug' needs the debugger, which is not available in this build");
-    case KW_QUANTIFY:
-        fail(stream, "statement 'quantify' needs the profiler, which is not available in this build");
+    case KW_DEBUG: {
+        if (debuggerFactory == nullptr)
+            fail(stream, "statement 'debug' needs the debugger, which is not available in this build");
+        GrfBlock& debugger = append(block, debuggerFactory(&block), stream);
+        return parseBlock(stream, debugger);
+    }
+    case KW_QUANTIFY: {
+        if (profilerFactory == nullptr)
+            fail(stream, "statement 'quantify' needs the profiler, which is not available in this build");
+        ExprPtr reportFile;
+        // The report file is read before the context exists: the factory takes it.
+        if (accept(stream, '(')) {
+            reportFile = parseExpression(block, stream);
+            expect(stream, ')', "syntax error: ')' expected");
+        }
+        GrfBlock& profiler = append(block, profilerFactory(&block, std::move(reportFile)), stream);
+        return parseBlock(stream, profiler);
+    }
     case KW_READONLYHOOK:
+        return parseHook(block, stream, false);
     case KW_WRITEFILEHOOK:
-        fail(stream, "'" + name + "' needs template generation, which is not available in this build");
+        return parseHook(block, stream, true);
     case KW_DELAY:
     case KW_NEW_PROJECT:
     case KW_QUIET:

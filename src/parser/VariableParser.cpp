@@ -137,6 +137,9 @@ std::unique_ptr<ExprScriptVariable> DtaScript::parseVariableOrMethodCall(
         // A method call on the whole path so far.
         auto call = ExprScriptFunction::createMethod(block, stream, name, "", false);
         if (call) {
+            if (key && call->getBuiltin() != nullptr)
+                fail(stream, "predefined function '" + name + "' cannot instantiate template function '" +
+                                 name + "<" + key->toString() + ">'");
             stream.readChar();
             checkFunctionScriptKind(stream, *call);
             methodCall =
@@ -254,7 +257,9 @@ DtaScript::parseScriptFileParameter(GrfBlock& block, UtlTextStream& stream, int 
         script = std::make_shared<DtaScript>(&block, nullptr);
     else if (scriptKind == DESIGN_SCRIPT)
         script = std::make_shared<DtaDesignScript>(&block);
-    else
+    else if (scriptFactory != nullptr)
+        script = scriptFactory(scriptKind, &block);
+    if (!script)
         fail(stream, scriptKind == PATTERN_SCRIPT
                          ? "template scripts are not available in this build"
                          : "BNF and translation scripts are not available in this build");

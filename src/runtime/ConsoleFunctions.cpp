@@ -2,6 +2,8 @@
 #include "KXRuntime.h"
 #include "commands/Builtin.h"
 #include "core/ConsoleHandlers.h"
+#include "core/DtaGlobalProject.h"
+#include "core/DtaScriptVariable.h"
 #include "core/Tracing.h"
 #include "core/UtlTextStream.h"
 #include "core/VirtualFiles.h"
@@ -44,6 +46,24 @@ int KXRuntime::error(const std::string& message) {
     throw UtlException(message);
 }
 
+int KXRuntime::traceObject(DtaScriptVariable* node, int depth) {
+    if (node == nullptr)
+        Quarnefold::traceLine("null");
+    else
+        node->traceObject(depth);
+    return 0;
+}
+
+int KXRuntime::traceStack(DtaScriptVariable& visibility) {
+    visibility.traceStack();
+    return 0;
+}
+
+int KXRuntime::traceEngine() {
+    DtaGlobalProject::getInstance().traceEngine();
+    return 0;
+}
+
 namespace {
 std::string inputLineOf(const std::string& echo, const std::string& prompt) {
     return KXRuntime::inputLine(!echo.empty(), prompt);
@@ -57,8 +77,26 @@ const Builtin consoleFunctionRows[] = {
     function<&inputLineOf>("inputLine").withDefault(1, ""),
 };
 
+int traceObjectOf(DtaScriptVariable& node, int depth) {
+    return KXRuntime::traceObject(&node, depth);
+}
+
+// The procedures without arguments are rows of their own: traceStack reads
+// the frames of the running code, not an argument.
+Builtin procedureWithoutArguments(const char* name, Builtin::Invoke invoke) {
+    Builtin row;
+    row.name = name;
+    row.invoke = invoke;
+    return row;
+}
+
 const Builtin consoleProcedureRows[] = {
     procedure<&KXRuntime::traceLine>("traceLine"),
+    procedure<&traceObjectOf>("traceObject").withDefault(1, "0"),
+    procedureWithoutArguments("traceStack", [](DtaScriptVariable& visibility, Builtin::Arguments,
+                                               std::string&) { KXRuntime::traceStack(visibility); }),
+    procedureWithoutArguments("traceEngine", [](DtaScriptVariable&, Builtin::Arguments,
+                                                std::string&) { KXRuntime::traceEngine(); }),
     procedure<&KXRuntime::traceText>("traceText"),
     procedure<&KXRuntime::openLogFile>("openLogFile"),
     procedure<&KXRuntime::error>("error"),

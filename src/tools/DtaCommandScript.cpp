@@ -256,9 +256,14 @@ bool DtaCommandScript::parseCommandLine(int argc, char** argv, EXECUTE_FUNCTION*
         } else if (option == "insert") {
             std::string variable = value("variable expected after '-insert'");
             std::string text = value("value expected after '-insert'");
-            DtaScript parser(nullptr, nullptr);
+            // The variable is named from the project root: no declaration to warn about.
+            std::unique_ptr<ExprScriptVariable> path;
             UtlTextStream stream{std::string_view(variable)};
-            auto path = parser.parseVariableExpression(parser.getBlock(), stream);
+            {
+                KXQuietOutput quiet;
+                DtaScript parser(nullptr, nullptr);
+                path = parser.parseVariableExpression(parser.getBlock(), stream);
+            }
             if (stream.getInputLocation() != stream.getSize())
                 throw UtlException("option '-insert': syntax error on the variable expression");
             DtaScriptVariable& root = project.getRoot();

@@ -6,6 +6,8 @@
 #include "UtlException.h"
 #include "core/ConsoleHandlers.h"
 #include "core/Tracing.h"
+#include "core/UtlScriptCallStack.h"
+#include "core/UtlTraceLog.h"
 #include "tools/DtaCommandScript.h"
 
 namespace Quarnefold {
@@ -13,8 +15,12 @@ namespace Quarnefold {
 EXECUTE_FUNCTION::~EXECUTE_FUNCTION() = default;
 
 int KXRuntime::entryPoint(int argc, char** argv, EXECUTE_FUNCTION* compiledScript) {
+    // The "main scope" frame that this run pushes must not describe the next
+    // run's failures.
+    const size_t frames = UtlScriptCallStack::frames().size();
     int code = 0;
     {
+        UtlTraceSession session;
         DtaCommandScript command;
         try {
             if (command.checkArguments(argc, argv, compiledScript)) {
@@ -39,6 +45,8 @@ int KXRuntime::entryPoint(int argc, char** argv, EXECUTE_FUNCTION* compiledScrip
             code = command.writeCGIErrorPage();
         }
     }
+    while (UtlScriptCallStack::frames().size() > frames)
+        UtlScriptCallStack::pop();
     console::flush();
     return code;
 }

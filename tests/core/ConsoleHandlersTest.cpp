@@ -6,7 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "UtlException.h"
 #include "core/ConsoleHandlers.h"
+#include "core/Sockets.h"
 #include "core/Tracing.h"
 #include "core/UtlTextStream.h"
 
@@ -64,6 +66,51 @@ TEST(ConsoleHandlers, RedirectedOutputReachesItsFileOnlyThroughSave) {
 
 TEST(ConsoleHandlers, AMissingInputFileLeavesTheChainAsItWas) {
     EXPECT_ANY_THROW(KXFileStandardInputOutput("/nonexistent/qf-input.txt", ""));
+    EXPECT_EQ(KXExternalHandling::getCurrent(), nullptr);
+}
+
+} // namespace
+} // namespace Quarnefold
+
+namespace Quarnefold {
+namespace {
+
+// A listening socket on a free port of the loopback interface.
+int listenOnSomePort(int& port) {
+    for (port = 47311; port < 47411; ++port) {
+        try {
+            return listenINETServerSocket(port, 1);
+        } catch (const UtlException&) {
+        }
+    }
+    return -1;
+}
+
+std::string receive(int socket, int size) {
+    std::string bytes(static_cast<size_t>(size), '\0');
+    EXPECT_TRUE(receiveSocketBytesExactly(socket, bytes.data(), size));
+    return bytes;
+}
+
+TEST(ConsoleHandlers, RemoteDebugWireFormat) {
+    int port = 0;
+    int server = listenOnSomePort(port);
+    ASSERT_GE(server, 0);
+    {
+        KXRemoteDebugInputOutput remote("127.0.0.1", port);
+        int peer = acceptClientSocket(server);
+        traceLine("");
+        EXPECT_EQ(receive(peer, 6), std::string("T\0\0\0\1\n", 6));
+        traceText("ab");
+        EXPECT_EQ(receive(peer, 7), std::string("T\0\0\0\2ab", 7));
+        // The reply waits in the socket before the question is asked.
+        ASSERT_TRUE(sendSocketBytes(peer, "\0\0\0\3xyz", 7));
+        EXPECT_EQ(remote.inputLine(false), "xyz");
+        EXPECT_EQ(receive(peer, 1), "I");
+        EXPECT_EQ(remote.inputKey(true), "");
+        closeSocketHandle(peer);
+    }
+    closeSocketHandle(server);
     EXPECT_EQ(KXExternalHandling::getCurrent(), nullptr);
 }
 

@@ -7,9 +7,11 @@
 #include "UtlException.h"
 #include "commands/ControlStatements.h"
 #include "commands/ExprScriptFunction.h"
+#include "commands/GrfFunction.h"
 #include "commands/Operators.h"
 #include "commands/VariableStatements.h"
 #include "core/ConsoleHandlers.h"
+#include "core/DtaGlobalProject.h"
 #include "core/UtlTextStream.h"
 #include "parser/DtaScript.h"
 
@@ -192,6 +194,79 @@ TEST(Parser, CompiledScriptsAreFoundByTheNameCutAtItsFirstDot) {
     EXPECT_EQ(DtaScript::getRegisteredScript("gen.qfs"), &compiled);
     EXPECT_EQ(DtaScript::getRegisteredScript("./gen.qfs"), nullptr);
     EXPECT_EQ(DtaScript::getRegisteredScript(nullptr), nullptr);
+}
+
+} // namespace
+} // namespace Quarnefold
+
+namespace Quarnefold {
+namespace {
+
+// Stands in for template generation's hook classes.
+std::unique_ptr<GrfFunction> fakeHook(bool writefile, GrfBlock* parent) {
+    auto hook =
+        std::make_unique<GrfFunction>(parent, writefile ? "writefileHook" : "readonlyHook", "", false);
+    if (writefile)
+        DtaGlobalProject::getInstance().setWritefileHook(hook.get());
+    else
+        DtaGlobalProject::getInstance().setReadonlyHook(hook.get());
+    return hook;
+}
+
+TEST(Parser, HooksTakeTheirParametersAndAreDefinedOnce) {
+    DtaGlobalProject nested;
+    DtaScript::hookFactory = fakeHook;
+    {
+        Parsed p(
+            "readonlyHook(file) { traceLine(file); } writefileHook(f, position, creation) { return f; }");
+        EXPECT_EQ(nested.getReadonlyHook()->getArity(), 1);
+        EXPECT_EQ(nested.getWritefileHook()->getArity(), 3);
+        EXPECT_EQ(p.quiet.getOutput(), "");
+        EXPECT_EQ(parseError("readonlyHook(g) {}"), "line 1, function 'readonlyHook(<filename>)' has already "
+                                                    "been defined and can't be implemented twice");
+    }
+    nested.setReadonlyHook(nullptr);
+    nested.setWritefileHook(nullptr);
+    EXPECT_EQ(parseError("writefileHook(f, p) {}"), "line 1, syntax error: ',' expected");
+    nested.setWritefileHook(nullptr);
+    DtaScript::hookFactory = nullptr;
+}
+
+} // namespace
+} // namespace Quarnefold
+
+namespace Quarnefold {
+namespace {
+
+TEST(Parser, DebugAndQuantifyWrapTheirBodiesInTheToolsContexts) {
+    EXPECT_EQ(parseError("debug {}"),
+              "line 1, statement 'debug' needs the debugger, which is not available in this build");
+    static bool reportGiven = false;
+    DtaScript::debuggerFactory = [](GrfBlock* parent) { return std::make_unique<GrfBlock>(parent); };
+    DtaScript::profilerFactory = [](GrfBlock* parent, ExprPtr file) {
+        reportGiven = file != nullptr;
+        return std::make_unique<GrfBlock>(parent);
+    };
+    {
+        Parsed p("debug { traceLine(1); traceLine(2); } quantify(\"r.htm\") traceLine(3);");
+        ASSERT_EQ(p.script.getBlock().getCommandCount(), 2);
+        EXPECT_EQ(dynamic_cast<GrfBlock&>(*p.command(0)).getCommandCount(), 2);
+        EXPECT_EQ(dynamic_cast<GrfBlock&>(*p.command(1)).getCommandCount(), 1);
+        EXPECT_TRUE(reportGiven);
+    }
+    {
+        // The command line's -quantify then -debug nest the script inside both.
+        KXQuietOutput quiet;
+        DtaScript script(nullptr, nullptr);
+        UtlTextStream stream{std::string_view("traceLine(1);")};
+        script.parseStream(stream, true, "true");
+        EXPECT_FALSE(reportGiven);
+        auto& profiler = dynamic_cast<GrfBlock&>(*script.getBlock().getCommand(0));
+        auto& debugger = dynamic_cast<GrfBlock&>(*profiler.getCommand(0));
+        EXPECT_EQ(debugger.getCommandCount(), 1);
+    }
+    DtaScript::debuggerFactory = nullptr;
+    DtaScript::profilerFactory = nullptr;
 }
 
 } // namespace
