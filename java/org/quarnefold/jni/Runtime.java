@@ -137,11 +137,11 @@ public final class Runtime {
     /** The predefined function {@code getArraySize}. */
     public static native int getArraySize(ParseTree node);
     /** The predefined function {@code getProtectedAreaKeys}. */
-    public static native int getProtectedAreaKeys(ParseTree node);
+    public static native int getProtectedAreaKeys(ParseTree list);
     /** The predefined function {@code remainingProtectedAreas}. */
-    public static native int remainingProtectedAreas(ParseTree node);
+    public static native int remainingProtectedAreas(ParseTree list);
     /** The predefined procedure {@code allFloatingLocations}. */
-    public static native void allFloatingLocations(ParseTree node);
+    public static native void allFloatingLocations(ParseTree list);
     /** The predefined procedure {@code clearVariable}. */
     public static native void clearVariable(ParseTree node);
     /** The predefined procedure {@code environTable}. */
@@ -149,7 +149,7 @@ public final class Runtime {
     /** The predefined procedure {@code invertArray}. */
     public static native void invertArray(ParseTree node);
     /** The predefined procedure {@code listAllGeneratedFiles}. */
-    public static native void listAllGeneratedFiles(ParseTree node);
+    public static native void listAllGeneratedFiles(ParseTree list);
     /** The predefined procedure {@code removeAllElements}. */
     public static native void removeAllElements(ParseTree node);
     /** The predefined procedure {@code removeFirstElement}. */
@@ -160,20 +160,20 @@ public final class Runtime {
     public static native void removeVariable(ParseTree node);
     /** The predefined procedure {@code sortArray}. */
     public static native void sortArray(ParseTree node);
-    /** The predefined function {@code readAdaString}. By-reference values travel as the value of a node: {@code reference}. */
-    public static native boolean readAdaString(ParseTree reference);
-    /** The predefined function {@code readLine}. By-reference values travel as the value of a node: {@code reference}. */
-    public static native boolean readLine(ParseTree reference);
-    /** The predefined function {@code readNumber}. By-reference values travel as the value of a node: {@code reference}. */
-    public static native boolean readNumber(ParseTree reference);
-    /** The predefined function {@code readPythonString}. By-reference values travel as the value of a node: {@code reference}. */
-    public static native boolean readPythonString(ParseTree reference);
-    /** The predefined function {@code readString}. By-reference values travel as the value of a node: {@code reference}. */
-    public static native boolean readString(ParseTree reference);
-    /** The predefined function {@code decrement}. By-reference values travel as the value of a node: {@code reference}. */
-    public static native double decrement(ParseTree reference);
-    /** The predefined function {@code increment}. By-reference values travel as the value of a node: {@code reference}. */
-    public static native double increment(ParseTree reference);
+    /** The predefined function {@code readAdaString}. By-reference values travel as the value of a node: {@code text}. */
+    public static native boolean readAdaString(ParseTree text);
+    /** The predefined function {@code readLine}. By-reference values travel as the value of a node: {@code line}. */
+    public static native boolean readLine(ParseTree line);
+    /** The predefined function {@code readNumber}. By-reference values travel as the value of a node: {@code number}. */
+    public static native boolean readNumber(ParseTree number);
+    /** The predefined function {@code readPythonString}. By-reference values travel as the value of a node: {@code text}. */
+    public static native boolean readPythonString(ParseTree text);
+    /** The predefined function {@code readString}. By-reference values travel as the value of a node: {@code text}. */
+    public static native boolean readString(ParseTree text);
+    /** The predefined function {@code decrement}. By-reference values travel as the value of a node: {@code value}. */
+    public static native double decrement(ParseTree value);
+    /** The predefined function {@code increment}. By-reference values travel as the value of a node: {@code value}. */
+    public static native double increment(ParseTree value);
     /** The predefined function {@code trim}. By-reference values travel as the value of a node: {@code text}. */
     public static native int trim(ParseTree text);
     /** The predefined function {@code trimLeft}. By-reference values travel as the value of a node: {@code text}. */
@@ -213,9 +213,9 @@ public final class Runtime {
     /** The predefined function {@code getEnv}. */
     public static native String getEnv(String name);
     /** The predefined function {@code getProperty}. */
-    public static native String getProperty(String text);
+    public static native String getProperty(String name);
     /** The predefined function {@code getProtectedArea}. */
-    public static native String getProtectedArea(String text);
+    public static native String getProtectedArea(String name);
     /** The predefined function {@code getShortFilename}. */
     public static native String getShortFilename(String path);
     /** The predefined function {@code hostToNetworkLong}. */
@@ -231,7 +231,7 @@ public final class Runtime {
     /** The predefined function {@code pathFromPackage}. */
     public static native String pathFromPackage(String value);
     /** The predefined function {@code readUptoJustOneChar}. */
-    public static native String readUptoJustOneChar(String text);
+    public static native String readUptoJustOneChar(String characterSet);
     /** The predefined function {@code resolveFilePath}. */
     public static native String resolveFilePath(String file);
     /** The predefined function {@code system}. */
@@ -259,7 +259,7 @@ public final class Runtime {
     /** The predefined function {@code existVirtualFile}. */
     public static native boolean existVirtualFile(String handle);
     /** The predefined function {@code indentText}. */
-    public static native boolean indentText(String text);
+    public static native boolean indentText(String mode);
     /** The predefined function {@code isIdentifier}. */
     public static native boolean isIdentifier(String text);
     /** The predefined function {@code isNumeric}. */
@@ -267,11 +267,11 @@ public final class Runtime {
     /** The predefined function {@code lookAhead}. */
     public static native boolean lookAhead(String text);
     /** The predefined function {@code newFloatingLocation}. */
-    public static native boolean newFloatingLocation(String text);
+    public static native boolean newFloatingLocation(String name);
     /** The predefined function {@code readIfEqualTo}. */
     public static native boolean readIfEqualTo(String text);
     /** The predefined function {@code readIfEqualToIdentifier}. */
-    public static native boolean readIfEqualToIdentifier(String text);
+    public static native boolean readIfEqualToIdentifier(String identifier);
     /** The predefined function {@code readIfEqualToIgnoreCase}. */
     public static native boolean readIfEqualToIgnoreCase(String text);
     /** The predefined function {@code readNextText}. */
@@ -279,11 +279,11 @@ public final class Runtime {
     /** The predefined function {@code removeDirectory}. */
     public static native boolean removeDirectory(String path);
     /** The predefined function {@code removeGenerationTagsHandler}. */
-    public static native boolean removeGenerationTagsHandler(String text);
+    public static native boolean removeGenerationTagsHandler(String key);
     /** The predefined function {@code removeProtectedArea}. */
-    public static native boolean removeProtectedArea(String text);
+    public static native boolean removeProtectedArea(String name);
     /** The predefined function {@code selectGenerationTagsHandler}. */
-    public static native boolean selectGenerationTagsHandler(String text);
+    public static native boolean selectGenerationTagsHandler(String key);
     /** The predefined function {@code charToInt}. */
     public static native int charToInt(String character);
     /** The predefined function {@code fileLines}. */
@@ -291,7 +291,7 @@ public final class Runtime {
     /** The predefined function {@code fileSize}. */
     public static native int fileSize(String file);
     /** The predefined function {@code getFloatingLocation}. */
-    public static native int getFloatingLocation(String text);
+    public static native int getFloatingLocation(String name);
     /** The predefined function {@code hexaToDecimal}. */
     public static native int hexaToDecimal(String text);
     /** The predefined function {@code lengthString}. */
@@ -299,7 +299,7 @@ public final class Runtime {
     /** The predefined function {@code octalToDecimal}. */
     public static native int octalToDecimal(String text);
     /** The predefined function {@code removeFloatingLocation}. */
-    public static native int removeFloatingLocation(String text);
+    public static native int removeFloatingLocation(String name);
     /** The predefined function {@code bytesToLong}. */
     public static native long bytesToLong(String hexBytes);
     /** The predefined function {@code bytesToShort}. */
@@ -317,25 +317,25 @@ public final class Runtime {
     /** The predefined procedure {@code setGenerationHeader}. */
     public static native void setGenerationHeader(String text);
     /** The predefined procedure {@code setIncludePath}. */
-    public static native void setIncludePath(String text);
+    public static native void setIncludePath(String paths);
     /** The predefined procedure {@code setNow}. */
     public static native void setNow(String now);
     /** The predefined procedure {@code setProtectedArea}. */
-    public static native void setProtectedArea(String text);
+    public static native void setProtectedArea(String name);
     /** The predefined procedure {@code setTextMode}. */
-    public static native void setTextMode(String text);
+    public static native void setTextMode(String mode);
     /** The predefined procedure {@code setVersion}. */
-    public static native void setVersion(String text);
+    public static native void setVersion(String version);
     /** The predefined procedure {@code setWorkingPath}. */
-    public static native void setWorkingPath(String text);
+    public static native void setWorkingPath(String path);
     /** The predefined procedure {@code setWriteMode}. */
-    public static native void setWriteMode(String text);
+    public static native void setWriteMode(String mode);
     /** The predefined procedure {@code traceLine}. */
     public static native void traceLine(String text);
     /** The predefined procedure {@code traceText}. */
     public static native void traceText(String text);
     /** The predefined procedure {@code writeBytes}. */
-    public static native void writeBytes(String text);
+    public static native void writeBytes(String hexText);
     /** The predefined procedure {@code writeText}. */
     public static native void writeText(String text);
     /** The predefined procedure {@code writeTextOnce}. */
@@ -357,39 +357,39 @@ public final class Runtime {
     /** The predefined function {@code floor}. */
     public static native int floor(double value);
     /** The predefined function {@code getLastReadChars}. */
-    public static native String getLastReadChars(int number);
+    public static native String getLastReadChars(int length);
     /** The predefined function {@code getLastWrittenChars}. */
-    public static native String getLastWrittenChars(int number);
+    public static native String getLastWrittenChars(int length);
     /** The predefined function {@code readBytes}. */
-    public static native String readBytes(int number);
+    public static native String readBytes(int count);
     /** The predefined function {@code readChars}. */
-    public static native String readChars(int number);
+    public static native String readChars(int count);
     /** The predefined function {@code decrementIndentLevel}. */
-    public static native boolean decrementIndentLevel(int number);
+    public static native boolean decrementIndentLevel(int level);
     /** The predefined function {@code flushOutputToSocket}. */
-    public static native boolean flushOutputToSocket(int number);
+    public static native boolean flushOutputToSocket(int socket);
     /** The predefined function {@code acceptSocket}. */
     public static native int acceptSocket(int serverSocket);
     /** The predefined procedure {@code attachInputToSocket}. */
-    public static native void attachInputToSocket(int number);
+    public static native void attachInputToSocket(int socket);
     /** The predefined procedure {@code attachOutputToSocket}. */
-    public static native void attachOutputToSocket(int number);
+    public static native void attachOutputToSocket(int socket);
     /** The predefined procedure {@code closeSocket}. */
     public static native void closeSocket(int socket);
     /** The predefined procedure {@code detachInputFromSocket}. */
-    public static native void detachInputFromSocket(int number);
+    public static native void detachInputFromSocket(int socket);
     /** The predefined procedure {@code detachOutputFromSocket}. */
-    public static native void detachOutputFromSocket(int number);
+    public static native void detachOutputFromSocket(int socket);
     /** The predefined procedure {@code incrementIndentLevel}. */
-    public static native void incrementIndentLevel(int number);
+    public static native void incrementIndentLevel(int level);
     /** The predefined procedure {@code randomSeed}. */
     public static native void randomSeed(int seed);
     /** The predefined procedure {@code resizeOutputStream}. */
-    public static native void resizeOutputStream(int number);
+    public static native void resizeOutputStream(int size);
     /** The predefined procedure {@code setInputLocation}. */
-    public static native void setInputLocation(int number);
+    public static native void setInputLocation(int location);
     /** The predefined procedure {@code setOutputLocation}. */
-    public static native void setOutputLocation(int number);
+    public static native void setOutputLocation(int location);
     /** The predefined procedure {@code sleep}. */
     public static native void sleep(int milliseconds);
     /** The predefined function {@code longToBytes}. */
@@ -397,15 +397,15 @@ public final class Runtime {
     /** The predefined function {@code shortToBytes}. */
     public static native String shortToBytes(short value);
     /** The predefined function {@code createIterator}. */
-    public static native boolean createIterator(ParseTree node, ParseTree node2);
+    public static native boolean createIterator(ParseTree iterator, ParseTree list);
     /** The predefined function {@code createReverseIterator}. */
-    public static native boolean createReverseIterator(ParseTree node, ParseTree node2);
+    public static native boolean createReverseIterator(ParseTree iterator, ParseTree list);
     /** The predefined function {@code duplicateIterator}. */
-    public static native boolean duplicateIterator(ParseTree node, ParseTree node2);
+    public static native boolean duplicateIterator(ParseTree source, ParseTree target);
     /** The predefined function {@code equalTrees}. */
-    public static native boolean equalTrees(ParseTree node, ParseTree node2);
+    public static native boolean equalTrees(ParseTree first, ParseTree second);
     /** The predefined function {@code getVariableAttributes}. */
-    public static native int getVariableAttributes(ParseTree node, ParseTree node2);
+    public static native int getVariableAttributes(ParseTree node, ParseTree list);
     /** The predefined function {@code executeStringQuiet}. */
     public static native String executeStringQuiet(ParseTree node, String text);
     /** The predefined function {@code joinStrings}. */
@@ -415,19 +415,19 @@ public final class Runtime {
     /** The predefined function {@code truncateBeforeString}. */
     public static native String truncateBeforeString(ParseTree node, String text);
     /** The predefined procedure {@code removeElement}. */
-    public static native void removeElement(ParseTree node, String text);
+    public static native void removeElement(ParseTree node, String key);
     /** The predefined procedure {@code removeRecursive}. */
-    public static native void removeRecursive(ParseTree node, String text);
+    public static native void removeRecursive(ParseTree node, String attribute);
     /** The predefined procedure {@code slideNodeContent}. */
-    public static native void slideNodeContent(ParseTree node, String text);
+    public static native void slideNodeContent(ParseTree node, String destination);
     /** The predefined procedure {@code traceObject}. */
-    public static native void traceObject(ParseTree node, int number);
+    public static native void traceObject(ParseTree node, int depth);
     /** The predefined function {@code sendHTTPRequest}. */
     public static native String sendHTTPRequest(String URL, ParseTree session);
     /** The predefined function {@code findElement}. */
-    public static native boolean findElement(String text, ParseTree node);
+    public static native boolean findElement(String key, ParseTree node);
     /** The predefined function {@code findFirstSubstringIntoKeys}. */
-    public static native int findFirstSubstringIntoKeys(String text, ParseTree node);
+    public static native int findFirstSubstringIntoKeys(String substring, ParseTree node);
     /** The predefined procedure {@code loadProject}. */
     public static native void loadProject(String text, ParseTree node);
     /** The predefined procedure {@code saveProject}. */
@@ -471,13 +471,13 @@ public final class Runtime {
     /** The predefined procedure {@code copySmartDirectory}. */
     public static native void copySmartDirectory(String source, String destination);
     /** The predefined procedure {@code insertTextOnceToFloatingLocation}. */
-    public static native void insertTextOnceToFloatingLocation(String text, String text2);
+    public static native void insertTextOnceToFloatingLocation(String name, String text);
     /** The predefined procedure {@code insertTextToFloatingLocation}. */
-    public static native void insertTextToFloatingLocation(String text, String text2);
+    public static native void insertTextToFloatingLocation(String name, String text);
     /** The predefined procedure {@code populateProtectedArea}. */
-    public static native void populateProtectedArea(String text, String text2);
+    public static native void populateProtectedArea(String name, String content);
     /** The predefined procedure {@code produceHTML}. */
-    public static native void produceHTML(String text, String text2);
+    public static native void produceHTML(String scriptFile, String outputFile);
     /** The predefined procedure {@code putEnv}. */
     public static native void putEnv(String name, String value);
     /** The predefined procedure {@code saveBinaryToFile}. */
@@ -485,9 +485,9 @@ public final class Runtime {
     /** The predefined procedure {@code saveToFile}. */
     public static native void saveToFile(String file, String content);
     /** The predefined procedure {@code setProperty}. */
-    public static native void setProperty(String text, String text2);
+    public static native void setProperty(String name, String value);
     /** The predefined function {@code existFloatingLocation}. */
-    public static native boolean existFloatingLocation(String text, boolean flag);
+    public static native boolean existFloatingLocation(String name, boolean parentToo);
     /** The predefined function {@code charAt}. */
     public static native String charAt(String text, int position);
     /** The predefined function {@code completeLeftSpaces}. */
@@ -513,7 +513,7 @@ public final class Runtime {
     /** The predefined function {@code createINETClientSocket}. */
     public static native int createINETClientSocket(String host, int port);
     /** The predefined procedure {@code setFloatingLocation}. */
-    public static native void setFloatingLocation(String text, int number);
+    public static native void setFloatingLocation(String name, int location);
     /** The predefined function {@code inputLine}. */
     public static native String inputLine(boolean echo, String prompt);
     /** The predefined function {@code equal}. */
@@ -539,9 +539,9 @@ public final class Runtime {
     /** The predefined function {@code sendTextToSocket}. */
     public static native boolean sendTextToSocket(int socket, String text);
     /** The predefined procedure {@code insertText}. */
-    public static native void insertText(int number, String text);
+    public static native void insertText(int location, String text);
     /** The predefined procedure {@code insertTextOnce}. */
-    public static native void insertTextOnce(int number, String text);
+    public static native void insertTextOnce(int location, String text);
     /** The predefined function {@code receiveBinaryFromSocket}. */
     public static native String receiveBinaryFromSocket(int socket, int length);
     /** The predefined function {@code receiveTextFromSocket}. */
@@ -555,13 +555,13 @@ public final class Runtime {
     /** The predefined function {@code exploreDirectory}. */
     public static native boolean exploreDirectory(ParseTree directory, String path, boolean recursive);
     /** The predefined procedure {@code insertElementAt}. */
-    public static native void insertElementAt(ParseTree node, String text, int number);
+    public static native void insertElementAt(ParseTree node, String key, int position);
     /** The predefined function {@code getHTTPRequest}. */
     public static native String getHTTPRequest(String URL, ParseTree session, ParseTree arguments);
     /** The predefined function {@code postHTTPRequest}. */
     public static native String postHTTPRequest(String URL, ParseTree session, ParseTree arguments);
     /** The predefined function {@code findNextSubstringIntoKeys}. */
-    public static native int findNextSubstringIntoKeys(String text, ParseTree node, int number);
+    public static native int findNextSubstringIntoKeys(String substring, ParseTree node, int from);
     /** The predefined procedure {@code cutString}. By-reference values travel as the value of a node: {@code list}. */
     public static native void cutString(String text, String separator, ParseTree list);
     /** The predefined function {@code addToDate}. */
@@ -579,9 +579,9 @@ public final class Runtime {
     /** The predefined function {@code midString}. */
     public static native String midString(String text, int position, int length);
     /** The predefined procedure {@code overwritePortion}. */
-    public static native void overwritePortion(int number, String text, int number2);
+    public static native void overwritePortion(int location, String text, int size);
     /** The predefined function {@code scanFiles}. */
     public static native boolean scanFiles(ParseTree files, String path, String pattern, boolean recursive);
-    /** The predefined function {@code extractGenerationHeader}. By-reference values travel as the value of a node: {@code reference}, {@code reference2}, {@code reference3}. */
-    public static native String extractGenerationHeader(String text, ParseTree reference, ParseTree reference2, ParseTree reference3);
+    /** The predefined function {@code extractGenerationHeader}. By-reference values travel as the value of a node: {@code generator}, {@code version}, {@code date}. */
+    public static native String extractGenerationHeader(String file, ParseTree generator, ParseTree version, ParseTree date);
 }

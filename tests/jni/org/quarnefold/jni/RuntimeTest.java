@@ -56,4 +56,43 @@ class RuntimeTest {
     void thisTreeIsTheProjectOutsideARun() {
         assertEquals("project", Runtime.getThisTree().getName());
     }
+
+    @Test
+    void treeFunctionsAndByReferenceNumbers() {
+        try (ParseTree root = new ParseTree()) {
+            assertFalse(Runtime.existVariable(null));
+            assertTrue(Runtime.existVariable(root));
+            root.addItem("b");
+            root.addItem("a");
+            assertEquals(2, Runtime.getArraySize(root));
+            Runtime.sortArray(root);
+            assertEquals("a", root.getArray()[0].getName());
+            ParseTree counter = root.insertNode("counter");
+            counter.setValue("41");
+            assertEquals(42.0, Runtime.increment(counter));
+            assertEquals("42", counter.getValue());
+            ParseTree moved = root.insertNode("from");
+            moved.insertNode("leaf").setValue("x");
+            Runtime.slideNodeContent(moved, "to"); // resolved from the emptied node
+            assertEquals("x", moved.getNode("to").getNode("leaf").getValue());
+            assertNull(moved.getNode("leaf"));
+            org.quarnefold.Exception e = assertThrows(org.quarnefold.Exception.class,
+                    () -> Runtime.slideNodeContent(moved, "+"));
+            assertFalse(e.getMessage().isEmpty());
+            assertNotNull(moved.getNode("to"), "a failed slide puts the content back");
+            Runtime.removeVariable(moved);
+            assertNull(root.getNode("from"));
+            assertThrows(org.quarnefold.Exception.class, moved::getValue);
+        }
+    }
+
+    @Test
+    void inputAndOutputOutsideARunRaise() {
+        try (ParseTree text = new ParseTree()) {
+            assertThrows(org.quarnefold.Exception.class, Runtime::readChar);
+            assertThrows(org.quarnefold.Exception.class, () -> Runtime.readLine(text));
+            assertThrows(org.quarnefold.Exception.class, () -> Runtime.writeText("lost"));
+            assertThrows(org.quarnefold.Exception.class, Runtime::getOutputLocation);
+        }
+    }
 }
