@@ -88,6 +88,25 @@ class ParseTreeTest {
     }
 
     @Test
+    void bytesThatAreNotModifiedUtf8ReadAsLatin1(@org.junit.jupiter.api.io.TempDir java.nio.file.Path directory) {
+        String file = directory.resolve("bytes.bin").toString();
+        String[][] cases = {
+            {"41C3A9", "A\u00e9"},                  // valid two-byte sequence
+            {"C3", "\u00c3"},                       // truncated sequence
+            {"C181", "\u00c1\u0081"},              // overlong two-byte form
+            {"E08080", "\u00e0\u0080\u0080"},     // overlong three-byte form
+            {"F09F9880", "\u00f0\u009f\u0098\u0080"}, // four-byte UTF-8 is not modified UTF-8
+            {"EDA0BDEDB880", "\ud83d\ude00"},       // a surrogate pair, as Java writes it
+            {"E282AC", "\u20ac"},
+            {"610062", "a"},                          // cut at the first zero byte
+        };
+        for (String[] c : cases) {
+            Runtime.saveBinaryToFile(file, c[0]);
+            assertEquals(c[1], Runtime.loadFile(file, -1), c[0]);
+        }
+    }
+
+    @Test
     void closedAndStaleHandlesRaise() {
         ParseTree root = new ParseTree();
         ParseTree child = root.insertNode("a");
