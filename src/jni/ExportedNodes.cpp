@@ -11,10 +11,11 @@ namespace Quarnefold::jni {
 
 namespace {
 
-/// Node -> whether Java owns it.
+/// Node -> whether Java owns it. Never destroyed: trees that die at exit
+/// still tell their listeners, whatever the order of static destruction.
 std::unordered_map<DtaScriptVariable*, bool>& exported() {
-    static std::unordered_map<DtaScriptVariable*, bool> nodes;
-    return nodes;
+    static auto* nodes = new std::unordered_map<DtaScriptVariable*, bool>;
+    return *nodes;
 }
 
 class ExportListener : public DtaNodeListener {

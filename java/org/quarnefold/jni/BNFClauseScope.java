@@ -23,11 +23,8 @@ public class BNFClauseScope implements AutoCloseable {
     @Override
     public void close() {
         if (cppInstance_ == null) return;
-        try {
-            terminate();
-        } finally {
-            cppInstance_ = null;
-        }
+        terminate(); // a refusal keeps the handle, to close again later
+        cppInstance_ = null;
     }
 
     private static native byte[] init();

@@ -29,11 +29,8 @@ public class BNFRuntimeEnvironment implements IBNFRuntimeEnvironment, AutoClosea
     @Override
     public void close() {
         if (cppInstance_ == null) return;
-        try {
-            destroy();
-        } finally {
-            cppInstance_ = null;
-        }
+        destroy(); // a refusal keeps the handle, to close again later
+        cppInstance_ = null;
     }
 
     private static native byte[] init(EXECUTE_CLAUSE ignoreClause, int ignoreMode, boolean implicitCopy);

@@ -27,11 +27,8 @@ public class BNFRuntimeIgnore implements AutoCloseable {
     @Override
     public void close() {
         if (cppInstance_ == null) return;
-        try {
-            terminate();
-        } finally {
-            cppInstance_ = null;
-        }
+        terminate(); // a refusal keeps the handle, to close again later
+        cppInstance_ = null;
     }
 
     private static native byte[] init(BNFRuntimeEnvironment environment, int mode, EXECUTE_CLAUSE clause);

@@ -25,11 +25,8 @@ public class BNFRuntimeResizeInput implements AutoCloseable {
     @Override
     public void close() {
         if (cppInstance_ == null) return;
-        try {
-            terminate();
-        } finally {
-            cppInstance_ = null;
-        }
+        terminate(); // a refusal keeps the handle, to close again later
+        cppInstance_ = null;
     }
 
     private static native byte[] init(int location);

@@ -21,11 +21,8 @@ public class CompiledCommonScript implements AutoCloseable {
     @Override
     public void close() {
         if (cppInstance_ == null) return;
-        try {
-            destroy();
-        } finally {
-            cppInstance_ = null;
-        }
+        destroy(); // a refusal keeps the handle, to close again later
+        cppInstance_ = null;
     }
 
     private static native byte[] init();

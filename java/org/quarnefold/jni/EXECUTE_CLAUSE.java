@@ -23,11 +23,8 @@ public class EXECUTE_CLAUSE implements AutoCloseable {
     @Override
     public void close() {
         if (cppInstance_ == null) return;
-        try {
-            destroy();
-        } finally {
-            cppInstance_ = null;
-        }
+        destroy(); // a refusal keeps the handle, to close again later
+        cppInstance_ = null;
     }
 
     private native byte[] init();

@@ -20,15 +20,12 @@ public class EXECUTE_FUNCTION implements AutoCloseable {
         cppInstance_ = init();
     }
 
-    /** Releases the native side; a second close does nothing. */
+    /** Releases the native side; a second close does nothing. While it runs, it is refused and stays open. */
     @Override
     public void close() {
         if (cppInstance_ == null) return;
-        try {
-            destroy();
-        } finally {
-            cppInstance_ = null;
-        }
+        destroy(); // a refusal keeps the handle, to close again later
+        cppInstance_ = null;
     }
 
     private native byte[] init();

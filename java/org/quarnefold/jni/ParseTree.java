@@ -31,15 +31,15 @@ public class ParseTree implements AutoCloseable {
         owner_ = false;
     }
 
-    /** Frees the node when this object owns it, and forgets it; a second close does nothing. */
+    /**
+     * Frees the node when this object owns it, and forgets it; a second close does nothing.
+     * A tree that a running script uses is refused and stays open.
+     */
     @Override
     public void close() {
         if (cppInstance_ == null) return;
-        try {
-            if (owner_) destroy();
-        } finally {
-            cppInstance_ = null;
-        }
+        if (owner_) destroy(); // a refusal keeps the handle, to close again later
+        cppInstance_ = null;
     }
 
     private static native byte[] init();

@@ -108,4 +108,18 @@ class ScriptTest {
         assertThrows(org.quarnefold.Exception.class,
                 () -> Runtime.entryPoint(new String[] {"quarnefold", null}, null));
     }
+
+    @Test
+    void aRunningCallbackCannotCloseItself() {
+        try (EXECUTE_FUNCTION closesItself = new EXECUTE_FUNCTION() {
+                @Override
+                public void run() {
+                    close();
+                }
+            }) {
+            assertThrows(org.quarnefold.Exception.class,
+                    () -> Runtime.entryPoint(new String[] {"quarnefold", "-nologo"}, closesItself));
+            assertNotNull(closesItself.cppInstance_, "a refused close keeps the handle");
+        }
+    }
 }
