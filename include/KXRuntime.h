@@ -459,7 +459,6 @@ public:
     static std::string extractGenerationHeader(const std::string& file, DtaScriptVariable* generator,
                                                DtaScriptVariable* version, DtaScriptVariable* date);
     static int produceHTML(const std::string& scriptFile, const std::string& outputFile);
-
     // --- input scanning ---
     // Parse scripts move the cursor of the current input stream by hand.
     // Every function raises an error when no input stream is current.
