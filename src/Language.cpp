@@ -8,6 +8,9 @@
 #include "core/UtlTimer.h"
 #include "parser/DtaScript.h"
 #include "runtime/BuiltinTables.h"
+#include "runtime/InputOutputBuiltins.h"
+#include "runtime/TopicTables.h"
+#include "runtime/TreeTables.h"
 
 namespace Quarnefold {
 
@@ -71,8 +74,15 @@ int runDelay(const BodyRunner& body) {
 Language& language() {
     static Language table = [] {
         Language l;
-        l.functionTables = {consoleFunctions(), essentialFunctions()};
-        l.procedureTables = {consoleProcedures(), essentialProcedures()};
+        // Every built-in of every topic, each name in exactly one table.
+        l.functionTables = {numberFunctions(),    stringFunctions(),    encodingFunctions(),
+                            fileFunctions(),      systemFunctions(),    networkFunctions(),
+                            treeFunctions(),      settingsFunctions(),  consoleFunctions(),
+                            inputFunctionTable(), outputFunctionTable()};
+        l.procedureTables = {numberProcedures(),    stringProcedures(),  fileProcedures(),
+                             systemProcedures(),    networkProcedures(), treeProcedures(),
+                             settingsProcedures(),  consoleProcedures(), inputProcedureTable(),
+                             outputProcedureTable()};
         l.parseVariableExpression = parseVariableText;
         l.setGlobalVariable = setGlobalVariable;
         l.runQuiet = runQuiet;
