@@ -11,6 +11,7 @@
 #include "runtime/InputOutputBuiltins.h"
 #include "runtime/TopicTables.h"
 #include "runtime/TreeTables.h"
+#include "template/ProtectedAreaFunctions.h"
 
 namespace Quarnefold {
 
@@ -75,14 +76,14 @@ Language& language() {
     static Language table = [] {
         Language l;
         // Every built-in of every topic, each name in exactly one table.
-        l.functionTables = {numberFunctions(),    stringFunctions(),    encodingFunctions(),
-                            fileFunctions(),      systemFunctions(),    networkFunctions(),
-                            treeFunctions(),      settingsFunctions(),  consoleFunctions(),
-                            inputFunctionTable(), outputFunctionTable()};
-        l.procedureTables = {numberProcedures(),    stringProcedures(),  fileProcedures(),
-                             systemProcedures(),    networkProcedures(), treeProcedures(),
-                             settingsProcedures(),  consoleProcedures(), inputProcedureTable(),
-                             outputProcedureTable()};
+        l.functionTables = {numberFunctions(),    stringFunctions(),     encodingFunctions(),
+                            fileFunctions(),      systemFunctions(),     networkFunctions(),
+                            treeFunctions(),      settingsFunctions(),   consoleFunctions(),
+                            inputFunctionTable(), outputFunctionTable(), protectedAreaFunctionTable()};
+        l.procedureTables = {numberProcedures(),     stringProcedures(),           fileProcedures(),
+                             systemProcedures(),     networkProcedures(),          treeProcedures(),
+                             settingsProcedures(),   consoleProcedures(),          inputProcedureTable(),
+                             outputProcedureTable(), protectedAreaProcedureTable()};
         l.parseVariableExpression = parseVariableText;
         l.setGlobalVariable = setGlobalVariable;
         l.runQuiet = runQuiet;
