@@ -48,3 +48,10 @@ TEST(BuiltinRegistry, DefaultsAndReceivers) {
         EXPECT_EQ(row->thisPosition, c.receiver) << c.name;
     }
 }
+
+// The deprecated names are read as these, so each needs a row.
+TEST(BuiltinRegistry, ReplacementsOfDeprecatedNamesAreRegistered) {
+    for (const char* name : {"getArraySize", "getNow", "getProperty", "trimLeft", "trimRight", "trim",
+                             "getLastReadChars", "getInputLocation", "getMarkupKey"})
+        EXPECT_NE(find(language().functionTables, name), nullptr) << name;
+}
