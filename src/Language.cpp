@@ -9,6 +9,10 @@
 #include "modules/DynPackage.h"
 #include "parser/DtaScript.h"
 #include "runtime/BuiltinTables.h"
+#include "runtime/InputOutputBuiltins.h"
+#include "runtime/TopicTables.h"
+#include "runtime/TreeTables.h"
+#include "template/ProtectedAreaFunctions.h"
 
 namespace Quarnefold {
 
@@ -72,8 +76,15 @@ int runDelay(const BodyRunner& body) {
 Language& language() {
     static Language table = [] {
         Language l;
-        l.functionTables = {consoleFunctions(), essentialFunctions()};
-        l.procedureTables = {consoleProcedures(), essentialProcedures()};
+        // Every built-in of every topic, each name in exactly one table.
+        l.functionTables = {numberFunctions(),    stringFunctions(),     encodingFunctions(),
+                            fileFunctions(),      systemFunctions(),     networkFunctions(),
+                            treeFunctions(),      settingsFunctions(),   consoleFunctions(),
+                            inputFunctionTable(), outputFunctionTable(), protectedAreaFunctionTable()};
+        l.procedureTables = {numberProcedures(),     stringProcedures(),           fileProcedures(),
+                             systemProcedures(),     networkProcedures(),          treeProcedures(),
+                             settingsProcedures(),   consoleProcedures(),          inputProcedureTable(),
+                             outputProcedureTable(), protectedAreaProcedureTable()};
         l.parseVariableExpression = parseVariableText;
         l.setGlobalVariable = setGlobalVariable;
         l.moduleVariable = [](DynPackage& module, const std::string& name) {
