@@ -16,6 +16,19 @@ class KXRuntime {
 public:
     KXRuntime() = delete;
 
+    // --- execution context ---
+
+    /// The product name and version written into generation headers.
+    static const char* getApplicationName();
+    static const char* getApplicationVersion();
+    /// Enters a compiled script under a name; generate, expand, translate and
+    /// the like find it by their script file's name cut before its first '.'.
+    static void registerScript(const char* name, class EXECUTE_FUNCTION* script);
+    /// Enters the C++ function of a script function declared `external`,
+    /// under its signature ("f(a : value, b : node)").
+    static void registerExternalFunction(const char* signature,
+                                         std::string (*function)(class CppParsingTree_var* arguments));
+
     // --- numbers ---
     /// The number format of the system: integral values of the 32-bit range
     /// as integers, magnitudes at most 1e-12 or at least 1e12 as "%.12e" with

@@ -1,0 +1,279 @@
+// The descriptor of a built-in function or procedure: one row per built-in.
+// `function<&KXRuntime::leftString>("leftString")` derives the arity, the kind
+// of every parameter, the conversion of every argument and the result type
+// from the C++ signature; the parser, the profiler, the translator and the
+// natives all read the same row.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "commands/ExprScriptExpression.h"
+
+namespace Quarnefold {
+
+class ExprScriptFunction;
+class GrfBlock;
+
+/// The C++ type of a built-in's result, as the translator reports it.
+enum CPP_RESULT_TYPE : int {
+    CPP_RESULT_UNKNOWN = 0,
+    CPP_RESULT_BOOL = 1,
+    CPP_RESULT_INT = 2,
+    CPP_RESULT_DOUBLE = 3,
+    CPP_RESULT_STRING = 4,
+    CPP_RESULT_ULONG = 5,
+    CPP_RESULT_USHORT = 6,
+    CPP_RESULT_TREE = 7,
+    CPP_RESULT_TARGET_LANGUAGE = 8,
+};
+
+struct Builtin {
+    static constexpr int MAX_PARAMETERS = 8;
+    using Arguments = const ExprPtr*;
+    using Invoke = void (*)(DtaScriptVariable& visibility, Arguments arguments, std::string& out);
+    using InvokeInt = int (*)(DtaScriptVariable& visibility, Arguments arguments);
+    using InvokeDouble = double (*)(DtaScriptVariable& visibility, Arguments arguments);
+    using InvokeBool = bool (*)(DtaScriptVariable& visibility, Arguments arguments);
+    /// Hand-written call classes (iterators, `not`, script runners).
+    using Create = std::unique_ptr<ExprScriptFunction> (*)(GrfBlock& block);
+
+    const char* name = "";
+    int arity = 0;
+    int parameterTypes[MAX_PARAMETERS] = {};
+    /// Texts of the defaults of trailing parameters; null for a required one.
+    const char* defaults[MAX_PARAMETERS] = {};
+    int resultType = CPP_RESULT_UNKNOWN; ///< 0 for a procedure
+    int thisPosition = 0;
+    bool parseOnly = false;
+    bool templateOnly = false;
+    Invoke invoke = nullptr;
+    InvokeInt invokeInt = nullptr;
+    InvokeDouble invokeDouble = nullptr;
+    InvokeBool invokeBool = nullptr;
+    Create create = nullptr;
+    /// Calls since load or the last clearing; a plain increment.
+    mutable int counter = 0;
+
+    int getMinArity() const {
+        int min = arity;
+        while (min > 0 && defaults[min - 1] != nullptr)
+            --min;
+        return min;
+    }
+    Builtin& receiverAt(int position) {
+        thisPosition = position;
+        return *this;
+    }
+    Builtin& parseScriptsOnly() {
+        parseOnly = true;
+        return *this;
+    }
+    Builtin& templateScriptsOnly() {
+        templateOnly = true;
+        return *this;
+    }
+    Builtin& withDefault(int index, const char* text) {
+        defaults[index] = text;
+        return *this;
+    }
+};
+
+namespace builtin_detail {
+
+// Argument conversion, chosen by the C++ parameter type.
+std::string textArgument(DtaScriptVariable& visibility, const ExprScriptExpression& argument);
+/// A node parameter that the built-in may create (`DtaScriptVariable&`).
+DtaScriptVariable& nodeArgument(DtaScriptVariable& visibility, const ExprScriptExpression& argument,
+                                const char* function);
+/// A node parameter that must exist already (`DtaScriptVariable*`, null when absent).
+DtaScriptVariable* existingNodeArgument(DtaScriptVariable& visibility, const ExprScriptExpression& argument);
+void appendInt(std::string& out, int value);
+void appendDouble(std::string& out, double value);
+
+template <class T>
+struct Arg;
+
+template <>
+struct Arg<const std::string&> {
+    static constexpr int kind = 0;
+    using Held = std::string;
+    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool) { return textArgument(v, a); }
+};
+template <>
+struct Arg<std::string> : Arg<const std::string&> {};
+/// A borrowed view of a constant or a node's text, copied only when a later
+/// argument can run script code that would change it.
+struct HeldView {
+    std::string scratch;
+    std::string_view borrowed;
+    bool isBorrowed = false;
+    operator std::string_view() const { return isBorrowed ? borrowed : std::string_view(scratch); }
+};
+template <>
+struct Arg<std::string_view> {
+    static constexpr int kind = 0;
+    using Held = HeldView;
+    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool copy) {
+        Held held;
+        std::string_view view = a.getView(v, held.scratch);
+        if (view.data() == held.scratch.data()) return held;
+        if (copy) {
+            held.scratch.assign(view);
+            return held;
+        }
+        held.borrowed = view;
+        held.isBorrowed = true;
+        return held;
+    }
+};
+template <>
+struct Arg<int> {
+    static constexpr int kind = 0;
+    using Held = int;
+    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool) { return a.getIntValue(v); }
+};
+template <>
+struct Arg<double> {
+    static constexpr int kind = 0;
+    using Held = double;
+    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool) { return a.getDoubleValue(v); }
+};
+template <>
+struct Arg<bool> {
+    static constexpr int kind = 0;
+    using Held = bool;
+    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool) {
+        return a.getBooleanValue(v);
+    }
+};
+template <>
+struct Arg<DtaScriptVariable&> {
+    static constexpr int kind = 1;
+    using Held = std::reference_wrapper<DtaScriptVariable>;
+    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool) {
+        return nodeArgument(v, a, "");
+    }
+};
+template <>
+struct Arg<DtaScriptVariable*> {
+    static constexpr int kind = 1;
+    using Held = DtaScriptVariable*;
+    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool) {
+        return existingNodeArgument(v, a);
+    }
+};
+
+template <class F>
+struct Signature;
+template <class R, class... A>
+struct Signature<R (*)(A...)> {
+    using Result = R;
+    static constexpr int arity = sizeof...(A);
+    template <auto Fn, size_t... I>
+    static R call(DtaScriptVariable& v, Builtin::Arguments args, std::index_sequence<I...>) {
+        // Whether an argument after the i-th can run script code.
+        bool later[sizeof...(A) + 1] = {};
+        for (int i = static_cast<int>(sizeof...(A)) - 1; i > 0; --i)
+            later[i - 1] = later[i] || args[i]->runsCode();
+        // A braced list evaluates the arguments left to right.
+        std::tuple<typename Arg<A>::Held...> held{Arg<A>::get(v, *args[I], later[I])...};
+        return Fn(static_cast<A>(std::get<I>(held))...);
+    }
+};
+
+template <auto Fn>
+struct Row {
+    using S = Signature<decltype(Fn)>;
+    using R = typename S::Result;
+    template <class A>
+    static constexpr int kindOf() {
+        return Arg<A>::kind;
+    }
+    static R run(DtaScriptVariable& v, Builtin::Arguments args) {
+        return S::template call<Fn>(v, args, std::make_index_sequence<S::arity>{});
+    }
+};
+
+template <class R>
+constexpr int resultTypeOf() {
+    if constexpr (std::is_same_v<R, bool>)
+        return CPP_RESULT_BOOL;
+    else if constexpr (std::is_same_v<R, int>)
+        return CPP_RESULT_INT;
+    else if constexpr (std::is_same_v<R, double>)
+        return CPP_RESULT_DOUBLE;
+    else if constexpr (std::is_same_v<R, std::string>)
+        return CPP_RESULT_STRING;
+    else
+        return CPP_RESULT_UNKNOWN;
+}
+
+template <class R, class... A>
+void fillKinds(R (*)(A...), int* kinds) {
+    int i = 0;
+    ((kinds[i++] = Arg<A>::kind), ...);
+    (void)kinds;
+    (void)i;
+}
+
+} // namespace builtin_detail
+
+/// The row of a predefined function implemented by `Fn`.
+template <auto Fn>
+Builtin function(const char* name) {
+    using namespace builtin_detail;
+    using R = typename Row<Fn>::R;
+    Builtin row;
+    row.name = name;
+    row.arity = Row<Fn>::S::arity;
+    static_assert(Row<Fn>::S::arity <= Builtin::MAX_PARAMETERS, "too many parameters");
+    fillKinds(Fn, row.parameterTypes);
+    row.resultType = resultTypeOf<R>();
+    row.invoke = [](DtaScriptVariable& v, Builtin::Arguments a, std::string& out) {
+        if constexpr (std::is_same_v<R, std::string>)
+            out += Row<Fn>::run(v, a);
+        else if constexpr (std::is_same_v<R, bool>) {
+            if (Row<Fn>::run(v, a)) out += "true";
+        } else if constexpr (std::is_same_v<R, int>)
+            appendInt(out, Row<Fn>::run(v, a));
+        else if constexpr (std::is_same_v<R, double>)
+            appendDouble(out, Row<Fn>::run(v, a));
+        else
+            Row<Fn>::run(v, a);
+    };
+    if constexpr (std::is_same_v<R, int>) {
+        row.invokeInt = [](DtaScriptVariable& v, Builtin::Arguments a) { return Row<Fn>::run(v, a); };
+    } else if constexpr (std::is_same_v<R, bool>) {
+        row.invokeBool = [](DtaScriptVariable& v, Builtin::Arguments a) { return Row<Fn>::run(v, a); };
+    } else if constexpr (std::is_same_v<R, double>) {
+        row.invokeDouble = [](DtaScriptVariable& v, Builtin::Arguments a) { return Row<Fn>::run(v, a); };
+    }
+    return row;
+}
+
+/// The row of a predefined procedure: the same, its result ignored.
+template <auto Fn>
+Builtin procedure(const char* name) {
+    Builtin row = function<Fn>(name);
+    row.resultType = CPP_RESULT_UNKNOWN;
+    return row;
+}
+
+/// The row of a built-in whose call class is written by hand.
+inline Builtin handWritten(const char* name, Builtin::Create create, int arity, std::vector<int> kinds,
+                           int resultType) {
+    Builtin row;
+    row.name = name;
+    row.arity = arity;
+    for (size_t i = 0; i < kinds.size() && i < Builtin::MAX_PARAMETERS; ++i)
+        row.parameterTypes[i] = kinds[i];
+    row.resultType = resultType;
+    row.create = create;
+    return row;
+}
+
+} // namespace Quarnefold

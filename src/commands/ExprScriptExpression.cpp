@@ -1,0 +1,225 @@
+#include "commands/ExprScriptExpression.h"
+
+#include "UtlException.h"
+#include "commands/GrfVisitor.h"
+#include "core/DtaScriptVariable.h"
+#include "core/Numbers.h"
+
+namespace Quarnefold {
+
+ExprScriptExpression::~ExprScriptExpression() = default;
+
+void ExprScriptExpression::accept(GrfVisitor& visitor) const {
+    visitor.visitExpression(*this);
+}
+
+std::string ExprScriptExpression::getValue(DtaScriptVariable& visibility) const {
+    std::string text;
+    appendValue(visibility, text);
+    return text;
+}
+
+std::string_view ExprScriptExpression::getView(DtaScriptVariable& visibility, std::string& scratch) const {
+    scratch.clear();
+    appendValue(visibility, scratch);
+    return scratch;
+}
+
+bool ExprScriptExpression::getBooleanValue(DtaScriptVariable& visibility) const {
+    std::string scratch;
+    return !getView(visibility, scratch).empty();
+}
+
+int ExprScriptExpression::getIntValue(DtaScriptVariable& visibility) const {
+    std::string scratch;
+    return parseInt(getView(visibility, scratch));
+}
+
+double ExprScriptExpression::getDoubleValue(DtaScriptVariable& visibility) const {
+    std::string scratch;
+    return parseDouble(getView(visibility, scratch));
+}
+
+std::unique_ptr<ExprScriptExpression> ExprScriptExpression::clone() const {
+    throw UtlException("internal error: ExprScriptExpression::clone() not implemented yet!");
+}
+
+std::string ExprScriptExpression::toString() const {
+    throw UtlException("ExprScriptExpression::toString() <to redefine in subclasses>");
+}
+
+// --- constants ---
+
+ExprScriptConstant::ExprScriptConstant(int value) {
+    setValue(formatInt(value));
+}
+ExprScriptConstant::ExprScriptConstant(double value) {
+    setValue(formatDouble(value));
+}
+
+void ExprScriptConstant::setValue(std::string text) {
+    text_ = std::move(text);
+    intValue_ = parseInt(text_);
+    doubleValue_ = parseDouble(text_);
+}
+
+void ExprScriptConstant::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
+
+std::unique_ptr<ExprScriptExpression> ExprScriptConstant::clone() const {
+    return std::make_unique<ExprScriptConstant>(text_);
+}
+
+std::string ExprScriptConstant::toString() const {
+    std::string text = "\"";
+    for (char c : text_) {
+        switch (c) {
+        case '\a':
+            text += "\\a";
+            break;
+        case '\b':
+            text += "\\b";
+            break;
+        case '\t':
+            text += "\\t";
+            break;
+        case '\n':
+            text += "\\n";
+            break;
+        case '\v':
+            text += "\\v";
+            break;
+        case '\f':
+            text += "\\f";
+            break;
+        case '\r':
+            text += "\\r";
+            break;
+        case '"':
+            text += "\\\"";
+            break;
+        case '\'':
+            text += "\\'";
+            break;
+        case '\\':
+            text += "\\\\";
+            break;
+        default:
+            text += c;
+        }
+    }
+    text += '"';
+    return text;
+}
+
+// --- target-language expressions ---
+
+namespace {
+[[noreturn]] void alienExecuted() {
+    throw UtlException("internal error: it is forbidden to execute an alien expression");
+}
+} // namespace
+
+void ExprScriptAlien::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
+void ExprScriptAlien::appendValue(DtaScriptVariable&, std::string&) const {
+    alienExecuted();
+}
+std::string ExprScriptAlien::getValue(DtaScriptVariable&) const {
+    alienExecuted();
+}
+std::string_view ExprScriptAlien::getView(DtaScriptVariable&, std::string&) const {
+    alienExecuted();
+}
+bool ExprScriptAlien::getBooleanValue(DtaScriptVariable&) const {
+    alienExecuted();
+}
+int ExprScriptAlien::getIntValue(DtaScriptVariable&) const {
+    alienExecuted();
+}
+double ExprScriptAlien::getDoubleValue(DtaScriptVariable&) const {
+    alienExecuted();
+}
+std::unique_ptr<ExprScriptExpression> ExprScriptAlien::clone() const {
+    return std::make_unique<ExprScriptAlien>(getConstant(), language_);
+}
+
+// --- unary operators ---
+
+void ExprScriptUnaryMinus::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
+void ExprScriptUnaryMinus::appendValue(DtaScriptVariable& visibility, std::string& out) const {
+    appendDouble(out, getDoubleValue(visibility));
+}
+int ExprScriptUnaryMinus::getIntValue(DtaScriptVariable& visibility) const {
+    std::string text;
+    appendValue(visibility, text);
+    return parseInt(text);
+}
+double ExprScriptUnaryMinus::getDoubleValue(DtaScriptVariable& visibility) const {
+    return -operand_->getDoubleValue(visibility);
+}
+
+void ExprScriptBitwiseNot::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
+void ExprScriptBitwiseNot::appendValue(DtaScriptVariable& visibility, std::string& out) const {
+    appendInt(out, getIntValue(visibility));
+}
+int ExprScriptBitwiseNot::getIntValue(DtaScriptVariable& visibility) const {
+    return ~operand_->getIntValue(visibility);
+}
+double ExprScriptBitwiseNot::getDoubleValue(DtaScriptVariable& visibility) const {
+    return getIntValue(visibility);
+}
+
+// --- resolved nodes ---
+
+void ExprScriptResolvedVariable::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
+void ExprScriptResolvedVariable::appendValue(DtaScriptVariable&, std::string& out) const {
+    if (node_ != nullptr) out += node_->getValueView();
+}
+std::string ExprScriptResolvedVariable::toString() const {
+    return node_ != nullptr ? node_->getCompleteName() : std::string();
+}
+
+} // namespace Quarnefold
+
+namespace Quarnefold {
+
+void assignExpression(DtaScriptVariable& node, const ExprScriptExpression& expression,
+                      DtaScriptVariable& visibility) {
+    if (expression.isNumeric()) {
+        double value = expression.getDoubleValue(visibility);
+        if (node.isRemoved()) return;
+        if (value >= -2147483648.0 && value <= 2147483647.0 && value == static_cast<int>(value))
+            node.setValue(static_cast<int>(value));
+        else
+            node.setValue(formatDouble(value));
+        return;
+    }
+    if (!expression.runsCode()) {
+        std::string scratch;
+        std::string_view text = expression.getView(visibility, scratch);
+        // A number read from another node stays a number.
+        int number;
+        if (text.size() <= 11 && expression.asVariable() != nullptr && parseCanonicalInt(text, number)) {
+            node.setValue(number);
+            return;
+        }
+        // A borrowed view may belong to the node itself (x = x): copy it first.
+        if (text.data() != scratch.data()) scratch.assign(text);
+        node.setValue(std::string_view(scratch));
+        return;
+    }
+    DtaNodePin pin(&node);
+    std::string text = expression.getValue(visibility);
+    if (!node.isRemoved()) node.setValue(std::string_view(text));
+}
+
+} // namespace Quarnefold

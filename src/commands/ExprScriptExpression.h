@@ -1,0 +1,177 @@
+// The expression: every literal, operator, variable and call of the language.
+// An expression is evaluated against a visibility node (the innermost frame of
+// the running code) and answers text; it can also answer as a bool, an int or
+// a double, append to a buffer, or lend a view, so that a text is built only
+// when someone wants one.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace Quarnefold {
+
+class DtaScriptVariable;
+class ExprScriptVariable;
+class ExprScriptResolvedVariable;
+class ExprScriptConstantTree;
+class GrfVisitor;
+
+class ExprScriptExpression {
+public:
+    ExprScriptExpression() = default;
+    virtual ~ExprScriptExpression();
+    ExprScriptExpression(const ExprScriptExpression&) = delete;
+    ExprScriptExpression& operator=(const ExprScriptExpression&) = delete;
+
+    virtual void accept(GrfVisitor& visitor) const;
+    /// True for every predefined or user function call.
+    virtual bool isFunctionCall() const { return false; }
+    /// True when evaluating may run script code or change the tree (calls,
+    /// evaluated names); a borrowed view must be copied before such an operand.
+    virtual bool mayRunCode() const { return false; }
+    /// The same, computed once: expressions do not change after parsing.
+    bool runsCode() const {
+        if (runsCode_ < 0) runsCode_ = mayRunCode() ? 1 : 0;
+        return runsCode_ != 0;
+    }
+    /// Cheap downcasts for the hot paths that take node arguments.
+    virtual const ExprScriptVariable* asVariable() const { return nullptr; }
+    virtual const ExprScriptResolvedVariable* asResolvedVariable() const { return nullptr; }
+    virtual const ExprScriptConstantTree* asConstantTree() const { return nullptr; }
+    /// True for the binary operators (parenthesising of boolean texts).
+    virtual bool isBinary() const { return false; }
+    /// True when the text is always the number format of `getDoubleValue`
+    /// (arithmetic, shifts, unary operators): a store may keep the number.
+    virtual bool isNumeric() const { return false; }
+
+    /// Appends the value to `out`; the one operation every class defines.
+    virtual void appendValue(DtaScriptVariable& visibility, std::string& out) const = 0;
+    /// The value as a new text.
+    virtual std::string getValue(DtaScriptVariable& visibility) const;
+    /// A view of the value: borrowed (a constant, a node's text) or built into
+    /// `scratch`. Valid until script code runs or `scratch` changes.
+    virtual std::string_view getView(DtaScriptVariable& visibility, std::string& scratch) const;
+    /// True when the text is not empty.
+    virtual bool getBooleanValue(DtaScriptVariable& visibility) const;
+    /// The decimal reading of the text (leading integer part, 0 otherwise).
+    virtual int getIntValue(DtaScriptVariable& visibility) const;
+    virtual double getDoubleValue(DtaScriptVariable& visibility) const;
+
+    /// Throws for classes that cannot be copied.
+    virtual std::unique_ptr<ExprScriptExpression> clone() const;
+    /// The expression's script text.
+    virtual std::string toString() const;
+
+private:
+    mutable signed char runsCode_ = -1;
+};
+
+using ExprPtr = std::unique_ptr<ExprScriptExpression>;
+
+/// Sets the value of `expression` as the node's text; a number that is an
+/// exact 32-bit int is kept as a number. The node is pinned meanwhile and a
+/// node that script code removed takes nothing.
+void assignExpression(DtaScriptVariable& node, const ExprScriptExpression& expression,
+                      DtaScriptVariable& visibility);
+
+/// A literal text; its numeric readings are computed once.
+class ExprScriptConstant : public ExprScriptExpression {
+public:
+    ExprScriptConstant() { setValue(std::string()); }
+    explicit ExprScriptConstant(std::string text) { setValue(std::move(text)); }
+    explicit ExprScriptConstant(const char* text) { setValue(std::string(text)); }
+    explicit ExprScriptConstant(bool value) { setValue(value ? std::string("true") : std::string()); }
+    explicit ExprScriptConstant(int value);
+    explicit ExprScriptConstant(double value);
+
+    void setValue(std::string text);
+    const std::string& getConstant() const { return text_; }
+
+    void accept(GrfVisitor& visitor) const override;
+    void appendValue(DtaScriptVariable&, std::string& out) const override { out += text_; }
+    std::string getValue(DtaScriptVariable&) const override { return text_; }
+    std::string_view getView(DtaScriptVariable&, std::string&) const override { return text_; }
+    bool getBooleanValue(DtaScriptVariable&) const override { return !text_.empty(); }
+    int getIntValue(DtaScriptVariable&) const override { return intValue_; }
+    double getDoubleValue(DtaScriptVariable&) const override { return doubleValue_; }
+    std::unique_ptr<ExprScriptExpression> clone() const override;
+    std::string toString() const override;
+
+private:
+    std::string text_;
+    int intValue_ = 0;
+    double doubleValue_ = 0.0;
+};
+
+/// Target-language code; it exists only for translation and never runs.
+class ExprScriptAlien : public ExprScriptConstant {
+public:
+    ExprScriptAlien(std::string code, std::string language)
+        : ExprScriptConstant(std::move(code)), language_(std::move(language)) {}
+    const std::string& getLanguage() const { return language_; }
+
+    void accept(GrfVisitor& visitor) const override;
+    void appendValue(DtaScriptVariable&, std::string&) const override;
+    std::string getValue(DtaScriptVariable&) const override;
+    std::string_view getView(DtaScriptVariable&, std::string&) const override;
+    bool getBooleanValue(DtaScriptVariable&) const override;
+    int getIntValue(DtaScriptVariable&) const override;
+    double getDoubleValue(DtaScriptVariable&) const override;
+    std::unique_ptr<ExprScriptExpression> clone() const override;
+    std::string toString() const override { return getConstant(); }
+
+private:
+    std::string language_;
+};
+
+class ExprScriptUnaryMinus : public ExprScriptExpression {
+public:
+    explicit ExprScriptUnaryMinus(ExprPtr operand) : operand_(std::move(operand)) {}
+    const ExprScriptExpression& getOperand() const { return *operand_; }
+
+    void accept(GrfVisitor& visitor) const override;
+    bool mayRunCode() const override { return operand_->mayRunCode(); }
+    bool isNumeric() const override { return true; }
+    void appendValue(DtaScriptVariable& visibility, std::string& out) const override;
+    int getIntValue(DtaScriptVariable& visibility) const override;
+    double getDoubleValue(DtaScriptVariable& visibility) const override;
+    std::string toString() const override { return "-(" + operand_->toString() + ")"; }
+
+private:
+    ExprPtr operand_;
+};
+
+class ExprScriptBitwiseNot : public ExprScriptExpression {
+public:
+    explicit ExprScriptBitwiseNot(ExprPtr operand) : operand_(std::move(operand)) {}
+    const ExprScriptExpression& getOperand() const { return *operand_; }
+
+    void accept(GrfVisitor& visitor) const override;
+    bool mayRunCode() const override { return operand_->mayRunCode(); }
+    bool isNumeric() const override { return true; }
+    void appendValue(DtaScriptVariable& visibility, std::string& out) const override;
+    int getIntValue(DtaScriptVariable& visibility) const override;
+    double getDoubleValue(DtaScriptVariable& visibility) const override;
+    std::string toString() const override { return "~(" + operand_->toString() + ")"; }
+
+private:
+    ExprPtr operand_;
+};
+
+/// An argument whose node is already known (calls made by the grammar engine).
+class ExprScriptResolvedVariable : public ExprScriptExpression {
+public:
+    explicit ExprScriptResolvedVariable(DtaScriptVariable* node) : node_(node) {}
+    DtaScriptVariable* getNode() const { return node_; }
+    const ExprScriptResolvedVariable* asResolvedVariable() const override { return this; }
+
+    void accept(GrfVisitor& visitor) const override;
+    void appendValue(DtaScriptVariable& visibility, std::string& out) const override;
+    std::string toString() const override;
+
+private:
+    DtaScriptVariable* node_;
+};
+
+} // namespace Quarnefold

@@ -1,0 +1,144 @@
+#include "commands/ExprScriptVariable.h"
+
+#include "UtlException.h"
+#include "commands/GrfVisitor.h"
+#include "commands/Language.h"
+#include "commands/VariableLookup.h"
+#include "core/DtaScriptVariable.h"
+#include "core/Numbers.h"
+
+namespace Quarnefold {
+
+ExprScriptVariable::ExprScriptVariable(std::string name, DynPackage* module)
+    : name_(std::move(name)), nameId_(NameTable::intern(name_)), module_(module) {}
+
+ExprScriptVariable::~ExprScriptVariable() {
+    // Long paths are destroyed without recursion.
+    std::unique_ptr<ExprScriptVariable> next = std::move(next_);
+    while (next)
+        next = std::move(next->next_);
+}
+
+ExprScriptVariable& ExprScriptVariable::addStep(std::string name) {
+    next_ = std::make_unique<ExprScriptVariable>(std::move(name));
+    flags_ |= EXPRVAR_HAS_NEXT;
+    return *next_;
+}
+
+void ExprScriptVariable::setKey(ExprPtr key) {
+    index_ = std::move(key);
+    flags_ = static_cast<unsigned char>((flags_ & ~(EXPRVAR_PLAIN | EXPRVAR_BY_POSITION)) | EXPRVAR_BY_KEY);
+}
+
+void ExprScriptVariable::setPosition(ExprPtr position) {
+    index_ = std::move(position);
+    flags_ = static_cast<unsigned char>((flags_ & ~(EXPRVAR_PLAIN | EXPRVAR_BY_KEY)) | EXPRVAR_BY_POSITION);
+}
+
+void ExprScriptVariable::setEvaluatedExpression(ExprPtr nameExpression) {
+    index_ = std::move(nameExpression);
+    flags_ = static_cast<unsigned char>((flags_ & ~EXPRVAR_PLAIN) | EXPRVAR_EVALUATED);
+}
+
+void ExprScriptVariable::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
+
+bool ExprScriptVariable::mayRunCode() const {
+    for (const ExprScriptVariable* step = this; step != nullptr; step = step->next_.get()) {
+        if (step->hasFlag(EXPRVAR_EVALUATED)) return true;
+        if (step->index_ && step->index_->mayRunCode()) return true;
+    }
+    return false;
+}
+
+void ExprScriptVariable::appendValue(DtaScriptVariable& visibility, std::string& out) const {
+    if (DtaScriptVariable* node = getExistingVariable(visibility, *this)) out += node->getValueView();
+}
+
+std::string ExprScriptVariable::getValue(DtaScriptVariable& visibility) const {
+    DtaScriptVariable* node = getExistingVariable(visibility, *this);
+    return node ? std::string(node->getValueView()) : std::string();
+}
+
+std::string_view ExprScriptVariable::getView(DtaScriptVariable& visibility, std::string&) const {
+    DtaScriptVariable* node = getExistingVariable(visibility, *this);
+    return node ? node->getValueView() : std::string_view();
+}
+
+bool ExprScriptVariable::getBooleanValue(DtaScriptVariable& visibility) const {
+    DtaScriptVariable* node = getExistingVariable(visibility, *this);
+    return node != nullptr && node->getBooleanValue();
+}
+
+int ExprScriptVariable::getIntValue(DtaScriptVariable& visibility) const {
+    DtaScriptVariable* node = getExistingVariable(visibility, *this);
+    return node ? node->getIntValue() : 0;
+}
+
+double ExprScriptVariable::getDoubleValue(DtaScriptVariable& visibility) const {
+    DtaScriptVariable* node = getExistingVariable(visibility, *this);
+    return node ? node->getDoubleValue() : 0.0;
+}
+
+std::unique_ptr<ExprScriptExpression> ExprScriptVariable::clone() const {
+    if (!isPlain())
+        throw UtlException("internal error: ExprScriptVariable::clone() not implemented completely!");
+    return std::make_unique<ExprScriptVariable>(name_);
+}
+
+std::string ExprScriptVariable::toString() const {
+    std::string text;
+    for (const ExprScriptVariable* step = this; step != nullptr; step = step->next_.get()) {
+        if (step != this) text += '.';
+        if (step->hasFlag(EXPRVAR_EVALUATED)) {
+            text += "#evaluateVariable(" + step->index_->toString() + ")";
+            continue;
+        }
+        text += step->name_;
+        if (step->hasFlag(EXPRVAR_BY_POSITION)) {
+            auto* constant = dynamic_cast<const ExprScriptConstant*>(step->index_.get());
+            const std::string* c = constant ? &constant->getConstant() : nullptr;
+            if (c && (*c == "front" || *c == "back" || *c == "parent" || *c == "root"))
+                text += "#" + *c;
+            else
+                text += "#[" + step->index_->toString() + "]";
+        } else if (step->hasFlag(EXPRVAR_BY_KEY)) {
+            text += "[" + step->index_->toString() + "]";
+        }
+    }
+    return text;
+}
+
+void ExprScriptAlienVariable::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
+namespace {
+[[noreturn]] void alienVariableExecuted() {
+    throw UtlException("internal error: an alien variable expression shouldn't be executed in Quarnefold!");
+}
+} // namespace
+
+void ExprScriptAlienVariable::appendValue(DtaScriptVariable&, std::string&) const {
+    alienVariableExecuted();
+}
+std::string ExprScriptAlienVariable::getValue(DtaScriptVariable&) const {
+    alienVariableExecuted();
+}
+std::string_view ExprScriptAlienVariable::getView(DtaScriptVariable&, std::string&) const {
+    alienVariableExecuted();
+}
+bool ExprScriptAlienVariable::getBooleanValue(DtaScriptVariable&) const {
+    alienVariableExecuted();
+}
+int ExprScriptAlienVariable::getIntValue(DtaScriptVariable&) const {
+    alienVariableExecuted();
+}
+double ExprScriptAlienVariable::getDoubleValue(DtaScriptVariable&) const {
+    alienVariableExecuted();
+}
+std::unique_ptr<ExprScriptExpression> ExprScriptAlienVariable::clone() const {
+    return std::make_unique<ExprScriptAlienVariable>(getName(), language_);
+}
+
+} // namespace Quarnefold

@@ -1,0 +1,315 @@
+#include "commands/GrfFunction.h"
+
+#include "UtlException.h"
+#include "commands/ExprScriptVariable.h"
+#include "commands/GrfExecutionContext.h"
+#include "commands/GrfVisitor.h"
+#include "commands/Language.h"
+#include "commands/VariableLookup.h"
+#include "core/DtaGlobalProject.h"
+#include "core/KXExecutionContext.h"
+#include "platform/NativeStack.h"
+
+namespace Quarnefold {
+
+namespace {
+
+// Enough for the deepest native path between two checks, and for the host.
+constexpr std::size_t stackReserve = 64 * 1024;
+
+const char* overflowMessage =
+    "stack overflow! You may increase the stack reserved for function calls with option '-stack'.";
+
+std::string cLikeString(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+void checkNativeStack() {
+    if (platform::remainingStack() < stackReserve) throw UtlException(overflowMessage);
+}
+
+GrfCallDepthScope::GrfCallDepthScope() {
+    if (GrfFunction::callDepth >= GrfFunction::maxCallDepth) throw UtlException(overflowMessage);
+    checkNativeStack();
+    ++GrfFunction::callDepth;
+}
+
+GrfFunction::GrfFunction(GrfBlock* parent, std::string name, std::string templateKey, bool generic)
+    : GrfBlock(parent), name_(std::move(name)), templateKey_(std::move(templateKey)), generic_(generic),
+      nameId_(NameTable::intern(name_)), frameName_(NameTable::intern("##stack## function '" + name_ + "'")) {
+    if (templateKey_.empty() || parent == nullptr) return;
+    GrfFunction* root = parent->getFunction(name_, "", false);
+    if (root == nullptr) root = parent->addFunction(name_, "", false);
+    templateFunction_ = root;
+    // The generic instantiation stays apart from the keyed ones.
+    if (generic_)
+        root->genericInstantiation_ = this;
+    else
+        root->instantiations_[templateKey_] = this;
+}
+
+GrfFunction::~GrfFunction() {
+    detachFromTemplate();
+    for (auto& [key, instantiation] : instantiations_)
+        instantiation->templateFunction_ = nullptr;
+    if (genericInstantiation_) genericInstantiation_->templateFunction_ = nullptr;
+}
+
+void GrfFunction::detachFromTemplate() {
+    if (templateFunction_ == nullptr) return;
+    if (generic_) {
+        if (templateFunction_->genericInstantiation_ == this)
+            templateFunction_->genericInstantiation_ = nullptr;
+    } else {
+        auto it = templateFunction_->instantiations_.find(templateKey_);
+        if (it != templateFunction_->instantiations_.end() && it->second == this)
+            templateFunction_->instantiations_.erase(it);
+    }
+    templateFunction_ = nullptr;
+}
+
+bool GrfFunction::addParameter(const std::string& name, int typeWord, ExprPtr defaultValue) {
+    for (auto& p : parameters_)
+        if (p.name == name) return false;
+    parameters_.push_back({name, typeWord, std::move(defaultValue)});
+    parameterIds_.push_back(NameTable::intern(name));
+    if (name == name_ || name == templateKey_) distinctNames_ = false;
+    if ((typeWord & 0xff) == PARAMETER_REFERENCE) hasReferenceParameter_ = true;
+    return true;
+}
+
+int GrfFunction::getParameterType(unsigned index) const {
+    return index < parameters_.size() ? parameters_[index].typeWord : -1;
+}
+
+int GrfFunction::getMinArity() const {
+    int min = getArity();
+    while (min > 0 && parameters_[static_cast<size_t>(min - 1)].defaultValue)
+        --min;
+    return min;
+}
+
+const ExprScriptExpression* GrfFunction::getDefaultParameter(unsigned index) const {
+    return index < parameters_.size() ? parameters_[index].defaultValue.get() : nullptr;
+}
+
+bool GrfFunction::isATemplateInstantiation() const {
+    return templateFunction_ != nullptr || !instantiations_.empty() || genericInstantiation_ != nullptr ||
+           templateBody_ != nullptr;
+}
+
+void GrfFunction::setPatternTemplateBody(int scriptKind, std::shared_ptr<DtaPatternScript> body) {
+    GrfFunction* root = this;
+    while (root->templateFunction_ != nullptr)
+        root = root->templateFunction_;
+    root->templateBodyKind_ = scriptKind;
+    root->templateBody_ = std::move(body);
+}
+
+std::string GrfFunction::getSignature() const {
+    std::string signature = name_;
+    if (!templateKey_.empty())
+        signature += generic_ ? "<" + templateKey_ + ">" : "<\"" + templateKey_ + "\">";
+    if (parameters_.empty()) return signature;
+    signature += "(";
+    for (size_t i = 0; i < parameters_.size(); ++i) {
+        if (i) signature += ", ";
+        signature += parameters_[i].name;
+        switch (parameters_[i].typeWord & 0xff) {
+        case PARAMETER_VALUE:
+            signature += " : value";
+            break;
+        case PARAMETER_NODE:
+            signature += " : node";
+            break;
+        case PARAMETER_ITERATOR:
+            signature += " : iterator";
+            break;
+        case PARAMETER_REFERENCE:
+            signature += " : reference";
+            break;
+        default:
+            throw UtlException("internal error in GrfFunction::getSignature(): unhandled enum");
+        }
+    }
+    return signature + ")";
+}
+
+GrfFunction* GrfFunction::getInstantiatedFunction(DtaScriptVariable& visibility,
+                                                  const std::string& templateKey) {
+    auto it = instantiations_.find(templateKey);
+    if (it != instantiations_.end()) return it->second;
+    if (templateKey.empty()) return this;
+    if (templateBody_ && language().instantiateTemplate)
+        if (GrfFunction* made = language().instantiateTemplate(*this, visibility, templateKey)) return made;
+    return genericInstantiation_;
+}
+
+void GrfFunction::removeInstantiation(const std::string& templateKey) {
+    auto it = instantiations_.find(templateKey);
+    if (it == instantiations_.end()) return;
+    GrfFunction* doomed = it->second;
+    instantiations_.erase(it);
+    doomed->templateFunction_ = nullptr;
+    if (GrfBlock* parent = doomed->getParent()) parent->removeFunction(name_, templateKey);
+}
+
+std::string GrfFunction::call(DtaScriptVariable& visibility, const std::vector<ExprPtr>& arguments,
+                              const std::string& templateKey) {
+    std::string result;
+    callAndRead(visibility, arguments, templateKey, [&](DtaScriptVariable* node) {
+        if (node != nullptr) result = node->getValueView();
+    });
+    return result;
+}
+
+void GrfFunction::bindArguments(DtaScriptVariable& frame, DtaScriptVariable& visibility,
+                                const std::vector<ExprPtr>& arguments, const std::string& templateKey) {
+    if (!implemented_ && !external_)
+        throw UtlException("function '" + getSignature() + "' hasn't been implemented");
+    if (generic_ && !templateKey.empty()) frame.insertAttribute(templateKey_)->setValue(templateKey);
+    // A fresh frame: names that cannot collide are appended without a lookup.
+    bool append = !(generic_ && !templateKey.empty()) && distinctNames_;
+    if (append)
+        frame.addAttribute(nameId_);
+    else
+        frame.insertAttribute(nameId_);
+    for (size_t i = 0; i < parameters_.size(); ++i) {
+        const ExprScriptExpression* argument = i < arguments.size() ? arguments[i].get() : nullptr;
+        if (argument == nullptr) argument = parameters_[i].defaultValue.get();
+        NameId name = parameterIds_[i];
+        int kind = parameters_[i].typeWord & 0xff;
+        if (kind == PARAMETER_VALUE) {
+            DtaScriptVariable* node = append ? frame.addAttribute(name) : frame.insertAttribute(name);
+            if (argument != nullptr) assignExpression(*node, *argument, visibility);
+            continue;
+        }
+        DtaScriptVariable* target = nullptr;
+        if (auto* variable = argument ? argument->asVariable() : nullptr) {
+            target = kind == PARAMETER_ITERATOR ? visibility.getIteratorVariable(variable->getName())
+                                                : insertVariable(visibility, *variable);
+        } else if (auto* resolved = argument ? argument->asResolvedVariable() : nullptr) {
+            target = resolved->getNode();
+        } else if (argument != nullptr) {
+            throw UtlException("in function '" + getSignature() + "', parameter '" + parameters_[i].name +
+                               ":node' expects a tree node, not the expression \"" +
+                               cLikeString(argument->getValue(visibility)) + "\"");
+        }
+        // `null` for a node parameter gives an empty parameter.
+        if (target != nullptr)
+            frame.insertReferenceAttribute(name, target);
+        else
+            frame.insertAttribute(name);
+    }
+}
+
+void GrfFunction::runInFrame(DtaScriptVariable& frame) {
+    if (!external_) {
+        execute(frame);
+        return;
+    }
+    EXTERNAL_FUNCTION registered = KXExecutionContext::getExternalFunction(getSignature());
+    auto external = language().callExternalFunction;
+    if (registered == nullptr || external == nullptr)
+        throw UtlException("external function '" + getSignature() +
+                           "' hasn't been registered ; call to function 'init()' missing?");
+    std::string result = external(registered, *this, frame);
+    frame.insertAttribute(nameId_)->setValue(result);
+}
+
+void GrfFunction::writeBackReferences(DtaScriptVariable& frame, DtaScriptVariable& visibility,
+                                      const std::vector<ExprPtr>& arguments) {
+    for (size_t i = 0; i < parameters_.size() && i < arguments.size(); ++i) {
+        if ((parameters_[i].typeWord & 0xff) != PARAMETER_REFERENCE) continue;
+        auto* variable = arguments[i] ? arguments[i]->asVariable() : nullptr;
+        if (variable == nullptr || (variable->getNameId() == NameTable::null && variable->isPlain()))
+            continue;
+        DtaScriptVariable* parameter = frame.getAttribute(parameterIds_[i]);
+        DtaScriptVariable* target = parameter ? parameter->getReference() : nullptr;
+        // Re-pointed to one of the callee's own locals: the caller keeps its value.
+        if (target == nullptr || target->getParent() == &frame) continue;
+        DtaScriptVariable* caller = insertVariableNoFollow(visibility, *variable);
+        if (caller != nullptr && caller != target && caller->getReference() != target)
+            caller->setValue(target);
+    }
+}
+
+void GrfFunction::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
+
+void GrfFunction::applyRecursively(void (*callback)(GrfCommand*)) {
+    GrfBlock::applyRecursively(callback);
+    if (finally_) finally_->applyRecursively(callback);
+}
+
+void GrfFunction::notifyBeforeExecutionFrom(GrfExecutionContext* context, DtaScriptVariable& visibility) {
+    if (context == nullptr) return;
+    notifyBeforeExecutionFrom(context->getNextOuterContext(), visibility);
+    context->handleStartingFunction(this);
+    context->handleBeforeExecution(this, visibility);
+}
+
+void GrfFunction::notifyAfterExecution(DtaScriptVariable& visibility) {
+    for (GrfExecutionContext* c = GrfExecutionContext::getCurrentContext(); c != nullptr;
+         c = c->getNextOuterContext()) {
+        c->handleAfterExecution(this, visibility);
+        c->handleEndingFunction(this);
+    }
+}
+
+int GrfFunction::executeInternal(DtaScriptVariable& visibility) {
+    if (!finally_) {
+        GrfBlock::executeInternal(visibility);
+        return INTERRUPTION_NONE;
+    }
+    try {
+        GrfBlock::executeInternal(visibility);
+    } catch (UtlException&) {
+        finally_->execute(visibility);
+        throw;
+    }
+    finally_->execute(visibility);
+    return INTERRUPTION_NONE;
+}
+
+int GrfFunction::getLocalVariableType(const std::string& name) const {
+    int type = GrfBlock::getLocalVariableType(name);
+    if (type != -1) return type;
+    for (auto& p : parameters_)
+        if (p.name == name) return p.typeWord;
+    return -1;
+}
+
+int GrfFunction::getVariableType(const std::string& name) const {
+    int type = getLocalVariableType(name);
+    if (type != -1) return type;
+    if (name == "this" || name == "project" || name == "null") return PARAMETER_NODE;
+    return DtaGlobalProject::getInstance().getGlobalVariableType(name) != -1 ? PARAMETER_NODE : -1;
+}
+
+} // namespace Quarnefold

@@ -1,0 +1,152 @@
+// A user function: a block with a name, parameters by kind (value, node,
+// iterator, reference), an optional finally block, and the template machinery
+// (instantiations by key, a generic instantiation, a template body that
+// generates missing instantiations). A call binds the arguments in a frame on
+// the native stack, runs the body and answers the return value.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "commands/ExprScriptExpression.h"
+#include "commands/GrfBlock.h"
+#include "core/DtaScriptVariable.h"
+#include "core/UtlScriptCallStack.h"
+
+namespace Quarnefold {
+
+class DtaPatternScript;
+
+class GrfFunction : public GrfBlock {
+public:
+    struct Parameter {
+        std::string name;
+        int typeWord;
+        ExprPtr defaultValue; ///< null when the parameter is required
+    };
+
+    /// With a non-empty key the function registers itself as an instantiation
+    /// of the template function of that name (created in `parent` when none is
+    /// visible); a generic one becomes the template's generic instantiation.
+    GrfFunction(GrfBlock* parent, std::string name, std::string templateKey, bool generic);
+    ~GrfFunction() override;
+
+    /// False when a parameter of that name exists.
+    bool addParameter(const std::string& name, int typeWord, ExprPtr defaultValue = nullptr);
+    /// -1 past the last parameter.
+    int getParameterType(unsigned index) const;
+    const std::vector<Parameter>& getParameters() const { return parameters_; }
+    int getArity() const { return static_cast<int>(parameters_.size()); }
+    int getMinArity() const;
+    const ExprScriptExpression* getDefaultParameter(unsigned index) const;
+
+    const std::string& getName() const { return name_; }
+    const std::string& getTemplateKey() const { return templateKey_; }
+    bool isGeneric() const { return generic_; }
+    GrfFunction* getTemplateFunction() const { return templateFunction_; }
+    const std::map<std::string, GrfFunction*>& getInstantiations() const { return instantiations_; }
+    GrfFunction* getGenericInstantiation() const { return genericInstantiation_; }
+    /// A template, an instantiation, or a function with instantiations.
+    bool isATemplateInstantiation() const;
+
+    bool isImplemented() const { return implemented_; }
+    void setImplemented(bool implemented = true) { implemented_ = implemented; }
+    bool isExternal() const { return external_; }
+    void setExternal(bool external = true) { external_ = external; }
+    GrfBlock* getFinallyBlock() const { return finally_.get(); }
+    void setFinallyBlock(std::unique_ptr<GrfBlock> block) { finally_ = std::move(block); }
+
+    /// The template body lives on the root template function.
+    void setPatternTemplateBody(int scriptKind, std::shared_ptr<DtaPatternScript> body);
+    DtaPatternScript* getPatternTemplateBody() const { return templateBody_.get(); }
+    int getPatternTemplateBodyKind() const { return templateBodyKind_; }
+
+    /// "f(a : value, b : node<C>)", with "<T>" or "<\"k\">" after the name.
+    std::string getSignature() const;
+    /// The instantiation for a key; null when none can be found or made.
+    GrfFunction* getInstantiatedFunction(DtaScriptVariable& visibility, const std::string& templateKey);
+    /// An instantiation failed to parse: forget it.
+    void removeInstantiation(const std::string& templateKey);
+
+    /// Binds `arguments` (in parameter order, defaults already filled in),
+    /// runs the body and answers the return value.
+    virtual std::string call(DtaScriptVariable& visibility, const std::vector<ExprPtr>& arguments,
+                             const std::string& templateKey);
+
+    void accept(GrfVisitor& visitor) const override;
+    const char* getFunctionName() const override { return name_.c_str(); }
+    bool isPredefinedProcedure() const override { return false; }
+    void applyRecursively(void (*callback)(GrfCommand*)) override;
+    void notifyBeforeExecutionFrom(GrfExecutionContext* context, DtaScriptVariable& visibility) override;
+    void notifyAfterExecution(DtaScriptVariable& visibility) override;
+    /// The body, then the finally block (also when the body throws).
+    int executeInternal(DtaScriptVariable& visibility) override;
+    bool addBNFLocalVariable(const std::string&, int) override { return false; }
+    int getLocalVariableType(const std::string& name) const override;
+    int getVariableType(const std::string& name) const override;
+
+    /// Nested user-function and clause calls in progress, and their limit.
+    static inline int callDepth = 0;
+    static inline int maxCallDepth = 1000;
+
+    /// The call, handing the return-value node (null when it has none) to
+    /// `read` before the frame dies; what `call` and the typed readings of a
+    /// call expression use.
+    template <class Read>
+    void callAndRead(DtaScriptVariable& visibility, const std::vector<ExprPtr>& arguments,
+                     const std::string& templateKey, Read&& read);
+
+private:
+    void bindArguments(DtaScriptVariable& frame, DtaScriptVariable& visibility,
+                       const std::vector<ExprPtr>& arguments, const std::string& templateKey);
+    void writeBackReferences(DtaScriptVariable& frame, DtaScriptVariable& visibility,
+                             const std::vector<ExprPtr>& arguments);
+    void runInFrame(DtaScriptVariable& frame);
+    void detachFromTemplate();
+
+    std::string name_;
+    std::string templateKey_;
+    bool generic_;
+    GrfFunction* templateFunction_ = nullptr;
+    std::map<std::string, GrfFunction*> instantiations_;
+    GrfFunction* genericInstantiation_ = nullptr;
+    int templateBodyKind_ = -1;
+    std::shared_ptr<DtaPatternScript> templateBody_;
+    bool implemented_ = false;
+    std::unique_ptr<GrfBlock> finally_;
+    bool external_ = false;
+    std::vector<Parameter> parameters_;
+    std::vector<NameId> parameterIds_;
+    NameId nameId_;
+    NameId frameName_;
+    bool hasReferenceParameter_ = false;
+    /// No parameter is named like the function or its key variable.
+    bool distinctNames_ = true;
+};
+
+/// Raises the "stack overflow!" error when the native stack or the call depth
+/// runs out; every recursion that input drives calls it.
+void checkNativeStack();
+
+/// Accounts for one nested call for the lifetime of the scope.
+class GrfCallDepthScope {
+public:
+    GrfCallDepthScope();
+    ~GrfCallDepthScope() { --GrfFunction::callDepth; }
+    GrfCallDepthScope(const GrfCallDepthScope&) = delete;
+    GrfCallDepthScope& operator=(const GrfCallDepthScope&) = delete;
+};
+
+template <class Read>
+void GrfFunction::callAndRead(DtaScriptVariable& visibility, const std::vector<ExprPtr>& arguments,
+                              const std::string& templateKey, Read&& read) {
+    UtlScriptCallStack stackFrame(getSourceFile(), name_.c_str(), getSourceLocation());
+    GrfCallDepthScope depth;
+    DtaScriptVariable frame(&visibility, frameName_);
+    bindArguments(frame, visibility, arguments, templateKey);
+    runInFrame(frame);
+    if (hasReferenceParameter_) writeBackReferences(frame, visibility, arguments);
+    read(frame.getAttribute(nameId_));
+}
+
+} // namespace Quarnefold

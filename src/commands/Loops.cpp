@@ -1,0 +1,190 @@
+#include "commands/Loops.h"
+
+#include <algorithm>
+
+#include "commands/GrfFunction.h"
+#include "commands/GrfVisitor.h"
+#include "commands/VariableLookup.h"
+#include "core/DtaArrayContainer.h"
+#include "core/DtaScriptVariable.h"
+
+namespace Quarnefold {
+
+namespace {
+
+const NameId foreachFrameName = NameTable::intern("##stack## foreach");
+const NameId selectFrameName = NameTable::intern("##stack## select");
+
+/// Points the slot to an iterator for the scope; nested walks put theirs back.
+class SlotSwitch {
+public:
+    SlotSwitch(DtaIteratorSlot& slot, DtaArrayIterator* iterator) : slot_(slot), previous_(slot.iterator) {
+        slot.iterator = iterator;
+    }
+    ~SlotSwitch() { slot_.iterator = previous_; }
+    SlotSwitch(const SlotSwitch&) = delete;
+    SlotSwitch& operator=(const SlotSwitch&) = delete;
+
+private:
+    DtaIteratorSlot& slot_;
+    DtaArrayIterator* previous_;
+};
+
+bool goesOn(int code) {
+    return code == INTERRUPTION_NONE || code == INTERRUPTION_CONTINUE;
+}
+
+} // namespace
+
+/// The state of one execution: the frame, the slot of the index variable,
+/// the attribute that cascading descends through and the descent path.
+struct GrfForeach::Walk {
+    DtaScriptVariable& frame;
+    DtaIteratorSlot& slot;
+    NameId cascadingName;
+    std::vector<const DtaScriptVariable*> path;
+};
+
+void GrfForeach::setIndexVariable(std::unique_ptr<ExprScriptVariable> variable) {
+    index_ = std::move(variable);
+    addLocalVariable(index_->getName(), PARAMETER_ITERATOR);
+}
+
+void GrfForeach::setNoCase(bool noCase) {
+    noCase_ = noCase;
+    if (noCase) sorted_ = true;
+}
+
+void GrfForeach::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
+
+int GrfForeach::executeInternal(DtaScriptVariable& visibility) {
+    DtaScriptVariable* container = getExistingVariable(visibility, *container_);
+    if (container == nullptr || container->getArraySize() == 0) return INTERRUPTION_NONE;
+    DtaNodePin pin(container);
+    DtaScriptVariable frame(&visibility, foreachFrameName);
+    DtaIteratorSlot slot;
+    frame.insertIteratorAttribute(index_->getNameId(), &slot);
+    Walk walk{frame, slot, container->getNameId(), {}};
+    int code = iterate(walk, *container);
+    return code == INTERRUPTION_BREAK ? INTERRUPTION_NONE : code;
+}
+
+int GrfForeach::runBody(DtaScriptVariable& frame) {
+    return GrfBlock::executeInternal(frame);
+}
+
+int GrfForeach::iterate(Walk& walk, DtaScriptVariable& container) {
+    DtaScriptVariable* node = container.getFinalNode();
+    if (std::find(walk.path.begin(), walk.path.end(), node) != walk.path.end()) return INTERRUPTION_NONE;
+    DtaArrayContainer* array = node->getArray();
+    if (array == nullptr || array->empty()) return INTERRUPTION_NONE;
+    checkNativeStack();
+
+    std::unique_ptr<DtaArrayIterator> iterator;
+    if (!sorted_) {
+        if (reverse_)
+            iterator = std::make_unique<DtaReverseListIterator>(array);
+        else
+            iterator = std::make_unique<DtaListIterator>(array);
+    } else if (!noCase_ && !byValue_) {
+        if (reverse_)
+            iterator = std::make_unique<DtaReverseMapIterator>(array);
+        else
+            iterator = std::make_unique<DtaMapIterator>(array);
+    } else {
+        auto sorted = noCase_
+                          ? (byValue_ ? node->getSortedNoCaseArrayByValue() : node->getSortedNoCaseArray())
+                          : node->getSortedArrayByValue();
+        std::vector<DtaScriptVariable*> nodes =
+            sorted ? std::move(*sorted) : std::vector<DtaScriptVariable*>();
+        if (reverse_)
+            iterator = std::make_unique<DtaReverseVectorIterator>(std::move(nodes));
+        else
+            iterator = std::make_unique<DtaVectorIterator>(std::move(nodes));
+    }
+
+    // The body may delete the container: the walk then ends.
+    DtaNodePin nodePin(node);
+    SlotSwitch slotSwitch(walk.slot, iterator.get());
+    walk.path.push_back(node);
+    struct PathGuard {
+        std::vector<const DtaScriptVariable*>& path;
+        ~PathGuard() { path.pop_back(); }
+    } pathGuard{walk.path};
+
+    auto descend = [&](DtaScriptVariable* item) {
+        if (item == nullptr) return static_cast<int>(INTERRUPTION_NONE);
+        DtaScriptVariable* next = item->getNode(walk.cascadingName);
+        return next ? iterate(walk, *next) : static_cast<int>(INTERRUPTION_NONE);
+    };
+    for (; !iterator->end() && !node->isRemoved(); iterator->next()) {
+        if (cascading_ == CASCADING_FIRST) {
+            int code = descend(iterator->item());
+            if (!goesOn(code)) return code;
+            walk.slot.iterator = iterator.get();
+        }
+        int code = runBody(walk.frame);
+        if (!goesOn(code)) return code;
+        if (cascading_ == CASCADING_LAST) {
+            code = descend(iterator->item());
+            if (!goesOn(code)) return code;
+            walk.slot.iterator = iterator.get();
+        }
+    }
+    return INTERRUPTION_NONE;
+}
+
+// --- select ---
+
+void GrfSelect::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
+
+int GrfSelect::executeInternal(DtaScriptVariable& visibility) {
+    std::vector<DtaScriptVariable*> selection;
+    motif_->filterNodes(visibility, visibility, selection);
+    if (selection.empty()) return INTERRUPTION_NONE;
+    DtaScriptVariable frame(&visibility, selectFrameName);
+    DtaIteratorSlot slot;
+    frame.insertIteratorAttribute(index_->getNameId(), &slot);
+    // A snapshot: nodes removed meanwhile are skipped.
+    DtaVectorIterator iterator(std::move(selection));
+    SlotSwitch slotSwitch(slot, &iterator);
+    for (; !iterator.end(); iterator.next()) {
+        int code = runBody(frame);
+        if (!goesOn(code)) return code == INTERRUPTION_BREAK ? INTERRUPTION_NONE : code;
+    }
+    return INTERRUPTION_NONE;
+}
+
+// --- do and while ---
+
+void GrfDo::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
+
+int GrfDo::executeInternal(DtaScriptVariable& visibility) {
+    for (;;) {
+        int code = GrfBlock::executeInternal(visibility);
+        if (code == INTERRUPTION_BREAK) return INTERRUPTION_NONE;
+        if (!goesOn(code)) return code;
+        if (!condition_->getBooleanValue(visibility)) return INTERRUPTION_NONE;
+    }
+}
+
+void GrfWhile::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
+
+int GrfWhile::executeInternal(DtaScriptVariable& visibility) {
+    while (condition_->getBooleanValue(visibility)) {
+        int code = GrfBlock::executeInternal(visibility);
+        if (code == INTERRUPTION_BREAK) return INTERRUPTION_NONE;
+        if (!goesOn(code)) return code;
+    }
+    return INTERRUPTION_NONE;
+}
+
+} // namespace Quarnefold

@@ -1,0 +1,150 @@
+#include "commands/VariableLookup.h"
+
+#include <unordered_map>
+
+#include "UtlException.h"
+#include "commands/GrfFunction.h"
+#include "commands/Language.h"
+#include "core/DtaNodeContext.h"
+#include "core/DtaScriptVariable.h"
+#include "core/Numbers.h"
+#include "core/UtlScriptCallStack.h"
+
+namespace Quarnefold {
+
+namespace {
+
+// Parsed `#evaluateVariable` texts, so that a loop does not parse again.
+const ExprScriptVariable* parsedEvaluatedPath(const std::string& text) {
+    static std::unordered_map<std::string, std::unique_ptr<ExprScriptVariable>> cache;
+    auto it = cache.find(text);
+    if (it != cache.end()) return it->second.get();
+    auto parse = language().parseVariableExpression;
+    if (parse == nullptr)
+        throw UtlException("#evaluateVariable is not available: no script parser is built in");
+    std::unique_ptr<ExprScriptVariable> path = parse(text);
+    if (!path) return nullptr;
+    if (cache.size() >= 4096) cache.clear();
+    return cache.emplace(text, std::move(path)).first->second.get();
+}
+
+DtaScriptVariable* followed(DtaScriptVariable* node) {
+    return node ? node->getFinalNode() : nullptr;
+}
+
+DtaScriptVariable* indexStep(DtaScriptVariable* node, DtaScriptVariable& context,
+                             const ExprScriptVariable& step, const ExprScriptVariable& path, bool create,
+                             bool follow) {
+    const ExprScriptExpression& index = *step.getIndexExpression();
+    bool hasNext = step.hasFlag(EXPRVAR_HAS_NEXT);
+    if (index.isNumeric() && !index.runsCode()) {
+        // A number needs no text: a position directly, a key as its decimal id.
+        double value = index.getDoubleValue(context);
+        if (value >= 0 && value <= 2147483647.0 && value == static_cast<int>(value)) {
+            int n = static_cast<int>(value);
+            DtaScriptVariable* item;
+            if (step.hasFlag(EXPRVAR_BY_POSITION)) {
+                item = node->getArrayNodeFromPosition(n);
+                if (item == nullptr)
+                    throw UtlException("Array index is out of bounds on variable '" + path.toString() +
+                                       "': \"" + std::to_string(n) + "\"");
+            } else {
+                NameId key = NameTable::fromIndex(static_cast<std::uint32_t>(n));
+                item = node->getArrayNodeFromKey(key);
+                if (item == nullptr) return create ? node->getFinalNode()->createArrayItem(key) : nullptr;
+            }
+            return (follow || hasNext) ? followed(item) : item;
+        }
+    }
+    std::string scratch;
+    std::string_view text;
+    if (index.runsCode()) {
+        // The index may run script code that removes the node: keep it alive
+        // and give up on it when it left the tree.
+        DtaNodePin pin(node);
+        scratch = index.getValue(context);
+        text = scratch;
+        if (node->isRemoved()) return nullptr;
+    } else {
+        text = index.getView(context, scratch);
+    }
+    if (step.hasFlag(EXPRVAR_BY_POSITION)) {
+        if (text == "parent") {
+            DtaScriptVariable* parent = node->getParent();
+            return (parent == nullptr || parent->isFrame()) ? node : parent;
+        }
+        if (text == "root") {
+            while (node->getParent() != nullptr && !node->getParent()->isFrame())
+                node = node->getParent();
+            return node;
+        }
+        int position = text == "back" ? node->getArraySize() - 1 : parseInt(text);
+        DtaScriptVariable* item = node->getArrayNodeFromPosition(position);
+        if (item == nullptr)
+            throw UtlException("Array index is out of bounds on variable '" + path.toString() + "': \"" +
+                               std::string(text) + "\"");
+        return (follow || hasNext) ? followed(item) : item;
+    }
+    DtaScriptVariable* item = node->getArrayNodeFromKey(text);
+    if (item == nullptr) return create ? node->getFinalNode()->createArrayItem(text) : nullptr;
+    return (follow || hasNext) ? followed(item) : item;
+}
+
+} // namespace
+
+DtaScriptVariable* getVariable(DtaScriptVariable& start, DtaScriptVariable& context,
+                               const ExprScriptVariable& path, bool special, bool create,
+                               bool followReferences) {
+    DtaScriptVariable* current = &start;
+    for (const ExprScriptVariable* step = &path; step != nullptr; step = step->getNext(), special = false) {
+        unsigned char flags = step->getFlags();
+        bool hasNext = (flags & EXPRVAR_HAS_NEXT) != 0;
+        DtaScriptVariable* node;
+        if (step != &path) current = current->getFinalNode();
+        if (flags & EXPRVAR_EVALUATED) {
+            checkNativeStack();
+            const ExprScriptVariable* parsed =
+                parsedEvaluatedPath(step->getIndexExpression()->getValue(context));
+            if (parsed == nullptr) return nullptr;
+            node = getVariable(*current, context, *parsed, special, create, followReferences || hasNext);
+        } else if (step->getModule() != nullptr) {
+            auto lookup = language().moduleVariable;
+            node = lookup ? lookup(*step->getModule(), step->getName()) : nullptr;
+            if (node != nullptr && (followReferences || hasNext))
+                if (DtaScriptVariable* target = node->getReference()) node = target;
+        } else {
+            bool follow = followReferences || flags != EXPRVAR_PLAIN;
+            node = current->findNode(step->getNameId(), special, create, follow);
+        }
+        if (node == nullptr) return nullptr;
+        if ((flags & EXPRVAR_ARRAY) && !(flags & EXPRVAR_EVALUATED)) {
+            node = indexStep(node, context, *step, path, create, followReferences);
+            if (node == nullptr) return nullptr;
+        }
+        if (!hasNext) return node;
+        current = node;
+    }
+    return current;
+}
+
+DtaScriptVariable* getExistingVariable(DtaScriptVariable& visibility, const ExprScriptVariable& path) {
+    DtaScriptVariable* node = getVariable(visibility, visibility, path, true, false, true);
+    if (node == nullptr && DtaScriptVariable::getVarExistWarning())
+        DtaNodeContext::warnOnce("warning: variable '" + path.toString() + "' doesn't exist yet\n" +
+                                 UtlScriptCallStack::getTrace());
+    return node;
+}
+
+DtaScriptVariable& requireNode(DtaScriptVariable* node, const ExprScriptVariable& path,
+                               const char* statement) {
+    if (node != nullptr) return *node;
+    if (path.getNameId() == NameTable::null && !path.hasFlag(EXPRVAR_EVALUATED))
+        throw UtlException(std::string("runtime error: 'null' designates no node, so '") + statement + " " +
+                           path.toString() + "' cannot write into it");
+    // Script code deleted the target meanwhile: the write goes nowhere.
+    static DtaScriptVariable scratch(nullptr, "##scratch##");
+    scratch.clearNode();
+    return scratch;
+}
+
+} // namespace Quarnefold

@@ -1,0 +1,235 @@
+#include "commands/VariableStatements.h"
+
+#include "UtlException.h"
+#include "commands/ExprScriptConstantTree.h"
+#include "commands/GrfBlock.h"
+#include "commands/GrfVisitor.h"
+#include "commands/Language.h"
+#include "commands/Operators.h"
+#include "commands/VariableLookup.h"
+#include "core/DtaGlobalProject.h"
+#include "core/DtaNodeContext.h"
+#include "core/DtaScriptVariable.h"
+#include "core/UtlScriptCallStack.h"
+
+namespace Quarnefold {
+
+namespace {
+
+const ExprScriptConstantTree* asTree(const ExprPtr& value) {
+    return value ? value->asConstantTree() : nullptr;
+}
+
+/// Writes V into N: a tree, a concatenation or a plain value.
+void writeValue(DtaScriptVariable& node, const ExprScriptExpression& value, bool concatenate,
+                DtaScriptVariable& visibility) {
+    if (auto* tree = value.asConstantTree()) {
+        tree->setTree(visibility, node);
+        return;
+    }
+    if (!concatenate) {
+        assignExpression(node, value, visibility);
+        return;
+    }
+    // The right side first, then an append in place.
+    DtaNodePin pin(&node);
+    std::string scratch;
+    std::string_view text = value.getView(visibility, scratch);
+    if (node.isRemoved()) return;
+    if (text.data() != scratch.data()) scratch.assign(text);
+    if (scratch.empty()) return;
+    node.concatenateValue(std::string_view(scratch));
+}
+
+/// Drops a reference only; anything else loses its whole content.
+void resetLocal(DtaScriptVariable& node) {
+    if (node.getValueKind() == REFERENCE_VALUE)
+        node.clearValue();
+    else
+        node.clearNode();
+}
+
+} // namespace
+
+// --- local ---
+
+void GrfLocalVariable::setLocalVariable(VariablePtr variable, int typeWord) {
+    variable_ = std::move(variable);
+    if (getParent() != nullptr) getParent()->addLocalVariable(variable_->getName(), typeWord);
+}
+
+void GrfLocalVariable::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
+
+int GrfLocalVariable::executeInternal(DtaScriptVariable& visibility) {
+    DtaScriptVariable& node =
+        requireNode(insertLocalVariableNoFollow(visibility, visibility, *variable_), *variable_, "local");
+    resetLocal(node);
+    if (value_) writeValue(node, *value_, false, visibility);
+    return INTERRUPTION_NONE;
+}
+
+void GrfLocalReference::setLocalVariable(VariablePtr variable, int typeWord) {
+    variable_ = std::move(variable);
+    if (getParent() != nullptr) getParent()->addLocalVariable(variable_->getName(), typeWord);
+}
+
+void GrfLocalReference::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
+
+int GrfLocalReference::executeInternal(DtaScriptVariable& visibility) {
+    DtaScriptVariable& node =
+        requireNode(insertLocalVariableNoFollow(visibility, visibility, *variable_), *variable_, "localref");
+    // Re-point the local only: the node it referred to stays as it was.
+    resetLocal(node);
+    DtaNodePin pin(&node);
+    DtaScriptVariable* referenced = getExistingVariable(visibility, *referenced_);
+    if (referenced == nullptr)
+        throw UtlException("runtime error: can't refer to a variable that doesn't exist, see 'localref " +
+                           node.getCompleteName() + " = " + referenced_->toString() + ";'");
+    if (referenced != &node && !node.isRemoved()) node.setValue(referenced);
+    return INTERRUPTION_NONE;
+}
+
+// --- global ---
+
+void GrfGlobalVariable::setGlobalVariable(const std::string& name, int typeWord) {
+    name_ = name;
+    DtaGlobalProject::getInstance().setGlobalVariableType(name, typeWord);
+}
+
+void GrfGlobalVariable::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
+
+int GrfGlobalVariable::executeInternal(DtaScriptVariable& visibility) {
+    DtaScriptVariable& node = DtaGlobalProject::getInstance().setGlobalVariable(name_);
+    node.clearNode();
+    if (value_) writeValue(node, *value_, false, visibility);
+    return INTERRUPTION_NONE;
+}
+
+// --- set ---
+
+void GrfSetAssignment::setValue(ExprPtr value) {
+    value_ = std::move(value);
+    // s = s + x, with no call in x: an append in place.
+    auto* concatenation = dynamic_cast<ExprScriptConcatenation*>(value_.get());
+    if (concatenation == nullptr || !variable_ || concatenate_ || concatenation->getOperands().size() < 2)
+        return;
+    auto* first = dynamic_cast<const ExprScriptVariable*>(concatenation->getOperands()[0].get());
+    if (first == nullptr || first->mayRunCode() || first->toString() != variable_->toString()) return;
+    for (size_t i = 1; i < concatenation->getOperands().size(); ++i)
+        if (concatenation->getOperands()[i]->mayRunCode()) return;
+    selfAppend_ = true;
+}
+
+void GrfSetAssignment::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
+
+int GrfSetAssignment::executeInternal(DtaScriptVariable& visibility) {
+    if (variable_->getNameId() == NameTable::null && variable_->isPlain())
+        requireNode(nullptr, *variable_, "set");
+    DtaScriptVariable* found = getExistingVariableNoWarning(visibility, *variable_);
+    if (found == nullptr) {
+        DtaNodeContext::warnOnce(
+            "variable '" + variable_->toString() +
+            "' should exist either into the tree (see 'insert') or as a local variable (see "
+            "'local') before assigning a value through 'set'\n" +
+            UtlScriptCallStack::getTrace());
+        found = insertVariable(visibility, *variable_);
+    }
+    DtaScriptVariable& node = requireNode(found, *variable_, "set");
+    if (selfAppend_) {
+        auto& operands = static_cast<const ExprScriptConcatenation&>(*value_).getOperands();
+        std::string tail;
+        for (size_t i = 1; i < operands.size(); ++i)
+            operands[i]->appendValue(visibility, tail);
+        if (!tail.empty()) node.concatenateValue(std::string_view(tail));
+        return INTERRUPTION_NONE;
+    }
+    if (asTree(value_) && !concatenate_) node.clearNode();
+    writeValue(node, *value_, concatenate_, visibility);
+    return INTERRUPTION_NONE;
+}
+
+// --- insert ---
+
+void GrfInsertAssignment::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
+
+int GrfInsertAssignment::executeInternal(DtaScriptVariable& visibility) {
+    DtaScriptVariable& node = requireNode(insertVariable(visibility, *variable_), *variable_, "insert");
+    if (!value_) return INTERRUPTION_NONE;
+    if (asTree(value_) && !concatenate_) node.clearNode();
+    writeValue(node, *value_, concatenate_, visibility);
+    return INTERRUPTION_NONE;
+}
+
+// --- setall and merge ---
+
+void GrfSetAll::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
+
+int GrfSetAll::executeInternal(DtaScriptVariable& visibility) {
+    return copyTree(visibility, false, "setall", "setting all of it");
+}
+
+int GrfSetAll::copyTree(DtaScriptVariable& visibility, bool merge, const char* command, const char* verb) {
+    DtaScriptVariable& target = requireNode(insertVariable(visibility, *variable_), *variable_, command);
+    DtaNodePin pin(&target);
+    DtaScriptVariable* source = getExistingVariable(visibility, *source_);
+    if (source == nullptr)
+        throw UtlException("runtime error: variable '" + source_->toString() + "' doesn't exist while " +
+                           verb + " ('" + command + "' command) to variable '" + target.getCompleteName() +
+                           "'");
+    if (!target.isRemoved()) target.setAll(source, merge);
+    return INTERRUPTION_NONE;
+}
+
+void GrfMerge::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
+
+int GrfMerge::executeInternal(DtaScriptVariable& visibility) {
+    return copyTree(visibility, true, "merge", "merging all of it");
+}
+
+// --- pushItem ---
+
+void GrfPushItem::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
+
+int GrfPushItem::executeInternal(DtaScriptVariable& visibility) {
+    DtaScriptVariable& node = requireNode(insertVariable(visibility, *variable_), *variable_, "pushItem");
+    DtaNodePin pin(&node);
+    std::string text = value_ ? value_->getValue(visibility) : std::string();
+    if (!node.isRemoved()) node.pushItem(text);
+    return INTERRUPTION_NONE;
+}
+
+// --- ref ---
+
+void GrfReference::accept(GrfVisitor& visitor) const {
+    visitor.visit(*this);
+}
+
+int GrfReference::executeInternal(DtaScriptVariable& visibility) {
+    DtaScriptVariable& target =
+        requireNode(insertVariableNoFollow(visibility, *variable_), *variable_, "ref");
+    DtaNodePin pin(&target);
+    DtaScriptVariable* source = getExistingVariable(visibility, *referenced_);
+    if (source == nullptr)
+        throw UtlException("runtime error: can't refer to a variable that doesn't exist, see 'ref " +
+                           target.getCompleteName() + " = " + referenced_->toString() + ";'");
+    if (source != &target && !target.isRemoved()) target.setValue(source);
+    return INTERRUPTION_NONE;
+}
+
+} // namespace Quarnefold
