@@ -64,4 +64,13 @@ int BNFDirective::fail(const BNFCheckpoint& checkpoint) const {
     return BNF_NO_MATCH;
 }
 
+int BNFDirective::conclude(DtaScriptVariable& visibility, const BNFCheckpoint& checkpoint,
+                           std::string_view token, std::string_view copied, const BNFConstants& constants,
+                           bool noCase, const BNFBinding& binding) const {
+    if (!constants.empty() && !constants.accepts(token, noCase)) return fail(checkpoint);
+    binding.assign(visibility, token);
+    if (checkpoint.outputLocation() >= 0) state().writeBinaryData(copied);
+    return BNF_MATCH;
+}
+
 } // namespace Quarnefold

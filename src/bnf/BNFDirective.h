@@ -112,6 +112,11 @@ protected:
     /// The failure path: the parse error under `#continue`, else the input,
     /// output and areas go back and the answer is no match.
     int fail(const BNFCheckpoint& checkpoint) const;
+    /// The end of a read: the constants must accept `token`, which is then
+    /// bound; `copied` goes to the output in a copying parse.
+    int conclude(DtaScriptVariable& visibility, const BNFCheckpoint& checkpoint, std::string_view token,
+                 std::string_view copied, const BNFConstants& constants, bool noCase,
+                 const BNFBinding& binding) const;
 
     BNFGrammarState* grammar_;
     bool continue_;
