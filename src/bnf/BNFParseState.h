@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/KXExecutionContext.h"
@@ -83,6 +84,9 @@ public:
     /// Counts the runs of script code (actions, conditions, arguments, hooks),
     /// so that a repetition can tell an iteration that did nothing at all.
     unsigned long codeRuns = 0;
+    /// The next-step locations of the stepper executions in progress,
+    /// innermost last; `#nextStep` raises the one of its own stepper.
+    std::vector<std::pair<const GrfCommand*, int*>> nextSteps;
 
     static UtlTextStream& input() { return *KXExecutionContext::getInputStream(); }
     static UtlTextStream* output() { return KXExecutionContext::getOutputStream(); }
