@@ -128,6 +128,7 @@ public:
 
     int inputLocation() const { return input_; }
     int outputLocation() const { return output_; }
+    std::size_t areaCount() const { return areas_; }
     /// The output location that a skip answered, taken after the input location.
     void setOutputLocation(int location) { output_ = location; }
     /// Moves the checkpoint to where the parse stands now.
