@@ -93,7 +93,7 @@ TEST_F(CompositesTest, RatchetForbidsGoingBack) {
     }
     // Every run starts without a ratchet.
     start("ab");
-    EXPECT_EQ(run().ratchetPosition, -1);
+    EXPECT_EQ(parse().ratchetPosition, -1);
     EXPECT_EQ(match(*alt(ch('x'), ch('a'))), BNF_MATCH);
 }
 
@@ -175,7 +175,7 @@ TEST_F(CompositesTest, IgnoreScopeSwitchesTheModeForItsElements) {
     spaced->add(ch('a'));
     spaced->add(ch('b'));
     EXPECT_EQ(match(*spaced), BNF_MATCH);
-    EXPECT_EQ(run().ignoreMode, IGNORE_NONE);
+    EXPECT_EQ(parse().ignoreMode, IGNORE_NONE);
     EXPECT_EQ(spaced->toString(), "#ignore(blanks) 'a' 'b'");
     auto none = std::make_unique<BNFIgnore>(&grammar, nullptr, IGNORE_NONE, nullptr);
     EXPECT_EQ(none->toString(), "#!ignore");
@@ -183,23 +183,23 @@ TEST_F(CompositesTest, IgnoreScopeSwitchesTheModeForItsElements) {
 
 TEST_F(CompositesTest, FailuresDropTheAreasOfTheAttempt) {
     start("ab");
-    run().recordAreas = true;
-    int outer = run().openArea(nullptr);
-    BNFCheckpoint attempt(run());
-    int inner = run().openArea(nullptr);
+    parse().recordAreas = true;
+    int outer = parse().openArea(nullptr);
+    BNFCheckpoint attempt(parse());
+    int inner = parse().openArea(nullptr);
     input->setInputLocation(1);
-    run().validateArea(inner);
+    parse().validateArea(inner);
     attempt.rewindUnchecked();
-    run().validateArea(outer);
-    ASSERT_EQ(run().areas.size(), 1u);
-    EXPECT_EQ(run().areas[0].size, 0);
+    parse().validateArea(outer);
+    ASSERT_EQ(parse().areas.size(), 1u);
+    EXPECT_EQ(parse().areas[0].size, 0);
     EXPECT_EQ(at(), 0);
 }
 
 TEST_F(CompositesTest, ARunStartsFromTheGrammarAndPutsTheOuterRunBack) {
     start("x", IGNORE_CPP, true);
-    run().ignoreMode = IGNORE_BLANKS;
-    run().ratchetPosition = 4;
+    parse().ignoreMode = IGNORE_BLANKS;
+    parse().ratchetPosition = 4;
     BNFParseState* outer = grammar.run();
     {
         BNFParseRun inner(grammar);

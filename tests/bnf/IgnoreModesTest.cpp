@@ -29,7 +29,7 @@ TEST_F(IgnoreModesTest, WhatEachModeSkips) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
         start(c.input, c.mode);
-        EXPECT_EQ(run().skipEmptyChars(root), -1);
+        EXPECT_EQ(parse().skipEmptyChars(root), -1);
         EXPECT_EQ(at(), c.location);
     }
 }
@@ -37,7 +37,7 @@ TEST_F(IgnoreModesTest, WhatEachModeSkips) {
 TEST_F(IgnoreModesTest, ImplicitCopyCopiesTheSkippedText) {
     start("  x", IGNORE_BLANKS, true);
     output->writeString("ab");
-    EXPECT_EQ(run().skipEmptyChars(root), 2);
+    EXPECT_EQ(parse().skipEmptyChars(root), 2);
     EXPECT_EQ(copied(), "ab  ");
 }
 
@@ -58,15 +58,15 @@ TEST_F(IgnoreModesTest, AnIgnoreClauseRunsWithoutSkippingItself) {
     // The clause skips one '#' then looks at the mode it runs under.
     auto clause = rep(0, -1, ch('#'));
     start("##x", IGNORE_CLAUSE);
-    run().ignoreClause = clause.get();
+    parse().ignoreClause = clause.get();
     EXPECT_EQ(match(*ch('x')), BNF_MATCH);
-    EXPECT_EQ(run().ignoreMode, IGNORE_CLAUSE);
+    EXPECT_EQ(parse().ignoreMode, IGNORE_CLAUSE);
 
     auto throwing = ch('#', false, true);
     start("x", IGNORE_CLAUSE);
-    run().ignoreClause = throwing.get();
-    EXPECT_THROW(run().skipEmptyChars(root), UtlException);
-    EXPECT_EQ(run().ignoreMode, IGNORE_CLAUSE);
+    parse().ignoreClause = throwing.get();
+    EXPECT_THROW(parse().skipEmptyChars(root), UtlException);
+    EXPECT_EQ(parse().ignoreMode, IGNORE_CLAUSE);
 }
 
 } // namespace

@@ -30,7 +30,7 @@ protected:
         inputSwitch_.reset();
         outputSwitch_.reset();
     }
-    BNFParseState& run() { return parse_->state(); }
+    BNFParseState& parse() { return parse_->state(); }
     int match(GrfCommand& directive) { return directive.execute(root); }
     int at() const { return input->getInputLocation(); }
     std::string copied() const { return std::string(output->view()); }

@@ -85,7 +85,7 @@ TEST_F(SteppersTest, NextStepWidensTheStep) {
     EXPECT_EQ(match(*c), BNF_MATCH);
     EXPECT_EQ(text("t"), "ab");
     EXPECT_EQ(at(), 2);
-    EXPECT_TRUE(run().nextSteps.empty());
+    EXPECT_TRUE(parse().nextSteps.empty());
 }
 
 } // namespace
