@@ -22,6 +22,7 @@ public:
     int ignoreMode = IGNORE_NONE;
     GrfCommand* ignoreClause = nullptr;
     bool implicitCopy = false;
+    BNFCopyFunction copyFunction;
 
     /// The run in progress; null between runs.
     BNFParseState* run() const { return run_; }
@@ -37,7 +38,7 @@ class BNFParseRun {
 public:
     explicit BNFParseRun(BNFGrammarState& grammar)
         : grammar_(grammar), previous_(grammar.run_),
-          state_(grammar.ignoreMode, grammar.ignoreClause, grammar.implicitCopy) {
+          state_(grammar.ignoreMode, grammar.ignoreClause, grammar.implicitCopy, grammar.copyFunction) {
         grammar.run_ = &state_;
     }
     ~BNFParseRun() { grammar_.run_ = previous_; }

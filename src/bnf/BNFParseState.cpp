@@ -1,8 +1,11 @@
 #include "bnf/BNFParseState.h"
 
 #include "UtlException.h"
+#include "commands/ExprScriptExpression.h"
 #include "commands/GrfCommand.h"
+#include "commands/GrfFunction.h"
 #include "core/Ascii.h"
+#include "core/DtaNodeContext.h"
 #include "core/Escapes.h"
 
 namespace Quarnefold {
@@ -116,6 +119,9 @@ int BNFParseState::skipEmptyChars(DtaScriptVariable& visibility) {
         // The clause's own directives copy what they match; running it
         // without skipping keeps it from recursing into itself.
         if (ignoreClause != nullptr) {
+            // Ignore clauses recurse outside the call counter: only the
+            // native stack bounds them.
+            checkNativeStack();
             IgnoreModeRestore none(*this, IGNORE_NONE);
             ignoreClause->execute(visibility);
         }
@@ -132,7 +138,16 @@ int BNFParseState::skipEmptyChars(DtaScriptVariable& visibility) {
 
 void BNFParseState::writeBinaryData(std::string_view bytes) {
     UtlTextStream* out = output();
-    if (out != nullptr && !bytes.empty()) out->writeBinaryData(bytes.data(), static_cast<int>(bytes.size()));
+    if (out == nullptr || bytes.empty()) return;
+    DtaScriptVariable* thisNode = DtaNodeContext::getThisNode();
+    if (copyFunction.call == nullptr || copyFunction.argument == nullptr || thisNode == nullptr) {
+        out->writeBinaryData(bytes.data(), static_cast<int>(bytes.size()));
+        return;
+    }
+    ++codeRuns;
+    copyFunction.argument->setValue(std::string(bytes));
+    std::string value = copyFunction.call->getValue(*thisNode);
+    out->writeBinaryData(value.data(), static_cast<int>(value.size()));
 }
 
 int BNFParseState::openArea(const void* rule, bool isIgnoreClause) {

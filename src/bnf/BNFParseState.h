@@ -17,7 +17,16 @@
 namespace Quarnefold {
 
 class DtaScriptVariable;
+class ExprScriptConstant;
+class ExprScriptExpression;
 class GrfCommand;
+
+/// The function of `#implicitCopy(f(x))`: every copied piece becomes the text
+/// of the argument constant, and the call's value is written instead.
+struct BNFCopyFunction {
+    const ExprScriptExpression* call = nullptr;
+    ExprScriptConstant* argument = nullptr;
+};
 
 /// What is skipped before a token.
 enum IGNORE_MODE : int {
@@ -66,8 +75,10 @@ struct BNFMatchingArea {
 
 class BNFParseState {
 public:
-    BNFParseState(int ignoreMode, GrfCommand* ignoreClause, bool implicitCopy)
-        : ignoreMode(ignoreMode), ignoreClause(ignoreClause), implicitCopy(implicitCopy) {}
+    BNFParseState(int ignoreMode, GrfCommand* ignoreClause, bool implicitCopy,
+                  BNFCopyFunction copyFunction = {})
+        : ignoreMode(ignoreMode), ignoreClause(ignoreClause), implicitCopy(implicitCopy),
+          copyFunction(copyFunction) {}
     BNFParseState(const BNFParseState&) = delete;
     BNFParseState& operator=(const BNFParseState&) = delete;
 
@@ -76,6 +87,7 @@ public:
     /// the directive that skips, its answer ignored.
     GrfCommand* ignoreClause;
     bool implicitCopy;
+    BNFCopyFunction copyFunction;
     /// Behind it the parse may no longer go back; -1 when none was set.
     int ratchetPosition = -1;
     /// Areas are recorded only while this is set.
@@ -101,7 +113,8 @@ public:
     /// mode; answers the output location from before the copy, else -1.
     int skipEmptyChars(DtaScriptVariable& visibility);
 
-    /// Writes matched input to the output in implicit-copy mode.
+    /// Writes matched input to the output in implicit-copy mode, through the
+    /// copy function when one is set.
     void writeBinaryData(std::string_view bytes);
 
     // --- matching areas ---

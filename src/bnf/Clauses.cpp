@@ -1,6 +1,9 @@
 #include "bnf/Clauses.h"
 
+#include <unordered_map>
+
 #include "UtlException.h"
+#include "bnf/MatchingAreas.h"
 #include "commands/GrfFunction.h"
 #include "commands/VariableLookup.h"
 #include "core/DtaScriptVariable.h"
@@ -325,6 +328,25 @@ int BNFClauseCall::executeInternal(DtaScriptVariable& visibility) {
     }
     if (binding_.isSet()) bindResult(visibility, *result, *clause, matched);
     return BNF_MATCH;
+}
+
+void storeMatchingAreas(DtaScriptVariable& target, const std::vector<const BNFClause*>& rules,
+                        const BNFParseState& run) {
+    std::unordered_map<const void*, std::string> signatures;
+    auto signatureOf = [&](const void* rule) -> const std::string& {
+        auto [entry, added] = signatures.try_emplace(rule);
+        if (added && rule != nullptr) entry->second = static_cast<const BNFClause*>(rule)->getSignature();
+        return entry->second;
+    };
+    std::vector<std::string_view> ruleSignatures;
+    for (const BNFClause* rule : rules)
+        ruleSignatures.push_back(signatureOf(rule));
+    std::vector<BNFStoredArea> areas;
+    areas.reserve(run.areas.size());
+    for (const BNFMatchingArea& area : run.areas) {
+        areas.push_back({signatureOf(area.rule), area.begin, area.end, area.size});
+    }
+    storeMatchingAreas(target, ruleSignatures, areas);
 }
 
 } // namespace Quarnefold

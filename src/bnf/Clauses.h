@@ -116,4 +116,9 @@ private:
     int superDepth_ = 0;
 };
 
+/// Stores the areas of a run under target ("rules" lists the signatures of
+/// `rules` in that order); signatures are computed once per rule.
+void storeMatchingAreas(DtaScriptVariable& target, const std::vector<const BNFClause*>& rules,
+                        const BNFParseState& run);
+
 } // namespace Quarnefold

@@ -287,6 +287,48 @@ int BNFIgnore::executeInternal(DtaScriptVariable& visibility) {
     return code;
 }
 
+std::string BNFTransformationMode::toString() const {
+    std::string text = implicitCopy_ ? "#implicitCopy" : "#explicitCopy";
+    for (int i = 0; i < getCommandCount(); ++i) {
+        if (getCommand(i)->isBNFCommand()) text += " " + getCommand(i)->toString();
+    }
+    return text;
+}
+
+namespace {
+
+/// Puts the copy settings back on every way out.
+class CopyModeScope {
+public:
+    CopyModeScope(BNFParseState& run, bool implicitCopy, BNFCopyFunction function)
+        : run_(run), implicitCopy_(run.implicitCopy), function_(run.copyFunction) {
+        run.implicitCopy = implicitCopy;
+        run.copyFunction = function;
+    }
+    ~CopyModeScope() {
+        run_.implicitCopy = implicitCopy_;
+        run_.copyFunction = function_;
+    }
+    CopyModeScope(const CopyModeScope&) = delete;
+    CopyModeScope& operator=(const CopyModeScope&) = delete;
+
+private:
+    BNFParseState& run_;
+    bool implicitCopy_;
+    BNFCopyFunction function_;
+};
+
+} // namespace
+
+int BNFTransformationMode::executeInternal(DtaScriptVariable& visibility) {
+    BNFParseState& run = state();
+    CopyModeScope mode(run, implicitCopy_, copyFunction_);
+    BNFCheckpoint start(run);
+    int code = GrfBlock::executeInternal(visibility);
+    if (code != BNF_MATCH && code != BNF_BREAK) start.rewindUnchecked();
+    return code;
+}
+
 int BNFRatchet::executeInternal(DtaScriptVariable& visibility) {
     state().ratchetPosition = BNFParseState::input().getInputLocation();
     return GrfBlock::executeInternal(visibility);

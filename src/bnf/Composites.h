@@ -171,6 +171,22 @@ private:
     GrfCommand* clause_;
 };
 
+/// #implicitCopy, #explicitCopy: copying switched for the elements.
+class BNFTransformationMode : public BNFBlockDirective {
+public:
+    BNFTransformationMode(BNFGrammarState* grammar, GrfBlock* parent, bool implicitCopy,
+                          BNFCopyFunction copyFunction = {})
+        : BNFBlockDirective(grammar, parent, false), implicitCopy_(implicitCopy),
+          copyFunction_(copyFunction) {}
+    bool isImplicitCopy() const { return implicitCopy_; }
+    std::string toString() const override;
+    int executeInternal(DtaScriptVariable& visibility) override;
+
+private:
+    bool implicitCopy_;
+    BNFCopyFunction copyFunction_;
+};
+
 /// #ratchet: the parse may no longer go back behind this point.
 class BNFRatchet : public BNFBlockDirective {
 public:

@@ -187,6 +187,15 @@ TEST_F(ClausesTest, AreasOfSucceedingRulesOnly) {
     EXPECT_EQ(parse().areas[0].size, 2);
     EXPECT_EQ(parse().areas[0].end, 3);
     EXPECT_EQ(parse().areas[2].begin, 1);
+    DtaScriptVariable stored(nullptr, "stored");
+    storeMatchingAreas(stored, {&word, &letter}, parse());
+    EXPECT_EQ(stored.getNode("rules")->getArraySize(), 2);
+    DtaScriptVariable* areas = stored.getNode("areas");
+    ASSERT_EQ(areas->getArraySize(), 4);
+    DtaScriptVariable* first = areas->getArrayNodeFromKey("0")->getNode("begin");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getArrayNodeFromKey("3")->getArrayNodeFromPosition(0)->getValueView(), "word");
+    EXPECT_EQ(first->getArrayNodeFromKey("1")->getArrayNodeFromPosition(0)->getValueView(), "letter");
 }
 
 } // namespace

@@ -213,3 +213,34 @@ TEST_F(CompositesTest, ARunStartsFromTheGrammarAndPutsTheOuterRunBack) {
 
 } // namespace
 } // namespace qftest
+
+namespace qftest {
+namespace {
+
+using TransformationModeTest = MatcherTest;
+
+TEST_F(TransformationModeTest, CopyingSwitchedForABlock) {
+    start("ab", IGNORE_NONE, false);
+    auto copying = std::make_unique<BNFTransformationMode>(&grammar, nullptr, true);
+    copying->add(ch('a'));
+    copying->add(ch('x'));
+    EXPECT_EQ(match(*copying), BNF_NO_MATCH);
+    EXPECT_EQ(at(), 0);
+    EXPECT_EQ(copied(), "");
+    EXPECT_FALSE(parse().implicitCopy);
+    EXPECT_EQ(copying->toString(), "#implicitCopy 'a' 'x'");
+
+    // Every copied piece goes through the function.
+    auto argument = std::make_unique<ExprScriptConstant>();
+    ExprScriptConstant* piece = argument.get();
+    ExprPtr call = concat(concat(C("<"), std::move(argument)), C(">"));
+    auto through =
+        std::make_unique<BNFTransformationMode>(&grammar, nullptr, true, BNFCopyFunction{call.get(), piece});
+    through->add(ch('a'));
+    through->add(ch('b'));
+    EXPECT_EQ(match(*through), BNF_MATCH);
+    EXPECT_EQ(copied(), "<a><b>");
+}
+
+} // namespace
+} // namespace qftest
