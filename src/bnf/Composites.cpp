@@ -43,10 +43,35 @@ int BNFConjunction::executeInternal(DtaScriptVariable& visibility) {
     return code;
 }
 
+const BNFCharSet* BNFDisjunction::getCharSet() const {
+    if (fold_ == Fold::Unknown) {
+        bool all = getCommandCount() > 0 && !hasLocalVariables();
+        for (int i = 0; all && i < getCommandCount(); ++i)
+            all = charSet_.addDirective(*getCommand(i));
+        fold_ = all ? Fold::Yes : Fold::No;
+    }
+    return fold_ == Fold::Yes ? &charSet_ : nullptr;
+}
+
 int BNFDisjunction::executeInternal(DtaScriptVariable& visibility) {
+    BNFParseState& run = state();
+    if (const BNFCharSet* set = getCharSet(); set != nullptr && canTestBytesDirectly(run)) {
+        // What the branches would do one after the other: skip, read one
+        // byte, compare, copy it.
+        BNFCheckpoint start(run, -1);
+        start.setOutputLocation(run.skipEmptyChars(visibility));
+        int c = BNFParseState::input().readChar();
+        if (!set->contains(c)) {
+            start.rewind(*this);
+            return BNF_NO_MATCH;
+        }
+        char byte = static_cast<char>(c);
+        if (start.outputLocation() >= 0) run.writeBinaryData(std::string_view(&byte, 1));
+        return BNF_MATCH;
+    }
     // Each failed branch takes back what it copied and recorded, so the next
     // one starts from the very same input and output.
-    BNFCheckpoint start(state());
+    BNFCheckpoint start(run);
     auto tryBranches = [&](DtaScriptVariable& scope) {
         for (int i = 0; i < getCommandCount(); ++i) {
             int code = executeRange(scope, i, i + 1);
@@ -117,6 +142,11 @@ int BNFMultiplicity::executeInternal(DtaScriptVariable& visibility) {
     int min = 0;
     int max = 0;
     bounds_.evaluate(visibility, min, max);
+    if (const BNFCharSet* set = getCharSet();
+        set != nullptr && canTestBytesDirectly(run) &&
+        (run.ignoreMode == IGNORE_NONE || run.ignoreMode == IGNORE_UNDEFINED)) {
+        return scan(visibility, *set, entry, start, min, max);
+    }
     for (int i = 0; i < min; ++i) {
         int code = GrfBlock::executeInternal(visibility);
         if (code == BNF_MATCH) {
@@ -141,6 +171,61 @@ int BNFMultiplicity::executeInternal(DtaScriptVariable& visibility) {
         // An iteration that neither read nor ran code would repeat for ever.
         if (unbounded && in.getInputLocation() == before && run.codeRuns == codeRuns) break;
     }
+    return complete(visibility, entry, last, start);
+}
+
+const BNFCharSet* BNFMultiplicity::getCharSet() const {
+    if (fold_ == Fold::Unknown) {
+        fold_ = Fold::No;
+        if (getCommandCount() == 1 && !hasLocalVariables()) {
+            const GrfCommand* element = getCommand(0);
+            if (const auto* alternative = dynamic_cast<const BNFDisjunction*>(element)) {
+                if (const BNFCharSet* set = alternative->getCharSet()) {
+                    charSet_ = *set;
+                    fold_ = Fold::Yes;
+                }
+            } else if (charSet_.addDirective(*element)) {
+                fold_ = Fold::Yes;
+            }
+        }
+    }
+    return fold_ == Fold::Yes ? &charSet_ : nullptr;
+}
+
+int BNFMultiplicity::scan(DtaScriptVariable& visibility, const BNFCharSet& set, const BNFCheckpoint& entry,
+                          int start, int min, int max) {
+    BNFParseState& run = state();
+    UtlTextStream& in = BNFParseState::input();
+    int from = in.getInputLocation();
+    int count = 0;
+    // Straight over the bytes at hand, then byte by byte, which lets the
+    // end-of-input callback of a socket bring more.
+    const char* bytes = in.data();
+    int location = from;
+    int size = in.getSize();
+    while (location < size && (max < 0 || count < max) &&
+           set.contains(static_cast<unsigned char>(bytes[location]))) {
+        ++location;
+        ++count;
+    }
+    in.setInputLocation(location);
+    if (location == size) {
+        while (max < 0 || count < max) {
+            int c = in.readChar();
+            if (c < 0) break;
+            if (!set.contains(c)) {
+                in.goBack();
+                break;
+            }
+            ++count;
+        }
+    }
+    if (run.outputMark() >= 0) {
+        run.writeBinaryData(in.view().substr(static_cast<std::size_t>(from),
+                                             static_cast<std::size_t>(in.getInputLocation() - from)));
+    }
+    BNFCheckpoint last(run);
+    if (count < min) return failed(last);
     return complete(visibility, entry, last, start);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "bnf/BNFDirective.h"
+#include "bnf/CharSets.h"
 #include "commands/GrfBlock.h"
 
 namespace Quarnefold {
@@ -43,6 +44,14 @@ public:
     BNFDisjunction(BNFGrammarState* grammar, GrfBlock* parent) : BNFBlockDirective(grammar, parent, false) {}
     std::string toString() const override { return elementsText(" | "); }
     int executeInternal(DtaScriptVariable& visibility) override;
+    /// The bytes that the alternative matches when every branch is a plain
+    /// character literal or range; null otherwise. Decided on first use.
+    const BNFCharSet* getCharSet() const;
+
+private:
+    enum class Fold : unsigned char { Unknown, No, Yes };
+    mutable Fold fold_ = Fold::Unknown;
+    mutable BNFCharSet charSet_;
 };
 
 /// The bounds of a repetition: two integers (-1: no upper bound) or two
@@ -89,7 +98,14 @@ private:
     int complete(DtaScriptVariable& visibility, const BNFCheckpoint& entry, const BNFCheckpoint& last,
                  int start);
     int failed(const BNFCheckpoint& last);
+    /// The repetition of a byte set, scanned without running the element.
+    int scan(DtaScriptVariable& visibility, const BNFCharSet& set, const BNFCheckpoint& entry, int start,
+             int min, int max);
+    const BNFCharSet* getCharSet() const;
 
+    enum class Fold : unsigned char { Unknown, No, Yes };
+    mutable Fold fold_ = Fold::Unknown;
+    mutable BNFCharSet charSet_;
     BNFBinding binding_;
     BNFConstants constants_;
     BNFMultiplicityBoundaries bounds_{1, 1};

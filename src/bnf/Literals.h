@@ -18,6 +18,8 @@ public:
     }
     int getCharacter() const { return character_; }
     bool isNoCase() const { return noCase_; }
+    /// No binding and no `#continue`: only the byte matters.
+    bool isPlain() const { return !binding_.isSet() && !continue_; }
     std::string toString() const override;
     int executeInternal(DtaScriptVariable& visibility) override;
 
@@ -41,6 +43,7 @@ public:
     int getLow() const { return low_; }
     int getHigh() const { return high_; }
     bool isNoCase() const { return noCase_; }
+    bool isPlain() const { return !binding_.isSet() && constants_.empty() && !continue_; }
     std::string toString() const override;
     int executeInternal(DtaScriptVariable& visibility) override;
 
@@ -64,6 +67,7 @@ public:
     }
     const std::string& getText() const { return text_; }
     bool isNoCase() const { return noCase_; }
+    bool isPlain() const { return !binding_.isSet() && !continue_; }
     std::string toString() const override;
     int executeInternal(DtaScriptVariable& visibility) override;
 

@@ -1,5 +1,9 @@
 #include "bnf/Steppers.h"
 
+#include <cstring>
+
+#include "bnf/Literals.h"
+
 namespace Quarnefold {
 
 namespace {
@@ -121,6 +125,7 @@ int BNFFindToken::executeInternal(DtaScriptVariable& visibility) {
     int max = -1;
     if (bounds_ != nullptr) bounds_->evaluate(visibility, min, max);
     NextStepSlot nextStep(run, this);
+    if (bounds_ == nullptr) leapToTarget(run, entry, cursor);
     int code = BNF_NO_MATCH;
     int steps = 0;
     for (;; ++steps) {
@@ -153,6 +158,37 @@ int BNFFindToken::executeInternal(DtaScriptVariable& visibility) {
     }
     input.setInputLocation(end);
     return BNF_MATCH;
+}
+
+void BNFFindToken::leapToTarget(BNFParseState& run, const BNFCheckpoint& entry, int& cursor) const {
+    if (getCommandCount() != 1 || (run.ignoreMode != IGNORE_NONE && run.ignoreMode != IGNORE_UNDEFINED) ||
+        !canTestBytesDirectly(run)) {
+        return;
+    }
+    std::string_view needle;
+    char single = 0;
+    const GrfCommand* target = getCommand(0);
+    if (const auto* literal = dynamic_cast<const BNFCharLitteral*>(target)) {
+        if (!literal->isPlain() || literal->isNoCase()) return;
+        single = static_cast<char>(literal->getCharacter());
+        needle = std::string_view(&single, 1);
+    } else if (const auto* text = dynamic_cast<const BNFString*>(target)) {
+        if (!text->isPlain() || text->isNoCase() || text->getText().empty()) return;
+        needle = text->getText();
+    } else {
+        return;
+    }
+    UtlTextStream& input = BNFParseState::input();
+    int from = input.getInputLocation();
+    std::string_view rest = input.viewFrom(from);
+    std::size_t found = needle.size() == 1 ? rest.find(needle[0]) : rest.find(needle);
+    // Not found: on to the end, where the ordinary steps let the end-of-input
+    // callback bring more or fail.
+    int to = found == std::string_view::npos ? input.getSize() : from + static_cast<int>(found);
+    if (to == from) return;
+    if (entry.outputLocation() >= 0) run.writeBinaryData(rest.substr(0, static_cast<std::size_t>(to - from)));
+    input.setInputLocation(to);
+    cursor = to;
 }
 
 int BNFFindToken::bindParts(DtaScriptVariable& visibility, int start, int cursor, int end) const {

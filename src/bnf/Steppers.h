@@ -66,6 +66,9 @@ public:
 
 private:
     int failed(const BNFCheckpoint& entry) const;
+    /// For a plain literal target searched without skipping: moves the input
+    /// straight to the first place where it may match, copying what it passes.
+    void leapToTarget(BNFParseState& run, const BNFCheckpoint& entry, int& cursor) const;
     int bindParts(DtaScriptVariable& visibility, int start, int cursor, int end) const;
 
     BNFBinding before_;

@@ -244,3 +244,40 @@ TEST_F(TransformationModeTest, CopyingSwitchedForABlock) {
 
 } // namespace
 } // namespace qftest
+
+namespace qftest {
+namespace {
+
+using ByteSetTest = MatcherTest;
+
+TEST_F(ByteSetTest, FoldedAlternativesMatchAsTheirBranchesWould) {
+    for (int mode : {IGNORE_NONE, IGNORE_BLANKS}) {
+        SCOPED_TRACE(mode);
+        start("ab_c1", mode, true);
+        auto word = rep(1, -1, alt(range('a', 'z'), ch('_')));
+        word->setVariableToAssign(V("w"), false, "rule", NO_CLAUSE_RETURN_TYPE);
+        EXPECT_EQ(match(*word), BNF_MATCH);
+        EXPECT_EQ(text("w"), "ab_c");
+        EXPECT_EQ(copied(), "ab_c");
+        EXPECT_EQ(at(), 4);
+    }
+    start("a b;", IGNORE_BLANKS, true);
+    auto spaced = rep(1, -1, alt(range('a', 'z'), ch('_')));
+    spaced->setVariableToAssign(V("w"), false, "rule", NO_CLAUSE_RETURN_TYPE);
+    EXPECT_EQ(match(*spaced), BNF_MATCH);
+    EXPECT_EQ(text("w"), "a b");
+    // A folded literal copies its own lower case, so it is never folded.
+    start("A", IGNORE_NONE, true);
+    EXPECT_EQ(match(*alt(ch('a', true), ch('b'))), BNF_MATCH);
+    EXPECT_EQ(copied(), "a");
+    // Bounds, failure positions and the ratchet hold on the fast path too.
+    start("aaa!");
+    EXPECT_EQ(match(*rep(4, 5, alt(ch('a'), ch('b')))), BNF_NO_MATCH);
+    EXPECT_EQ(at(), 3);
+    start("ab");
+    auto ratcheted = seq(ch('a'), std::make_unique<BNFRatchet>(&grammar, nullptr), alt(ch('x'), ch('y')));
+    EXPECT_THROW(match(*ratcheted), UtlException);
+}
+
+} // namespace
+} // namespace qftest
