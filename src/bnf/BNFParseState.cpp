@@ -128,7 +128,14 @@ int BNFParseState::skipEmptyChars(DtaScriptVariable& visibility) {
         return result;
     }
     int start = in.getInputLocation();
-    skipBuiltInMode(in, ignoreMode);
+    if (skipMemo_.stream == &in && skipMemo_.start == start && skipMemo_.size == in.getSize() &&
+        skipMemo_.mode == ignoreMode) {
+        in.setInputLocation(skipMemo_.end);
+    } else {
+        skipBuiltInMode(in, ignoreMode);
+        skipMemo_ = {&in, start, in.getSize(), ignoreMode, in.getInputLocation()};
+    }
+    // The copy happens at every skip, remembered or not.
     if (result >= 0 && in.getInputLocation() > start) {
         writeBinaryData(in.view().substr(static_cast<std::size_t>(start),
                                          static_cast<std::size_t>(in.getInputLocation() - start)));

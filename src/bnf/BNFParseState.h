@@ -100,6 +100,19 @@ public:
     /// innermost last; `#nextStep` raises the one of its own stepper.
     std::vector<std::pair<const GrfCommand*, int*>> nextSteps;
 
+private:
+    /// The last skip of a built-in mode: alternatives skip the same comment
+    /// once per branch. A stream whose size changed (cut or grown) misses.
+    struct SkipMemo {
+        const UtlTextStream* stream = nullptr;
+        int start = -1;
+        int size = -1;
+        int mode = IGNORE_UNDEFINED;
+        int end = -1;
+    };
+    SkipMemo skipMemo_;
+
+public:
     static UtlTextStream& input() { return *KXExecutionContext::getInputStream(); }
     static UtlTextStream* output() { return KXExecutionContext::getOutputStream(); }
 

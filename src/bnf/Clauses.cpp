@@ -58,7 +58,8 @@ private:
 BNFClause::BNFClause(BNFGrammarState* grammar, GrfBlock* parent, std::string name, std::string templateKey,
                      bool generic, std::vector<std::string> parameterNames, std::vector<int> parameterTypes)
     : GrfBlock(parent), grammar_(grammar), name_(std::move(name)), nameId_(NameTable::intern(name_)),
-      templateKey_(std::move(templateKey)), generic_(generic), parameterTypes_(std::move(parameterTypes)),
+      frameName_(NameTable::intern("##stack## clause '" + name_ + "'")), templateKey_(std::move(templateKey)),
+      generic_(generic), parameterTypes_(std::move(parameterTypes)),
       parameterNames_(std::move(parameterNames)) {}
 
 BNFClause::BNFClause(BNFGrammarState* grammar, GrfBlock* parent, std::string name, int parameterCount)
@@ -298,7 +299,9 @@ int BNFClauseCall::executeInternal(DtaScriptVariable& visibility) {
     if (clause->getCommandCount() == 0 && clause->getNewerDefinition() == nullptr) {
         throw UtlException("clause '" + clause->getSignature() + "' has never been implemented");
     }
-    DtaScriptVariable frame(&visibility, "##stack## clause '" + display + "'");
+    DtaScriptVariable frame = key.empty()
+                                  ? DtaScriptVariable(&visibility, clause->getFrameName())
+                                  : DtaScriptVariable(&visibility, "##stack## clause '" + display + "'");
     DtaScriptVariable* result = frame.insertAttribute(clause->getNameId());
     if (!key.empty() && clause->isGeneric()) frame.insertAttribute(clause->getTemplateKey())->setValue(key);
 

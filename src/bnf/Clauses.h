@@ -37,6 +37,8 @@ public:
     /// Also on the main clause of an instantiation.
     void setIgnoreMode(int mode, GrfCommand* ignoreClause);
     NameId getNameId() const { return nameId_; }
+    /// "##stack## clause 'name'", the frame of a call without template key.
+    NameId getFrameName() const { return frameName_; }
 
     /// Appends a definition at the newest end of the `#overload` chain.
     void addOverload(std::unique_ptr<BNFClause> definition);
@@ -62,6 +64,7 @@ private:
     BNFGrammarState* grammar_;
     std::string name_;
     NameId nameId_;
+    NameId frameName_;
     std::string templateKey_;
     bool generic_;
     BNFClause* mainClause_ = nullptr;

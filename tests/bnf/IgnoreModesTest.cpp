@@ -71,3 +71,25 @@ TEST_F(IgnoreModesTest, AnIgnoreClauseRunsWithoutSkippingItself) {
 
 } // namespace
 } // namespace qftest
+
+namespace qftest {
+namespace {
+
+TEST_F(IgnoreModesTest, ARememberedSkipIsForgottenWhenTheInputIsCut) {
+    start(" /* c */x", IGNORE_CPP, true);
+    parse().skipEmptyChars(root);
+    EXPECT_EQ(at(), 8);
+    input->setInputLocation(0);
+    parse().skipEmptyChars(root);
+    EXPECT_EQ(at(), 8);
+    // Both skips were copied, remembered or not.
+    EXPECT_EQ(copied(), " /* c */ /* c */");
+    input->setInputLocation(0);
+    UtlTextStreamBounds cut = input->resize(4);
+    parse().skipEmptyChars(root);
+    EXPECT_EQ(at(), 1);
+    input->restoreSize(cut);
+}
+
+} // namespace
+} // namespace qftest
