@@ -23,6 +23,7 @@ public:
     GrfCommand* ignoreClause = nullptr;
     bool implicitCopy = false;
     BNFCopyFunction copyFunction;
+    bool trace = false;
 
     /// The run in progress; null between runs.
     BNFParseState* run() const { return run_; }
@@ -39,6 +40,7 @@ public:
     explicit BNFParseRun(BNFGrammarState& grammar)
         : grammar_(grammar), previous_(grammar.run_),
           state_(grammar.ignoreMode, grammar.ignoreClause, grammar.implicitCopy, grammar.copyFunction) {
+        state_.trace = grammar.trace;
         grammar.run_ = &state_;
     }
     ~BNFParseRun() { grammar_.run_ = previous_; }

@@ -90,6 +90,10 @@ public:
     BNFCopyFunction copyFunction;
     /// Behind it the parse may no longer go back; -1 when none was set.
     int ratchetPosition = -1;
+    /// `#trace`: every clause call traces its way in and out, one blank
+    /// deeper per nested call.
+    bool trace = false;
+    std::string traceIndentation;
     /// Areas are recorded only while this is set.
     bool recordAreas = false;
     std::vector<BNFMatchingArea> areas;

@@ -8,6 +8,7 @@
 #include "commands/VariableLookup.h"
 #include "core/DtaScriptVariable.h"
 #include "core/Escapes.h"
+#include "core/Tracing.h"
 #include "core/UtlScriptCallStack.h"
 
 namespace Quarnefold {
@@ -29,6 +30,39 @@ const char* parameterTypeText(int typeWord) {
     }
     throw UtlException("internal error in BNFClause::getSignature(): unhandled parameter type");
 }
+
+/// The trace of a clause call: in at construction, out by `leave`; the
+/// indentation comes back on every way out.
+class CallTrace {
+public:
+    CallTrace(BNFParseState& run, const std::string& name) : run_(run), name_(name) {
+        if (!run.trace) return;
+        traceLine(run.traceIndentation + "IN '" + name + "' [" +
+                  std::to_string(BNFParseState::input().getInputLocation()) + "]");
+        run.traceIndentation += ' ';
+    }
+    ~CallTrace() {
+        if (run_.trace && !run_.traceIndentation.empty()) run_.traceIndentation.erase(0, 1);
+    }
+    CallTrace(const CallTrace&) = delete;
+    CallTrace& operator=(const CallTrace&) = delete;
+
+    int leave(int code) {
+        if (!run_.trace) return code;
+        if (!run_.traceIndentation.empty()) run_.traceIndentation.erase(0, 1);
+        std::string text =
+            run_.traceIndentation + "OUT " + (code == BNF_NO_MATCH ? "fail " : "OK ") + "'" + name_ + "'";
+        if (code != BNF_NO_MATCH)
+            text += " [" + std::to_string(BNFParseState::input().getInputLocation()) + "]";
+        traceLine(text);
+        run_.traceIndentation += ' ';
+        return code;
+    }
+
+private:
+    BNFParseState& run_;
+    const std::string& name_;
+};
 
 /// Drops the area of a rule execution that did not succeed, on every way out.
 class AreaScope {
@@ -289,12 +323,17 @@ int BNFClauseCall::restore(const BNFCheckpoint& cursor) const {
 int BNFClauseCall::executeInternal(DtaScriptVariable& visibility) {
     std::string key;
     BNFClause* clause = resolveClause(visibility, key);
-    std::string display = clause->getName();
+    // Names are built only for template calls; the others use the rule's own.
+    std::string display;
     if (!key.empty()) {
-        display +=
-            clause->isGeneric() ? "<" + clause->getTemplateKey() + "=\"" + key + "\">" : "<\"" + key + "\">";
+        display =
+            clause->getName() + (clause->isGeneric() ? "<" + clause->getTemplateKey() + "=\"" + key + "\">"
+                                                     : "<\"" + key + "\">");
     }
-    UtlScriptCallStack stackFrame(getSourceFile(), display.c_str(), getSourceLocation());
+    const std::string& shown = key.empty() ? clause->getName() : display;
+    BNFParseState& run = state();
+    CallTrace trace(run, shown);
+    UtlScriptCallStack stackFrame(getSourceFile(), shown.c_str(), getSourceLocation());
     GrfCallDepthScope depth;
     if (clause->getCommandCount() == 0 && clause->getNewerDefinition() == nullptr) {
         throw UtlException("clause '" + clause->getSignature() + "' has never been implemented");
@@ -305,7 +344,6 @@ int BNFClauseCall::executeInternal(DtaScriptVariable& visibility) {
     DtaScriptVariable* result = frame.insertAttribute(clause->getNameId());
     if (!key.empty() && clause->isGeneric()) frame.insertAttribute(clause->getTemplateKey())->setValue(key);
 
-    BNFParseState& run = state();
     UtlTextStream& input = BNFParseState::input();
     // The point to come back to lies before the skipped text, and in a
     // copying parse before its copy.
@@ -318,7 +356,7 @@ int BNFClauseCall::executeInternal(DtaScriptVariable& visibility) {
     int code = clause->executeClause(frame, superDepth_);
     if (code != BNF_MATCH) {
         restore(cursor);
-        return code;
+        return trace.leave(code);
     }
     writeBackReferences(frame, visibility, *clause);
     std::string_view matched = input.view().substr(
@@ -327,10 +365,10 @@ int BNFClauseCall::executeInternal(DtaScriptVariable& visibility) {
         std::string value = clause->getReturnType() == VALUE_CLAUSE_RETURN_TYPE
                                 ? std::string(result->getValueView())
                                 : std::string(matched);
-        if (!constants_.accepts(value, noCase_)) return restore(cursor);
+        if (!constants_.accepts(value, noCase_)) return trace.leave(restore(cursor));
     }
     if (binding_.isSet()) bindResult(visibility, *result, *clause, matched);
-    return BNF_MATCH;
+    return trace.leave(BNF_MATCH);
 }
 
 void storeMatchingAreas(DtaScriptVariable& target, const std::vector<const BNFClause*>& rules,

@@ -200,3 +200,34 @@ TEST_F(ClausesTest, AreasOfSucceedingRulesOnly) {
 
 } // namespace
 } // namespace qftest
+
+namespace qftest {
+namespace {
+
+class ClauseTraceTest : public MatcherTest {};
+
+TEST_F(ClauseTraceTest, TraceShowsEveryCallInAndOut) {
+    BNFClause inner(&grammar, nullptr, "inner", "", false, {}, {});
+    inner.add(ch('a'));
+    BNFClause outer(&grammar, nullptr, "outer", "", false, {}, {});
+    auto call = std::make_unique<BNFClauseCall>(&grammar, nullptr, false, false);
+    call->setClause(&inner);
+    outer.add(std::move(call));
+    BNFClauseCall top(&grammar, nullptr, false, false);
+    top.setClause(&outer);
+    grammar.trace = true;
+    start("ab");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(match(top), BNF_MATCH);
+    EXPECT_EQ(match(top), BNF_NO_MATCH);
+    std::string traced = testing::internal::GetCapturedStdout();
+    for (const char* line : {"IN 'outer' [0]", " IN 'inner' [0]", " OUT OK 'inner' [1]", "OUT OK 'outer' [1]",
+                             "IN 'outer' [1]", " OUT fail 'inner'", "OUT fail 'outer'"}) {
+        EXPECT_NE(traced.find(line), std::string::npos) << line << " in\n" << traced;
+    }
+    EXPECT_EQ(traced.find("  OUT"), std::string::npos) << traced;
+    grammar.trace = false;
+}
+
+} // namespace
+} // namespace qftest
