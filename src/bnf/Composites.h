@@ -66,6 +66,11 @@ public:
     BNFMultiplicityBoundaries& operator=(BNFMultiplicityBoundaries&&) noexcept;
 
     bool isConstant() const { return constant_; }
+    /// The integers of constant bounds; -1 and -1 for computed ones.
+    void constantBounds(int& min, int& max) const {
+        min = constant_ ? begin_ : -1;
+        max = constant_ ? end_ : -1;
+    }
     void evaluate(DtaScriptVariable& visibility, int& min, int& max) const;
     std::string toString() const;
 
@@ -117,6 +122,7 @@ public:
     BNFAndOrJunction(BNFGrammarState* grammar, GrfBlock* parent, bool continueMode)
         : BNFBlockDirective(grammar, parent, continueMode) {}
     void setLeftMember(std::unique_ptr<GrfCommand> left);
+    const GrfCommand* getLeftMember() const { return left_.get(); }
     std::string toString() const override;
     int executeInternal(DtaScriptVariable& visibility) override;
 
@@ -130,6 +136,7 @@ public:
     BNFScanWindow(BNFGrammarState* grammar, GrfBlock* parent, bool continueMode)
         : BNFBlockDirective(grammar, parent, continueMode) {}
     void setLeftMember(std::unique_ptr<GrfCommand> left);
+    const GrfCommand* getLeftMember() const { return left_.get(); }
     std::string toString() const override;
     int executeInternal(DtaScriptVariable& visibility) override;
 

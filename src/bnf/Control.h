@@ -50,6 +50,7 @@ public:
     void setCatchVariable(std::unique_ptr<ExprScriptVariable> variable) { variable_ = std::move(variable); }
     /// The elements between #try and #catch, or after #continue(var, expr).
     GrfBlock& getTryBlock() { return *try_; }
+    const GrfBlock& getTryBlock() const { return *try_; }
 
     std::string toString() const override;
     int executeInternal(DtaScriptVariable& visibility) override;
