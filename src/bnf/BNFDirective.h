@@ -17,6 +17,9 @@ namespace Quarnefold {
 
 /// The settings that a grammar's text gives every run, and the run in
 /// progress. Directives keep a pointer to it; the grammar owns it.
+class BNFStepintoHook;
+class BNFStepoutHook;
+
 class BNFGrammarState {
 public:
     int ignoreMode = IGNORE_NONE;
@@ -24,6 +27,9 @@ public:
     bool implicitCopy = false;
     BNFCopyFunction copyFunction;
     bool trace = false;
+    /// Called around every clause call when set; owned by the grammar.
+    BNFStepintoHook* stepintoHook = nullptr;
+    BNFStepoutHook* stepoutHook = nullptr;
 
     /// The run in progress; null between runs.
     BNFParseState* run() const { return run_; }

@@ -4,8 +4,10 @@
 
 #include "UtlException.h"
 #include "bnf/MatchingAreas.h"
+#include "bnf/StepHooks.h"
 #include "commands/GrfFunction.h"
 #include "commands/VariableLookup.h"
+#include "core/DtaNodeContext.h"
 #include "core/DtaScriptVariable.h"
 #include "core/Escapes.h"
 #include "core/Tracing.h"
@@ -353,7 +355,16 @@ int BNFClauseCall::executeInternal(DtaScriptVariable& visibility) {
     bindArguments(frame, visibility, *clause);
     if (!arguments_.empty()) ++run.codeRuns;
 
+    DtaScriptVariable* thisNode = DtaNodeContext::getThisNode();
+    if (grammar_->stepintoHook != nullptr && thisNode != nullptr) {
+        ++run.codeRuns;
+        grammar_->stepintoHook->callHook(*thisNode, shown, frame);
+    }
     int code = clause->executeClause(frame, superDepth_);
+    if (grammar_->stepoutHook != nullptr && thisNode != nullptr) {
+        ++run.codeRuns;
+        grammar_->stepoutHook->callHook(*thisNode, shown, frame, code != BNF_NO_MATCH);
+    }
     if (code != BNF_MATCH) {
         restore(cursor);
         return trace.leave(code);

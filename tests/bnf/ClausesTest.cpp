@@ -231,3 +231,37 @@ TEST_F(ClauseTraceTest, TraceShowsEveryCallInAndOut) {
 
 } // namespace
 } // namespace qftest
+
+#include "bnf/StepHooks.h"
+
+namespace qftest {
+namespace {
+
+class StepHooksTest : public MatcherTest {};
+
+TEST_F(StepHooksTest, HooksRunAroundEveryCall) {
+    BNFStepintoHook into(&grammar, nullptr);
+    into.addParameter("sig", PARAMETER_VALUE);
+    into.addParameter("frame", PARAMETER_NODE);
+    into.setImplemented();
+    setCmd(into, "this.log", concat(C("+"), E(V("sig"))), true);
+    BNFStepoutHook out(&grammar, nullptr);
+    out.addParameter("sig", PARAMETER_VALUE);
+    out.addParameter("frame", PARAMETER_NODE);
+    out.addParameter("ok", PARAMETER_VALUE);
+    out.setImplemented();
+    setCmd(out, "this.log", concat(concat(C("-"), E(V("sig"))), E(V("ok"))), true);
+    EXPECT_EQ(grammar.stepintoHook, &into);
+
+    BNFClause r(&grammar, nullptr, "r", "", false, {}, {});
+    r.add(ch('a'));
+    BNFClauseCall call(&grammar, nullptr, false, false);
+    call.setClause(&r);
+    start("ab");
+    EXPECT_EQ(match(call), BNF_MATCH);
+    EXPECT_EQ(match(call), BNF_NO_MATCH);
+    EXPECT_EQ(text("log"), "+r-rtrue+r-r");
+}
+
+} // namespace
+} // namespace qftest
