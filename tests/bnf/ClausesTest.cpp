@@ -3,6 +3,7 @@
 #include "UtlException.h"
 #include "bnf/Clauses.h"
 #include "bnf/TokenReaders.h"
+#include "commands/GrfFunction.h"
 
 namespace qftest {
 namespace {
@@ -168,6 +169,14 @@ TEST_F(ClausesTest, DeepRecursionStopsAtTheLimit) {
     }
     start("((x");
     EXPECT_EQ(match(*call(r)), BNF_MATCH);
+
+    // With the counter out of the way, the native stack still bounds the depth.
+    int limit = GrfFunction::maxCallDepth;
+    GrfFunction::maxCallDepth = 1 << 30;
+    start(std::string(100000, '('));
+    EXPECT_THROW(match(*call(r)), UtlException);
+    GrfFunction::maxCallDepth = limit;
+    EXPECT_EQ(GrfFunction::callDepth, 0);
 }
 
 TEST_F(ClausesTest, AreasOfSucceedingRulesOnly) {
