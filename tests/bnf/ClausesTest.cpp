@@ -274,3 +274,27 @@ TEST_F(StepHooksTest, HooksRunAroundEveryCall) {
 
 } // namespace
 } // namespace qftest
+
+namespace qftest {
+namespace {
+
+class OwnModeTest : public MatcherTest {};
+
+TEST_F(OwnModeTest, ARuleWithItsOwnModeRefusedByConstantsLeavesNoCopy) {
+    BNFClause word(&grammar, nullptr, "word", "", false, {}, {});
+    word.setIgnoreMode(IGNORE_NONE, nullptr);
+    word.add(rep(1, -1, range('a', 'z')));
+    BNFClauseCall keyword(&grammar, nullptr, false, false);
+    keyword.setClause(&word);
+    keyword.setConstants({"if"});
+    start("else", IGNORE_BLANKS, true);
+    EXPECT_EQ(match(keyword), BNF_NO_MATCH);
+    EXPECT_EQ(at(), 0);
+    EXPECT_EQ(copied(), "");
+    // No skip before a rule with a mode of its own.
+    start(" if", IGNORE_BLANKS, true);
+    EXPECT_EQ(match(keyword), BNF_NO_MATCH);
+}
+
+} // namespace
+} // namespace qftest

@@ -142,3 +142,28 @@ TEST_F(ControlTest, CheckAndMoveAhead) {
 
 } // namespace
 } // namespace qftest
+
+namespace qftest {
+namespace {
+
+class LocalNodeTest : public ControlTest {};
+
+TEST_F(LocalNodeTest, ANodeThatWouldBeLocalIsRefused) {
+    start("a");
+    DtaScriptVariable frame(&root, "##stack## clause 'r'");
+    auto push = std::make_unique<BNFPushItem>(&grammar, nullptr);
+    push->setVariable(V("fresh"));
+    push->add(ch('a'));
+    try {
+        push->execute(frame);
+        FAIL() << "no error";
+    } catch (const UtlException& error) {
+        EXPECT_NE(error.getMessage().find("declare the local variable 'fresh' before calling '#pushItem'"),
+                  std::string::npos)
+            << error.getMessage();
+    }
+    EXPECT_EQ(frame.getNode("fresh"), nullptr);
+}
+
+} // namespace
+} // namespace qftest
