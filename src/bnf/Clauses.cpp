@@ -191,6 +191,46 @@ std::string BNFClause::toString() const {
     return text + ";";
 }
 
+bool BNFClause::propagateParameters(const ExprScriptExpression& condition, const std::string& variableName,
+                                    const std::vector<std::string>& names, const std::vector<int>& types) {
+    std::string signature = getSignature();
+    DtaScriptVariable scope(nullptr, "");
+    scope.insertNode(variableName)->setValue(signature);
+    bool selected = condition.getBooleanValue(scope);
+    if (selected) {
+        propagated_ = true;
+        const std::string prefix = "while propagating parameters on non terminals, ";
+        if (parameterNames_.size() > names.size()) {
+            throw UtlException(prefix + "not enough parameters assigned to " + variableName + "='" +
+                               signature + "'");
+        }
+        for (std::size_t i = 0; i < parameterNames_.size(); ++i) {
+            if (parameterTypes_[i] != types[i]) {
+                throw UtlException(prefix + "incompatible parameter type assigned to " + variableName + "='" +
+                                   signature + "'/parameter='" + names[i] + "'");
+            }
+        }
+        for (std::size_t i = parameterNames_.size(); i < names.size(); ++i) {
+            parameterNames_.push_back(names[i]);
+            parameterTypes_.push_back(types[i]);
+        }
+    }
+    bool any = selected;
+    if (genericInstantiation_ != nullptr) {
+        any = genericInstantiation_->propagateParameters(condition, variableName, names, types) || any;
+    }
+    for (auto& [key, instantiation] : instantiations_) {
+        any = instantiation->propagateParameters(condition, variableName, names, types) || any;
+    }
+    if (newer_ != nullptr) any = newer_->propagateParameters(condition, variableName, names, types) || any;
+    if (any && !selected) {
+        // A head or main rule whose definitions took parameters takes them too.
+        ExprScriptConstant always(true);
+        propagateParameters(always, variableName, names, types);
+    }
+    return any;
+}
+
 int BNFClause::runBody(DtaScriptVariable& frame, int superDepth) {
     std::vector<BNFClause*> chain;
     for (BNFClause* definition = this; definition != nullptr; definition = definition->newer_.get()) {
@@ -278,6 +318,21 @@ void BNFClauseCall::bindArguments(DtaScriptVariable& frame, DtaScriptVariable& v
     }
 }
 
+void BNFClauseCall::bindPropagated(DtaScriptVariable& frame, DtaScriptVariable& visibility,
+                                   const BNFClause& clause) const {
+    for (int i = static_cast<int>(arguments_.size()); i < clause.getParameterCount(); ++i) {
+        const std::string& name = clause.getParameterName(i);
+        ExprScriptVariable path(name);
+        DtaScriptVariable* node = insertVariable(visibility, path);
+        if (node == nullptr) continue;
+        if ((clause.getParameterType(i) & 0xff) == PARAMETER_VALUE) {
+            frame.insertAttribute(NameTable::intern(name))->setValue(node->getValueView());
+        } else {
+            frame.insertReferenceAttribute(NameTable::intern(name), node);
+        }
+    }
+}
+
 void BNFClauseCall::writeBackReferences(DtaScriptVariable& frame, DtaScriptVariable& visibility,
                                         const BNFClause& clause) const {
     for (std::size_t i = 0; i < arguments_.size(); ++i) {
@@ -353,6 +408,7 @@ int BNFClauseCall::executeInternal(DtaScriptVariable& visibility) {
     if (clause->getIgnoreMode() == IGNORE_UNDEFINED) run.skipEmptyChars(visibility);
     int start = binding_.isSet() || !constants_.empty() ? input.getInputLocation() : 0;
     bindArguments(frame, visibility, *clause);
+    if (clause->hasPropagatedParameters()) bindPropagated(frame, visibility, *clause);
     if (!arguments_.empty()) ++run.codeRuns;
 
     DtaScriptVariable* thisNode = DtaNodeContext::getThisNode();

@@ -51,6 +51,12 @@ public:
     std::string getSignature() const;
     std::string toString() const override;
 
+    /// `#parameters`: when the condition, evaluated with `variableName` set to
+    /// the signature, selects this rule (or one of its instantiations or newer
+    /// definitions), the parameters beyond the rule's own are appended.
+    bool propagateParameters(const ExprScriptExpression& condition, const std::string& variableName,
+                             const std::vector<std::string>& names, const std::vector<int>& types);
+
     /// Runs the newest definition, or the one `superDepth` levels older,
     /// recording the rule's area; 0 matched, 3 not.
     int executeClause(DtaScriptVariable& frame, int superDepth);
@@ -104,6 +110,8 @@ public:
 private:
     void bindArguments(DtaScriptVariable& frame, DtaScriptVariable& visibility,
                        const BNFClause& clause) const;
+    void bindPropagated(DtaScriptVariable& frame, DtaScriptVariable& visibility,
+                        const BNFClause& clause) const;
     void writeBackReferences(DtaScriptVariable& frame, DtaScriptVariable& visibility,
                              const BNFClause& clause) const;
     void bindResult(DtaScriptVariable& visibility, DtaScriptVariable& result, const BNFClause& clause,

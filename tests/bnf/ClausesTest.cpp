@@ -298,3 +298,38 @@ TEST_F(OwnModeTest, ARuleWithItsOwnModeRefusedByConstantsLeavesNoCopy) {
 
 } // namespace
 } // namespace qftest
+
+namespace qftest {
+namespace {
+
+class PropagatedTest : public MatcherTest {};
+
+TEST_F(PropagatedTest, PropagatedParametersComeFromTheCallersScope) {
+    BNFClause r(&grammar, nullptr, "r", "", false, {}, {});
+    auto letter = ch('a');
+    letter->setVariableToAssign(V("ctx.seen"), false, "r", 0);
+    r.add(std::move(letter));
+    EXPECT_TRUE(r.propagateParameters(*E(V("sig")), "sig", {"ctx"}, {PARAMETER_NODE}));
+    EXPECT_EQ(r.getSignature(), "r(ctx : node)");
+    EXPECT_FALSE(r.propagateParameters(*C(""), "sig", {"ctx", "more"}, {PARAMETER_NODE, PARAMETER_VALUE}));
+    insertCmd(script, "ctx");
+    run();
+    BNFClauseCall call(&grammar, nullptr, false, false);
+    call.setClause(&r);
+    start("a");
+    EXPECT_EQ(match(call), BNF_MATCH);
+    EXPECT_EQ(text("ctx.seen"), "a");
+
+    BNFClause two(&grammar, nullptr, "two", "", false, {"a", "b"}, {PARAMETER_VALUE, PARAMETER_VALUE});
+    try {
+        two.propagateParameters(*C("yes"), "sig", {"a"}, {PARAMETER_VALUE});
+        FAIL() << "no error";
+    } catch (const UtlException& error) {
+        EXPECT_EQ(error.getMessage(),
+                  "while propagating parameters on non terminals, not enough parameters assigned to "
+                  "sig='two(a : value, b : value)'");
+    }
+}
+
+} // namespace
+} // namespace qftest
