@@ -155,7 +155,7 @@ void buildNode(const BNFRuleCallTable& table, DtaScriptVariable& node,
                bool inPlace) {
     checkNativeStack();
     const BNFMatchingArea& area = areas[index];
-    const auto* rule = static_cast<const BNFClause*>(area.rule);
+    const auto* rule = dynamic_cast<const BNFClause*>(area.rule);
     if (rule == nullptr) return;
     auto found = table.find(rule->getSignature());
     if (found == table.end()) return;
@@ -164,13 +164,20 @@ void buildNode(const BNFRuleCallTable& table, DtaScriptVariable& node,
     bool pluralWrapper = calls.size() == 1 && rule->getName() == calls.begin()->first + "s";
     if (!inPlace && !pluralWrapper) target = node.insertNode(rule->getName());
     std::size_t last = index + static_cast<std::size_t>(area.size);
-    if (area.size == 0) {
+    // What ignore clauses skipped inside the rule does not make it a branch.
+    bool leaf = true;
+    for (std::size_t child = index + 1; child <= last;
+         child += static_cast<std::size_t>(areas[child].size) + 1) {
+        leaf = leaf && areas[child].ignoreClause;
+    }
+    if (leaf) {
         target->setValue(input.view().substr(static_cast<std::size_t>(area.begin),
                                              static_cast<std::size_t>(area.end - area.begin)));
     }
     for (std::size_t child = index + 1; child <= last;
          child += static_cast<std::size_t>(areas[child].size) + 1) {
-        const auto* childRule = static_cast<const BNFClause*>(areas[child].rule);
+        if (areas[child].ignoreClause) continue;
+        const auto* childRule = dynamic_cast<const BNFClause*>(areas[child].rule);
         auto called = childRule != nullptr ? calls.find(childRule->getName()) : calls.end();
         if (called == calls.end()) continue;
         if (called->second.max == 1) {
@@ -187,8 +194,12 @@ void buildNode(const BNFRuleCallTable& table, DtaScriptVariable& node,
 
 void buildAST(const BNFRuleCallTable& table, DtaScriptVariable& target, const BNFParseState& run,
               UtlTextStream& input) {
-    if (run.areas.empty()) return;
-    buildNode(table, target, run.areas, 0, input, false);
+    // The entry rule's area: the first one at the top that no ignore clause made.
+    for (std::size_t i = 0; i < run.areas.size(); i += static_cast<std::size_t>(run.areas[i].size) + 1) {
+        if (run.areas[i].ignoreClause) continue;
+        buildNode(table, target, run.areas, i, input, false);
+        return;
+    }
 }
 
 } // namespace Quarnefold

@@ -123,7 +123,20 @@ int BNFParseState::skipEmptyChars(DtaScriptVariable& visibility) {
             // native stack bounds them.
             checkNativeStack();
             IgnoreModeRestore none(*this, IGNORE_NONE);
-            ignoreClause->execute(visibility);
+            // Its area is recorded like a rule's, marked so that the tree
+            // builder does not count it.
+            std::size_t before = areas.size();
+            int area = openArea(ignoreClause, true);
+            try {
+                if (ignoreClause->execute(visibility) != BNF_NO_MATCH) {
+                    validateArea(area);
+                } else if (area >= 0) {
+                    dropAreas(before);
+                }
+            } catch (...) {
+                dropAreas(before);
+                throw;
+            }
         }
         return result;
     }
@@ -157,7 +170,7 @@ void BNFParseState::writeBinaryData(std::string_view bytes) {
     out->writeBinaryData(value.data(), static_cast<int>(value.size()));
 }
 
-int BNFParseState::openArea(const void* rule, bool isIgnoreClause) {
+int BNFParseState::openArea(const GrfCommand* rule, bool isIgnoreClause) {
     if (!recordAreas) return -1;
     areas.push_back({rule, input().getInputLocation(), -1, 0, isIgnoreClause});
     return static_cast<int>(areas.size()) - 1;

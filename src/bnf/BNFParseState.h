@@ -66,7 +66,7 @@ inline constexpr int BNF_NO_MATCH = 3;
 /// One matched span, in pre-order: an area is followed by the `size` areas of
 /// its subtree. `end` stays -1 while the rule runs.
 struct BNFMatchingArea {
-    const void* rule;
+    const GrfCommand* rule;
     int begin;
     int end;
     int size;
@@ -138,7 +138,7 @@ public:
     std::size_t areaCount() const { return areas.size(); }
     /// Opens an area at the input location; answers its index, or -1 when
     /// nothing is recorded.
-    int openArea(const void* rule, bool isIgnoreClause = false);
+    int openArea(const GrfCommand* rule, bool isIgnoreClause = false);
     /// Closes the area at the input location with its subtree.
     void validateArea(int index);
     /// Drops every area recorded from `count` on.

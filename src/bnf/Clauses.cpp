@@ -69,7 +69,7 @@ private:
 /// Drops the area of a rule execution that did not succeed, on every way out.
 class AreaScope {
 public:
-    AreaScope(BNFParseState& run, const void* rule) : run_(run), index_(run.openArea(rule)) {}
+    AreaScope(BNFParseState& run, const GrfCommand* rule) : run_(run), index_(run.openArea(rule)) {}
     ~AreaScope() {
         if (index_ < 0) return;
         auto position = static_cast<std::size_t>(index_);
@@ -440,10 +440,12 @@ int BNFClauseCall::executeInternal(DtaScriptVariable& visibility) {
 
 void storeMatchingAreas(DtaScriptVariable& target, const std::vector<const BNFClause*>& rules,
                         const BNFParseState& run) {
-    std::unordered_map<const void*, std::string> signatures;
-    auto signatureOf = [&](const void* rule) -> const std::string& {
+    std::unordered_map<const GrfCommand*, std::string> signatures;
+    auto signatureOf = [&](const GrfCommand* rule) -> const std::string& {
         auto [entry, added] = signatures.try_emplace(rule);
-        if (added && rule != nullptr) entry->second = static_cast<const BNFClause*>(rule)->getSignature();
+        if (const auto* clause = dynamic_cast<const BNFClause*>(rule); added && clause != nullptr) {
+            entry->second = clause->getSignature();
+        }
         return entry->second;
     };
     std::vector<std::string_view> ruleSignatures;

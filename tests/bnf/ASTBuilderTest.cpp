@@ -96,5 +96,27 @@ TEST_F(ASTBuilderTest, ListsAttributesAndLeaves) {
     EXPECT_EQ(nothing.getNode("decl"), nullptr);
 }
 
+TEST_F(ASTBuilderTest, IgnoreClausesInsideALeafDoNotMakeItABranch) {
+    BNFClause& skip = rule("#ignore");
+    skip.add(rep(0, -1, ch('#')));
+    BNFClause& name = rule("name");
+    name.add(rep(1, -1, range('a', 'z')));
+    BNFClause& decl = rule("decl");
+    decl.add(seq(call(name), ch(';')));
+    start("ab#c;", IGNORE_CLAUSE);
+    parse().ignoreClause = &skip;
+    parse().recordAreas = true;
+    ASSERT_EQ(match(*call(decl)), BNF_MATCH);
+    bool ignored = false;
+    for (const BNFMatchingArea& area : parse().areas)
+        ignored = ignored || area.ignoreClause;
+    EXPECT_TRUE(ignored);
+    DtaScriptVariable tree(nullptr, "tree");
+    buildAST(collectRuleCalls({&name, &decl}), tree, parse(), *input);
+    // decl's only callee is built in place, so decl holds the leaf's text.
+    ASSERT_NE(tree.getNode("decl"), nullptr);
+    EXPECT_EQ(tree.getNode("decl")->getValueView(), "ab#c");
+}
+
 } // namespace
 } // namespace qftest
