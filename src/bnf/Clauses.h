@@ -127,6 +127,14 @@ private:
     int superDepth_ = 0;
 };
 
+/// The call of the entry rule that the grammar's block runs; it differs from
+/// other calls only in its generated form.
+class BNFRootClauseCall : public BNFClauseCall {
+public:
+    BNFRootClauseCall(BNFGrammarState* grammar, GrfBlock* parent, bool noCase)
+        : BNFClauseCall(grammar, parent, false, noCase) {}
+};
+
 /// Stores the areas of a run under target ("rules" lists the signatures of
 /// `rules` in that order); signatures are computed once per rule.
 void storeMatchingAreas(DtaScriptVariable& target, const std::vector<const BNFClause*>& rules,
