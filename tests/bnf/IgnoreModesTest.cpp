@@ -93,3 +93,50 @@ TEST_F(IgnoreModesTest, ARememberedSkipIsForgottenWhenTheInputIsCut) {
 
 } // namespace
 } // namespace qftest
+
+#include "bnf/IgnoreModeReader.h"
+
+namespace qftest {
+namespace {
+
+TEST(IgnoreModeReaderTest, ModesAndClausesAsWritten) {
+    BNFGrammarState grammar;
+    BNFCharLitteral named(&grammar, nullptr, '#', false, false);
+    BNFCharLitteral unnamed(&grammar, nullptr, '%', false, false);
+    BNFIgnoreClauseLookup lookup = [&](const std::string& key) -> GrfCommand* {
+        if (key == "#ignore[comments]") return &named;
+        if (key == "#ignore") return &unnamed;
+        return nullptr;
+    };
+    struct Case {
+        const char* text;
+        int mode;
+        const GrfCommand* clause;
+    } cases[] = {
+        {"(C++/Doxygen) x", IGNORE_CPP_EXCEPT_DOXYGEN, nullptr},
+        {"( XML ) x", IGNORE_HTML, nullptr},
+        {" (\"comments\")", IGNORE_CLAUSE, &named},
+        {" ::= x", IGNORE_CLAUSE, &unnamed},
+    };
+    for (const Case& c : cases) {
+        UtlTextStream script{std::string_view(c.text)};
+        GrfCommand* clause = nullptr;
+        EXPECT_EQ(parseIgnoreMode(script, lookup, clause), c.mode) << c.text;
+        EXPECT_EQ(clause, c.clause) << c.text;
+    }
+    for (auto [text, message] : {std::pair{"(spaces", "')' or correct mode expected by clause '#ignore'"},
+                                 {"(\"\")", "the ignore clause '#empty' doesn't exist"},
+                                 {"(words)", "the ignore clause '#empty' doesn't exist"}}) {
+        UtlTextStream script{std::string_view(text)};
+        GrfCommand* clause = nullptr;
+        try {
+            parseIgnoreMode(script, lookup, clause);
+            ADD_FAILURE() << text;
+        } catch (const UtlException& error) {
+            EXPECT_NE(error.getMessage().find(message), std::string::npos) << error.getMessage();
+        }
+    }
+}
+
+} // namespace
+} // namespace qftest
