@@ -31,5 +31,8 @@ lint: deps
 format:
 	@tools/lint.sh --fix
 
+bench: build
+	bench/run $(BENCH_ARGS)
+
 clean:
 	rm -rf build dist

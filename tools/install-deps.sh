@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ ccache pkg-config libgtest-dev robin-map-dev
-          libcurl4-openssl-dev clang-format openjdk-17-jdk-headless junit5)
+          libcurl4-openssl-dev clang-format openjdk-17-jdk-headless junit5
+          python3 time)
 
 missing=()
 if command -v dpkg-query >/dev/null; then
