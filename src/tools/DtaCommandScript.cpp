@@ -69,7 +69,7 @@ bool DtaCommandScript::checkArguments(int argc, char** argv, EXECUTE_FUNCTION* c
     std::string gateway, method;
     if (platform::getEnvironment("GATEWAY_INTERFACE", gateway) &&
         platform::getEnvironment("REQUEST_METHOD", method))
-        commandLineError("CGI mode needs template generation, which is not available in this build");
+        return readCGIRequest(method);
     if (argc == 2 && argv[1] != nullptr && std::string_view(argv[1]).substr(0, 5) == "-cut=")
         return parseSplitArgument(argv[1], compiledScript);
     return parseCommandLine(argc, argv, compiledScript);
@@ -495,8 +495,7 @@ bool DtaCommandScript::executeCommandLine(EXECUTE_FUNCTION* compiledScript) {
             traceLine("the interactive console is not available in this build");
             result = false;
         }
-        if (!DtaGlobalProject::getInstance().getReportFile().empty())
-            throw UtlException("the execution report is not available in this build");
+        if (!DtaGlobalProject::getInstance().getReportFile().empty()) writeExecutionReport();
     } catch (...) {
         finish();
         throw;
@@ -513,10 +512,6 @@ bool DtaCommandScript::executeCommandLine(EXECUTE_FUNCTION* compiledScript) {
     }
     finish();
     return result;
-}
-
-int DtaCommandScript::writeCGIErrorPage() {
-    return -1;
 }
 
 } // namespace Quarnefold

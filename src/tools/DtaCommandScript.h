@@ -44,8 +44,12 @@ public:
     static void displayHelp();
     /// False when the run failed; the failure has been printed.
     bool executeCommandLine(EXECUTE_FUNCTION* compiledScript);
-    /// The exit code of a failed run.
+    /// The exit code of a failed run; behind a web server it also answers
+    /// the request with a page that shows the traces.
     int writeCGIErrorPage();
+    /// Behind a web server, the answer of a finished run: the header that the
+    /// HTTP_ properties ask for, then the generated text. Nothing otherwise.
+    void writeCGIReply();
 
     bool isQuiet() const { return quiet_; }
     bool isNologo() const { return nologo_; }
@@ -58,6 +62,8 @@ public:
     const std::string& getQuantifyFile() const { return quantifyFile_; }
 
 private:
+    /// Behind a web server the request, not the arguments, says what to run.
+    bool readCGIRequest(const std::string& method);
     /// "-cut=" + lengths separated by '|' + a blank + the arguments' text.
     bool parseSplitArgument(const char* argument, EXECUTE_FUNCTION* compiledScript);
     /// Runs the options of a built argument vector (element 0 unused).
@@ -67,6 +73,7 @@ private:
     /// The text of the one-line script of a file mode, empty for a leader script.
     std::string oneLineScript() const;
     bool runMode(EXECUTE_FUNCTION* compiledScript);
+    void writeExecutionReport();
 
     std::string scriptFile_;
     std::string outputFile_;

@@ -44,6 +44,7 @@ int KXRuntime::entryPoint(int argc, char** argv, EXECUTE_FUNCTION* compiledScrip
             traceLine("Fatal error: ellipsis exception");
             code = command.writeCGIErrorPage();
         }
+        command.writeCGIReply();
     }
     while (UtlScriptCallStack::frames().size() > frames)
         UtlScriptCallStack::pop();

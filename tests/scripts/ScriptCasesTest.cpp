@@ -11,6 +11,8 @@
 //   --- args                      the command line after the launcher's name
 //                                 (default: main.qfs -nologo); words split at
 //                                 blanks, "double quotes" group
+//   --- env                       environment variables of the run, one
+//                                 NAME=VALUE a line
 //   --- stdin                     the standard input of the run
 //   --- stdout                    the expected standard output (CRLF read as LF)
 //   --- status                    the expected exit status (default 0)
@@ -39,6 +41,7 @@ struct ScriptCase {
     std::string name;
     std::vector<std::pair<std::string, std::string>> files;
     std::string args = "main.qfs -nologo";
+    std::vector<std::string> environment;
     std::string stdinText;
     bool hasStdin = false;
     std::string expectedOutput;
@@ -69,7 +72,11 @@ std::vector<ScriptCase> readCases(const fs::path& file) {
             current->files.emplace_back("main.qfs", text);
         else if (section == "args")
             current->args = trimEnd(text.substr(0, text.find('\n')));
-        else if (section == "stdin")
+        else if (section == "env") {
+            std::istringstream lines(text);
+            for (std::string variable; std::getline(lines, variable);)
+                if (!variable.empty()) current->environment.push_back(variable);
+        } else if (section == "stdin")
             current->stdinText = text, current->hasStdin = true;
         else if (section == "stdout")
             current->expectedOutput = text;
@@ -167,8 +174,14 @@ TEST_P(ScriptCaseTest, Runs) {
         fs::create_directories((directory / name).parent_path());
         std::ofstream(directory / name, std::ios::binary) << content;
     }
-    std::string command =
-        "cd " + quote(directory.string()) + " && " + quote(QF_LAUNCHER) + shellWords(c.args);
+    std::string command = "cd " + quote(directory.string()) + " && ";
+    if (!c.environment.empty()) {
+        command += "env";
+        for (const std::string& variable : c.environment)
+            command += " " + quote(variable);
+        command += " ";
+    }
+    command += quote(QF_LAUNCHER) + shellWords(c.args);
     if (c.hasStdin) {
         std::ofstream(directory / ".stdin", std::ios::binary) << c.stdinText;
         command += " < .stdin";
