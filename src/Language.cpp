@@ -8,6 +8,7 @@
 #include "core/UtlTimer.h"
 #include "parser/DtaScript.h"
 #include "runtime/BuiltinTables.h"
+#include "tools/GrfQuantifyExecution.h"
 
 namespace Quarnefold {
 
@@ -65,6 +66,14 @@ int runDelay(const BodyRunner& body) {
     timer.start();
     return body();
 }
+
+// The parser may meet `quantify` before anything asks for the table.
+[[maybe_unused]] const bool toolsInstalled = [] {
+    DtaScript::profilerFactory = [](GrfBlock* parent, ExprPtr reportFile) -> std::unique_ptr<GrfBlock> {
+        return std::make_unique<GrfQuantifyExecution>(parent, std::move(reportFile));
+    };
+    return true;
+}();
 
 } // namespace
 
