@@ -93,6 +93,27 @@ TEST_F(Profiler, TheListingEscapesMarkupAndColoursLinesByTheirSmallestCount) {
     EXPECT_EQ(html.substr(html.size() - 16), "</BODY>\n</HTML>\n");
 }
 
+TEST_F(Profiler, FromSixRunsOnTheColoursAreBandsOfTheLargestCount) {
+    std::string script = write("bands.qfs", "local i = 0;\n"
+                                            "while $i < 12$ {\n"
+                                            "if $i < 7$ traceText(\"\");\n"
+                                            "increment(i);\n"
+                                            "}\n");
+    ASSERT_EQ(run({script, "-nologo", "-quantify", path("bands.htm")}), 0);
+    std::string html = read("bands.htm");
+    auto prefix = [&html](const std::string& text) {
+        std::string line = listingLine(html, text);
+        return line.substr(0, line.find("</B>"));
+    };
+    EXPECT_EQ(prefix("local i"), "<FONT FACE=\"Courier New\" SIZE=2><BR>[&nbsp;1]</FONT><B><FONT SIZE=2 "
+                                 "COLOR=\"#0000ff\">local i = 0;");
+    EXPECT_EQ(prefix("traceText"), "<FONT FACE=\"Courier New\" SIZE=2><BR>[&nbsp;7]</FONT><B><FONT SIZE=2 "
+                                   "COLOR=\"#ff8000\">if $i &lt; 7$ traceText(\"\");");
+    EXPECT_EQ(
+        prefix("increment"),
+        "<FONT FACE=\"Courier New\" SIZE=2><BR>[12]</FONT><B><FONT SIZE=2 COLOR=\"#ff0000\">increment(i);");
+}
+
 TEST_F(Profiler, AReportFileNeedsAnHTMLExtension) {
     std::string script = write("bad.qfs", "quantify(\"report.txt\") traceLine(\"ran\");\n");
     std::string output;
