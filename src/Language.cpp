@@ -13,6 +13,7 @@
 #include "runtime/TopicTables.h"
 #include "runtime/TreeTables.h"
 #include "template/ProtectedAreaFunctions.h"
+#include "tools/GrfQuantifyExecution.h"
 
 namespace Quarnefold {
 
@@ -95,6 +96,9 @@ Language& language() {
         l.runWithInputText = runWithInputText;
         l.runNewProject = runNewProject;
         l.runDelay = runDelay;
+        DtaScript::profilerFactory = [](GrfBlock* parent, ExprPtr reportFile) -> std::unique_ptr<GrfBlock> {
+            return std::make_unique<GrfQuantifyExecution>(parent, std::move(reportFile));
+        };
         return l;
     }();
     return table;

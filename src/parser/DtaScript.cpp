@@ -5,6 +5,7 @@
 
 #include "UtlException.h"
 #include "commands/GrfExecutionContext.h"
+#include "commands/Language.h"
 #include "core/DtaGlobalProject.h"
 #include "core/DtaNodeContext.h"
 #include "core/DtaScriptVariable.h"
@@ -119,6 +120,7 @@ namespace {
 } // namespace
 
 DtaScript::DtaScript(GrfBlock* parent, const char* fileName) : block_(parent) {
+    language(); // the tables and factories of the higher floors are filled before any parse
     block_.setScript(this);
     setScriptFileName(fileName);
     previous_ = currentScript;
