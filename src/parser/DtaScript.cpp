@@ -5,6 +5,7 @@
 
 #include "UtlException.h"
 #include "commands/GrfExecutionContext.h"
+#include "commands/Language.h"
 #include "core/DtaGlobalProject.h"
 #include "core/DtaNodeContext.h"
 #include "core/DtaScriptVariable.h"
@@ -132,6 +133,7 @@ DtaScript::DtaScript(GrfBlock* parent, const char* fileName) : block_(parent) {
 }
 
 DtaScript::~DtaScript() {
+    if (auto destroyed = language().scriptDestroyed) destroyed(*this);
     if (DtaGlobalProject::hasInstance()) {
         DtaGlobalProject& project = DtaGlobalProject::getInstance();
         project.setVersion(savedVersion_);
