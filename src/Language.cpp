@@ -6,6 +6,7 @@
 #include "core/DtaGlobalProject.h"
 #include "core/UtlTextStream.h"
 #include "core/UtlTimer.h"
+#include "modules/DynFunction.h"
 #include "modules/DynPackage.h"
 #include "parser/DtaScript.h"
 #include "runtime/BuiltinTables.h"
@@ -88,9 +89,17 @@ Language& language() {
                              outputProcedureTable(), protectedAreaProcedureTable()};
         l.parseVariableExpression = parseVariableText;
         l.setGlobalVariable = setGlobalVariable;
+        l.usePackage = [](const std::string& name, GrfBlock& scope) {
+            return DynPackage::addPackage(name, &scope);
+        };
+        l.findPackage = DynPackage::getPackage;
+        l.moduleFunction = [](DynPackage& module, const std::string& name) -> GrfFunction* {
+            return module.getFunction(name);
+        };
         l.moduleVariable = [](DynPackage& module, const std::string& name) {
             return module.getVariable(name);
         };
+        l.scriptDestroyed = [](DtaScript& script) { DynPackage::dropScopesOf(script); };
         l.runQuiet = runQuiet;
         l.runWithInputFile = runWithInputFile;
         l.runWithInputText = runWithInputText;

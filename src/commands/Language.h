@@ -16,7 +16,9 @@ struct Builtin;
 class DtaScriptVariable;
 class DynPackage;
 class CppParsingTree_var;
+class DtaScript;
 class ExprScriptVariable;
+class GrfBlock;
 class GrfFunction;
 
 /// The body of a statement modifier, run under the installed context.
@@ -33,8 +35,18 @@ struct Language {
                                         const std::string& key) = nullptr;
     /// Parses the text of `#evaluateVariable` into a variable path.
     std::unique_ptr<ExprScriptVariable> (*parseVariableExpression)(const std::string& text) = nullptr;
+    /// `#use`: the module of that name, loaded on first use; throws when it
+    /// cannot be loaded.
+    DynPackage* (*usePackage)(const std::string& name, GrfBlock& scope) = nullptr;
+    /// A module loaded by `#use`, null when none of that name was.
+    DynPackage* (*findPackage)(const std::string& name) = nullptr;
+    /// A function of an external module, called like a user function; null
+    /// when the module exports none of that name.
+    GrfFunction* (*moduleFunction)(DynPackage& module, const std::string& name) = nullptr;
     /// A variable of an external module ("module::name"), null when none.
     DtaScriptVariable* (*moduleVariable)(DynPackage& module, const std::string& name) = nullptr;
+    /// A script dies: the modules forget the scopes that lay in it.
+    void (*scriptDestroyed)(DtaScript& script) = nullptr;
     /// Unused: `global` reaches the project directly. Kept so that tables
     /// that fill it still build; to be removed with them.
     DtaScriptVariable* (*setGlobalVariable)(const std::string& name) = nullptr;

@@ -134,6 +134,7 @@ DtaScript::DtaScript(GrfBlock* parent, const char* fileName) : block_(parent) {
 }
 
 DtaScript::~DtaScript() {
+    if (auto destroyed = language().scriptDestroyed) destroyed(*this);
     if (DtaGlobalProject::hasInstance()) {
         DtaGlobalProject& project = DtaGlobalProject::getInstance();
         project.setVersion(savedVersion_);

@@ -413,12 +413,26 @@ ExprPtr DtaScript::parseLiteralExpression(GrfBlock& block, UtlTextStream& stream
             return parseFunctionCallLiteral(name, std::move(key), block, stream);
         }
         if (stream.readIfEqualToChar('(')) return parseFunctionCallLiteral(name, nullptr, block, stream);
-        if (stream.readIfEqualTo("::"))
-            fail(stream, "unknown module '" + name + "'; type '#use' to load the dynamic library");
+        DynPackage* module = nullptr;
+        if (stream.readIfEqualTo("::")) {
+            module = findModule(stream, name);
+            skip(stream);
+            std::string member;
+            if (!stream.readIdentifier(member))
+                fail(stream, "function or variable name expected after '" + name + "::'");
+            skip(stream);
+            if (stream.readIfEqualToChar('(')) {
+                auto call =
+                    std::make_unique<ExprScriptFunction>(findModuleFunction(stream, *module, name, member));
+                return parseCallParameters(block, stream, nullptr, std::move(call), nullptr, true);
+            }
+            requireModuleVariable(stream, *module, name, member);
+            name = std::move(member);
+        }
         std::unique_ptr<ExprScriptFunction> methodCall;
         GrfCommand* procedureCall = nullptr;
-        auto variable = parseVariableOrMethodCall(block, stream, std::make_unique<ExprScriptVariable>(name),
-                                                  methodCall, procedureCall);
+        auto variable = parseVariableOrMethodCall(
+            block, stream, std::make_unique<ExprScriptVariable>(name, module), methodCall, procedureCall);
         if (methodCall) return methodCall;
         if (procedureCall != nullptr)
             throw UtlException("literal expected instead of procedure call as a method");

@@ -302,19 +302,31 @@ void DtaScript::parseCallOrAssignment(const std::string& identifier, UtlTextStre
     int start = stream.getInputLocation() - static_cast<int>(identifier.size());
     skip(stream);
     int c = stream.readChar();
+    DynPackage* module = nullptr;
+    std::string member;
     if (c == ':') {
         if (stream.peekChar() != ':') {
             stream.goBack();
             fail(stream, "unexpected identifier \"" + identifier + "\"");
         }
-        fail(stream, "unknown module '" + identifier + "'; type '#use' to load the dynamic library");
+        stream.readChar();
+        module = findModule(stream, identifier);
+        skip(stream);
+        if (!stream.readIdentifier(member))
+            fail(stream, "function or variable name expected after '" + identifier + "::'");
+        skip(stream);
+        c = stream.readChar();
     }
     if (c == '.' || c == '#' || c == '[' || (c == '$' && stream.peekChar() == '[')) {
         stream.goBack();
+        if (module != nullptr) requireModuleVariable(stream, *module, identifier, member);
         std::unique_ptr<ExprScriptFunction> methodCall;
         GrfCommand* procedureCall = nullptr;
-        auto variable = parseVariableOrMethodCall(
-            block, stream, std::make_unique<ExprScriptVariable>(identifier), methodCall, procedureCall);
+        auto variable =
+            parseVariableOrMethodCall(block, stream,
+                                      module ? std::make_unique<ExprScriptVariable>(member, module)
+                                             : std::make_unique<ExprScriptVariable>(identifier),
+                                      methodCall, procedureCall);
         if (methodCall) {
             auto& nop = append(block, std::make_unique<GrfNop>(), stream);
             nop.setExpression(std::move(methodCall));
@@ -332,6 +344,14 @@ void DtaScript::parseCallOrAssignment(const std::string& identifier, UtlTextStre
         assignment.setValue(parseExpression(block, stream));
         assignment.setConcatenate(concatenate);
         expect(stream, ';', "';' expected to close an assignment instruction");
+        return;
+    }
+    if (c == '(' && module != nullptr) {
+        auto call =
+            std::make_unique<ExprScriptFunction>(findModuleFunction(stream, *module, identifier, member));
+        auto& nop = append(block, std::make_unique<GrfNop>(), stream);
+        nop.setExpression(parseCallParameters(block, stream, nullptr, std::move(call), nullptr, true));
+        expect(stream, ';', "';' expected after calling a procedure");
         return;
     }
     if (c == '(') {

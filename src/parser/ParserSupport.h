@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "UtlException.h"
+#include "commands/Language.h"
 #include "core/UtlTextStream.h"
 
 namespace Quarnefold::parsing {
@@ -35,6 +36,31 @@ inline void expect(UtlTextStream& stream, char c, const std::string& message) {
 inline int peekAfterBlanks(UtlTextStream& stream) {
     stream.skipEmptyCpp();
     return stream.peekChar();
+}
+
+/// The module that a `#use` loaded under that name; fails when none did.
+inline DynPackage* findModule(UtlTextStream& stream, const std::string& name) {
+    auto find = language().findPackage;
+    DynPackage* module = find ? find(name) : nullptr;
+    if (module == nullptr)
+        fail(stream, "unknown module '" + name + "'; type '#use' to load the dynamic library");
+    return module;
+}
+
+/// The function `member` of a module; fails when the module exports none.
+inline GrfFunction* findModuleFunction(UtlTextStream& stream, DynPackage& module, const std::string& name,
+                                       const std::string& member) {
+    GrfFunction* function = language().moduleFunction(module, member);
+    if (function == nullptr)
+        fail(stream, "the module '" + name + "' doesn't export the function '" + name + "::" + member + "'");
+    return function;
+}
+
+/// Fails when the module exports no variable `member`.
+inline void requireModuleVariable(UtlTextStream& stream, DynPackage& module, const std::string& name,
+                                  const std::string& member) {
+    if (language().moduleVariable(module, member) == nullptr)
+        fail(stream, "the module '" + name + "' doesn't export the variable '" + name + "::" + member + "'");
 }
 
 /// Raises a located error when the text nests deeper than the native stack

@@ -4,6 +4,7 @@
 
 #include "commands/ExprScriptFunction.h"
 #include "commands/GrfPredefinedProcedure.h"
+#include "commands/Language.h"
 #include "core/DtaGlobalProject.h"
 #include "core/Tracing.h"
 #include "core/UtlTextStream.h"
@@ -91,8 +92,12 @@ void DtaScript::parsePreprocessorDirective(const std::string& directive, UtlText
         std::string module;
         if (!stream.readIdentifier(module))
             fail(stream, "syntax error: module name expected as a constant string");
-        fail(stream,
-             "unable to load library '" + module + "': external modules are not available in this build");
+        auto use = language().usePackage;
+        if (use == nullptr)
+            fail(stream,
+                 "unable to load library '" + module + "': external modules are not available in this build");
+        use(module, block);
+        return;
     }
     if (directive == "#line") return parseLineDirective(stream);
     if (directive == "#syntax") return parseSyntaxDirective(stream, block);

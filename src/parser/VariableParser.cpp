@@ -3,6 +3,7 @@
 // every call, each argument read by the kind of the parameter it fills.
 #include "commands/ExprScriptFunction.h"
 #include "commands/GrfBlock.h"
+#include "commands/Language.h"
 #include "core/ConsoleHandlers.h"
 #include "core/DtaGlobalProject.h"
 #include "core/Tracing.h"
@@ -75,9 +76,15 @@ std::unique_ptr<ExprScriptVariable> DtaScript::parseVariableOrMethodCall(
             variable->setEvaluatedExpression(std::move(nameExpression));
             return variable;
         }
-        if (stream.readIfEqualTo("::"))
-            fail(stream, "unknown module '" + name + "'; type '#use' to load the dynamic library");
-        start = std::make_unique<ExprScriptVariable>(name);
+        DynPackage* module = nullptr;
+        if (stream.readIfEqualTo("::")) {
+            module = findModule(stream, name);
+            skip(stream);
+            std::string member;
+            if (!stream.readIdentifier(member)) fail(stream, "variable name expected after '" + name + "::'");
+            name = std::move(member);
+        }
+        start = std::make_unique<ExprScriptVariable>(name, module);
     }
     const std::string& firstName = start->getName();
     if (!firstName.empty() && start->getModule() == nullptr && trialDepth_ == 0 && warnUndeclaredVariables &&

@@ -1,0 +1,96 @@
+// Modules from scripts, through the real launcher: `#use`, calls with text and
+// node arguments, module variables read and written, and the parse errors.
+// The launcher runs in the test modules' folder, where `#use` finds them.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct Outcome {
+    std::string output;
+    int status;
+};
+
+Outcome runScript(const std::string& text) {
+    std::string file = "launcher-" + std::to_string(::getpid()) + ".qfs";
+    std::ofstream(std::string(QF_TEST_MODULES) + "/" + file, std::ios::binary) << text;
+    std::string command = std::string("cd '") + QF_TEST_MODULES + "' && '" + QF_LAUNCHER + "' " + file +
+                          " -nologo < /dev/null 2>&1";
+    Outcome run{"", -1};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe != nullptr) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            run.output.append(buffer, n);
+        int status = pclose(pipe);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    std::remove((std::string(QF_TEST_MODULES) + "/" + file).c_str());
+    return run;
+}
+
+TEST(ModulesFromScripts, CallsNodesAndVariablesOfTheCAndCppModules) {
+    Outcome run = runScript(R"(#use cmod
+#use cppmod
+#use cmod
+traceLine(cmod::hello());
+traceLine(cmod :: describe("x" + 1));
+local t;
+cmod::fill(t);
+traceLine(t + " " + t.count + " " + t#[0]);
+cmod::bump();
+traceLine("counter " + cmod::counter);
+cmod::counter = 10;
+traceLine("bumped " + cmod::bump() + " " + cmod::counter);
+cppmod::wrap(t.w, 3);
+traceLine("wrapped " + t.w);
+function f() { return cmod::describe("in f"); }
+traceLine(f());
+)");
+    EXPECT_EQ(run.output, "hello from cmod\n[x1]\nfilled 42 zero\ncounter 1\nbumped 11 11\nwrapped value 3\n"
+                          "[in f]\n");
+    EXPECT_EQ(run.status, 0);
+}
+
+TEST(ModulesFromScripts, AnErrorOfTheModuleIsCaught) {
+    Outcome run =
+        runScript("#use cmod\ntry { cmod::fail(\"boom\"); } catch(e) { traceLine(\"caught \" + e); }\n");
+    EXPECT_EQ(run.output.rfind("caught boom", 0), 0u) << run.output;
+    EXPECT_NE(run.output.find("\"cmodqf.dll\""), std::string::npos) << run.output;
+    EXPECT_EQ(run.status, 0);
+}
+
+TEST(ModulesFromScripts, ParseErrors) {
+    struct Case {
+        const char* script;
+        const char* message;
+    } cases[] = {
+        {"m::f(1);\n", "line 1, unknown module 'm'; type '#use' to load the dynamic library"},
+        {"local x = m::v;\n", "line 1, unknown module 'm'; type '#use' to load the dynamic library"},
+        {"#use cmod\ncmod::nosuch(1);\n",
+         "line 2, the module 'cmod' doesn't export the function 'cmod::nosuch'"},
+        {"#use cmod\nlocal x = cmod::nope();\n",
+         "line 2, the module 'cmod' doesn't export the function 'cmod::nope'"},
+        {"#use cmod\ntraceLine(cmod::nosuch);\n",
+         "line 2, the module 'cmod' doesn't export the variable 'cmod::nosuch'"},
+        {"#use cmod\ncmod::nosuch.a = 1;\n",
+         "line 2, the module 'cmod' doesn't export the variable 'cmod::nosuch'"},
+        {"#use cmod\ncmod::;\n", "line 2, function or variable name expected after 'cmod::'"},
+        {"#use \"cmod\"\n", "line 1, syntax error: module name expected as a constant string"},
+        {"#use nomod\n", "unable to load library 'nomodqf_d.dll'"},
+    };
+    for (const Case& c : cases) {
+        Outcome run = runScript(c.script);
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.script << run.output;
+        EXPECT_EQ(run.status, 255) << c.script;
+    }
+}
+
+} // namespace
