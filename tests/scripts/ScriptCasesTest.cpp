@@ -162,6 +162,30 @@ void PrintTo(const ScriptCase& c, std::ostream* out) {
     *out << c.topic << " / " << c.name;
 }
 
+// What a case cannot know beforehand, such as an elapsed time, is written
+// "<number>" in its expected output and matches any run of decimal digits.
+std::string maskNumbers(const std::string& expected, const std::string& actual) {
+    static const std::string hole = "<number>";
+    std::string masked;
+    std::size_t e = 0, a = 0;
+    while (e < expected.size()) {
+        if (expected.compare(e, hole.size(), hole) == 0) {
+            std::size_t digits = a;
+            while (digits < actual.size() && actual[digits] >= '0' && actual[digits] <= '9')
+                ++digits;
+            if (digits == a) return actual; // no number there: let the comparison show it
+            masked += hole;
+            e += hole.size();
+            a = digits;
+        } else {
+            if (a >= actual.size() || actual[a] != expected[e]) return masked + actual.substr(a);
+            masked += actual[a++];
+            ++e;
+        }
+    }
+    return masked + actual.substr(a);
+}
+
 class ScriptCaseTest : public testing::TestWithParam<ScriptCase> {};
 
 TEST_P(ScriptCaseTest, Runs) {
@@ -199,7 +223,8 @@ TEST_P(ScriptCaseTest, Runs) {
     int status = pclose(pipe);
     int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     fs::remove_all(directory);
-    EXPECT_EQ(withoutCarriageReturns(output), c.expectedOutput) << "case: " << c.topic << " / " << c.name;
+    EXPECT_EQ(maskNumbers(c.expectedOutput, withoutCarriageReturns(output)), c.expectedOutput)
+        << "case: " << c.topic << " / " << c.name;
     EXPECT_EQ(code, c.expectedStatus) << "case: " << c.topic << " / " << c.name;
 }
 
