@@ -12,6 +12,25 @@ namespace Quarnefold {
 
 class DtaScriptVariable;
 
+/// A script compiled ahead of time (translated to C++, or a Java object): it
+/// stands in for a script file. Whoever holds one does not own it.
+class EXECUTE_FUNCTION {
+public:
+    virtual ~EXECUTE_FUNCTION();
+    /// Runs the whole script in the current execution context.
+    virtual void run() = 0;
+};
+
+class KXBNFRuntimeEnvironment;
+
+/// A BNF clause compiled ahead of time. It has no destructor to run: its
+/// holder releases it by freeing its storage.
+class EXECUTE_CLAUSE {
+public:
+    /// True when the clause matched at the current input position.
+    virtual bool run(KXBNFRuntimeEnvironment& environment) = 0;
+};
+
 class KXRuntime {
 public:
     KXRuntime() = delete;
@@ -385,6 +404,30 @@ public:
                                        DtaScriptVariable* arguments);
     /// GET on the URL as it is.
     static std::string sendHTTPRequest(const std::string& URL, DtaScriptVariable* session);
+
+    // --- console and tracing ---
+    /// To the current console handler, else standard output; then to the log.
+    static int traceLine(const std::string& text);
+    static int traceText(const std::string& text);
+    /// One line of console input; the prompt is shown only without a handler.
+    static std::string inputLine(bool echo, const std::string& prompt = std::string());
+    /// A waiting key, or the empty text; never waits.
+    static std::string inputKey(bool echo);
+    /// Starts the log afresh; an empty name stops logging.
+    static int openLogFile(const std::string& file);
+    /// Raises an error whose message is the text.
+    static int error(const std::string& message);
+    /// The node and its descendants to that depth; "null" for no node.
+    static int traceObject(DtaScriptVariable* node, int depth);
+    /// The frames of local variables from `visibility` up to the project.
+    static int traceStack(DtaScriptVariable& visibility);
+    /// The running scripts, newest first.
+    static int traceEngine();
+
+    // --- command line ---
+    /// Runs a command line; no exception leaves it. Answers the exit code:
+    /// 0, the code given to `exit`, or -1 for a failed run.
+    static int entryPoint(int argc, char** argv, EXECUTE_FUNCTION* compiledScript);
 };
 
 } // namespace Quarnefold
