@@ -49,7 +49,7 @@ public:
 
 private:
     struct Block;
-    static constexpr int hashThreshold = 16;
+    static constexpr int hashThreshold = 8;
     Block* block_ = nullptr;
 };
 

@@ -76,6 +76,11 @@ DtaScriptVariable::~DtaScriptVariable() {
             if (position >= 0) array->unlink(position);
         }
     }
+    // A leaf, the common case, has nothing to hand down.
+    if (attributes_.empty() && !extra_ && !referrers_) {
+        dropValue();
+        return;
+    }
     WorkList work;
     dismantle(work);
     while (DtaScriptVariable* node = work.pop()) {
@@ -212,8 +217,7 @@ bool DtaScriptVariable::chainReaches(const DtaScriptVariable* from, const DtaScr
     return false;
 }
 
-const DtaScriptVariable* DtaScriptVariable::finalOf() const {
-    if (store_ != storeRef && store_ != storeIterator) return this;
+const DtaScriptVariable* DtaScriptVariable::finalOfChain() const {
     // Brent's cycle detection: a chain through references and iterators can
     // loop (an iterator whose current item refers back to it).
     const DtaScriptVariable* current = this;
@@ -230,14 +234,6 @@ const DtaScriptVariable* DtaScriptVariable::finalOf() const {
             length = 0;
         }
     }
-}
-
-DtaScriptVariable* DtaScriptVariable::getFinalNode() {
-    return const_cast<DtaScriptVariable*>(finalOf());
-}
-
-const DtaScriptVariable* DtaScriptVariable::getFinalNode() const {
-    return finalOf();
 }
 
 DtaScriptVariable* DtaScriptVariable::getReference() const {
@@ -396,7 +392,7 @@ int DtaScriptVariable::getIntValue() const {
 
 // --- setters ---
 
-void DtaScriptVariable::dropValue() {
+void DtaScriptVariable::releaseValue() {
     switch (store_) {
     case storeHeap:
         delete[] value_.heap.data;
@@ -420,9 +416,6 @@ void DtaScriptVariable::dropValue() {
     default:
         break;
     }
-    store_ = storeNone;
-    bits_ &= static_cast<std::uint8_t>(~(intTextBit | ownIteratorBit));
-    inlineLength_ = 0;
 }
 
 void DtaScriptVariable::storeText(std::string_view text) {

@@ -107,8 +107,8 @@ public:
     DtaScriptVariable* getReference() const;
     /// Repeats `getReference` to the end; throws the cyclic-reference error
     /// when the chain loops.
-    DtaScriptVariable* getFinalNode();
-    const DtaScriptVariable* getFinalNode() const;
+    DtaScriptVariable* getFinalNode() { return const_cast<DtaScriptVariable*>(finalOf()); }
+    const DtaScriptVariable* getFinalNode() const { return finalOf(); }
     /// The node's own iterator, not followed; null for other kinds.
     DtaArrayIterator* getIterator() const;
     DtaIteratorSlot* getIteratorSlot() const;
@@ -356,11 +356,22 @@ private:
         if (DtaNodeListenerBag* bag = listeners()) bag->notify(f);
     }
     void storeText(std::string_view text);
-    void dropValue();
+    /// Most values own nothing: only a heap text, a reference, an iterator or
+    /// an external value need the out-of-line release.
+    void dropValue() {
+        if (store_ >= storeHeap && store_ != storeInt) releaseValue();
+        store_ = storeNone;
+        bits_ &= static_cast<std::uint8_t>(~(intTextBit | ownIteratorBit));
+        inlineLength_ = 0;
+    }
+    void releaseValue();
     void linkReference(DtaScriptVariable* target);
     void unlinkReference();
     void loseReferrers();
-    const DtaScriptVariable* finalOf() const;
+    const DtaScriptVariable* finalOf() const {
+        return store_ != storeRef && store_ != storeIterator ? this : finalOfChain();
+    }
+    const DtaScriptVariable* finalOfChain() const;
     const char* ownText() const;
     std::uint32_t ownLength() const;
     DtaArrayContainer& ensureArray();
