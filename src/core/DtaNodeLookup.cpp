@@ -64,14 +64,25 @@ DtaScriptVariable* DtaScriptVariable::findNode(std::string_view name, bool speci
 
 DtaScriptVariable* DtaScriptVariable::findNode(NameId name, bool special, bool create,
                                                bool followReferences) {
+    // Ids above `empty` designate no special node, so the attributes come first.
+    if (name > NameTable::empty) {
+        if (DtaScriptVariable* found = ownAttribute(name, followReferences)) return found;
+        if (!special && !create) return nullptr;
+    }
+    return findBeyondAttributes(name, special, create, followReferences);
+}
+
+DtaScriptVariable* DtaScriptVariable::findBeyondAttributes(NameId name, bool special, bool create,
+                                                           bool followReferences) {
     if (name == NameTable::none || name == NameTable::empty) return this;
     if (special) {
         if (name == NameTable::project) return DtaNodeContext::projectRoot();
         if (name == NameTable::thisName) return requireThis();
         if (name == NameTable::null) return nullptr;
     }
-    if (DtaScriptVariable* found = attributes_.find(name))
-        return followReferences ? found->getFinalNode() : found;
+    if (name < NameTable::empty) {
+        if (DtaScriptVariable* found = ownAttribute(name, followReferences)) return found;
+    }
     if (special) {
         if (DtaScriptVariable* found = scopeLookup(name, create, followReferences)) return found;
     }
@@ -84,7 +95,7 @@ DtaScriptVariable* DtaScriptVariable::scopeLookup(NameId name, bool create, bool
     const DtaScriptVariable* stoppedAt = nullptr;
     if (isFrame() && !isCallFrame(this)) {
         for (DtaScriptVariable* p = parent_; p && p->isFrame(); p = p->parent_) {
-            if (DtaScriptVariable* found = p->findNode(name, false, false, followReferences)) return found;
+            if (DtaScriptVariable* found = p->ownAttribute(name, followReferences)) return found;
             if (isCallFrame(p)) {
                 stoppedAt = p;
                 break;
@@ -92,13 +103,13 @@ DtaScriptVariable* DtaScriptVariable::scopeLookup(NameId name, bool create, bool
         }
     }
     if (!stoppedAt || stoppedAt->getFrameKind() != DtaFrameKind::Clause) {
-        if (DtaScriptVariable* found = requireThis()->findNode(name, false, false, followReferences))
+        if (DtaScriptVariable* found = requireThis()->ownAttribute(name, followReferences))
             return found;
         if (stoppedAt && NameTable::liveFrameUses(name) != 0) {
             // Locals of the calling functions are invisible; say so once,
             // since scripts written for older versions relied on them.
             for (DtaScriptVariable* p = stoppedAt->parent_; p && p->isFrame(); p = p->parent_) {
-                if (p->findNode(name, false, false, followReferences)) {
+                if (p->ownAttribute(name, followReferences)) {
                     DtaNodeContext::warnOnce(
                         "since version 1.13, the scope of a local variable is restricted to the function it "
                         "is "

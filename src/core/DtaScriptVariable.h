@@ -377,7 +377,13 @@ private:
     DtaArrayContainer& ensureArray();
     DtaScriptVariable* newChild(NameId name, DtaNodeRole role);
     void unlinkAttributeAt(int i);
+    DtaScriptVariable* findBeyondAttributes(NameId name, bool special, bool create, bool followReferences);
     DtaScriptVariable* scopeLookup(NameId name, bool create, bool followReferences);
+    /// The attribute of that name, followed if asked; the name is no special one.
+    DtaScriptVariable* ownAttribute(NameId name, bool followReferences) const {
+        DtaScriptVariable* found = attributes_.find(name);
+        return found && followReferences ? found->getFinalNode() : found;
+    }
     void appendAttributeNode(DtaScriptVariable* child);
     void removeAttributeById(NameId name);
     void copyFrom(DtaScriptVariable& source, bool merge);
