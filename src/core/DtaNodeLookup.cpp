@@ -103,8 +103,7 @@ DtaScriptVariable* DtaScriptVariable::scopeLookup(NameId name, bool create, bool
         }
     }
     if (!stoppedAt || stoppedAt->getFrameKind() != DtaFrameKind::Clause) {
-        if (DtaScriptVariable* found = requireThis()->ownAttribute(name, followReferences))
-            return found;
+        if (DtaScriptVariable* found = requireThis()->ownAttribute(name, followReferences)) return found;
         if (stoppedAt && NameTable::liveFrameUses(name) != 0) {
             // Locals of the calling functions are invisible; say so once,
             // since scripts written for older versions relied on them.
