@@ -38,10 +38,6 @@ void DtaAttributeList::Block::buildHash() {
 
 static_assert(sizeof(DtaAttributeEntry) == 16);
 
-DtaAttributeList::~DtaAttributeList() {
-    clear();
-}
-
 DtaAttributeList& DtaAttributeList::operator=(DtaAttributeList&& other) noexcept {
     if (this != &other) {
         clear();
@@ -67,7 +63,7 @@ int DtaAttributeList::indexOf(const DtaScriptVariable* node) const {
     return -1;
 }
 
-void DtaAttributeList::append(NameId name, DtaScriptVariable* node) {
+void DtaAttributeList::appendSlowly(NameId name, DtaScriptVariable* node) {
     if (!block_ || block_->size == block_->capacity) {
         int capacity = block_ ? block_->capacity * 2 : 4;
         Block* grown = Block::make(capacity);

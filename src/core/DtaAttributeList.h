@@ -21,7 +21,9 @@ struct DtaAttributeEntry {
 class DtaAttributeList {
 public:
     DtaAttributeList() = default;
-    ~DtaAttributeList();
+    ~DtaAttributeList() {
+        if (block_) clear();
+    }
     DtaAttributeList(const DtaAttributeList&) = delete;
     DtaAttributeList& operator=(const DtaAttributeList&) = delete;
     DtaAttributeList(DtaAttributeList&& other) noexcept : block_(other.block_) { other.block_ = nullptr; }
@@ -53,7 +55,12 @@ public:
     /// Position of a node of the list (by identity), or -1.
     int indexOf(const DtaScriptVariable* node) const;
 
-    void append(NameId name, DtaScriptVariable* node);
+    void append(NameId name, DtaScriptVariable* node) {
+        if (block_ && block_->size < block_->capacity && !block_->hash)
+            block_->entries()[block_->size++] = {name, node};
+        else
+            appendSlowly(name, node);
+    }
     /// Removes the entry at i, keeping the order of the others.
     void erase(int i);
     /// Puts another node in place of the entry at i (same name).
@@ -79,6 +86,8 @@ private:
     static constexpr int hashThreshold = 8;
 
     int hashedIndexOf(NameId name) const;
+    /// Grows the block or keeps the hash up to date.
+    void appendSlowly(NameId name, DtaScriptVariable* node);
 
     Block* block_ = nullptr;
 };

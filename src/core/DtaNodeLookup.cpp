@@ -64,28 +64,23 @@ DtaScriptVariable* DtaScriptVariable::findNode(std::string_view name, bool speci
 
 DtaScriptVariable* DtaScriptVariable::findNode(NameId name, bool special, bool create,
                                                bool followReferences) {
-    // Ids above `empty` designate no special node, so the attributes come first.
-    if (name > NameTable::empty) {
-        if (DtaScriptVariable* found = ownAttribute(name, followReferences)) return found;
-        if (!special && !create) return nullptr;
+    if (name <= NameTable::empty) return findReservedName(name, special, create, followReferences);
+    if (DtaScriptVariable* found = ownAttribute(name, followReferences)) return found;
+    if (special) {
+        if (DtaScriptVariable* found = scopeLookup(name, create, followReferences)) return found;
     }
-    return findBeyondAttributes(name, special, create, followReferences);
+    return create ? addAttribute(name) : nullptr;
 }
 
-DtaScriptVariable* DtaScriptVariable::findBeyondAttributes(NameId name, bool special, bool create,
-                                                           bool followReferences) {
+DtaScriptVariable* DtaScriptVariable::findReservedName(NameId name, bool special, bool create,
+                                                       bool followReferences) {
     if (name == NameTable::none || name == NameTable::empty) return this;
     if (special) {
         if (name == NameTable::project) return DtaNodeContext::projectRoot();
         if (name == NameTable::thisName) return requireThis();
         if (name == NameTable::null) return nullptr;
     }
-    if (name < NameTable::empty) {
-        if (DtaScriptVariable* found = ownAttribute(name, followReferences)) return found;
-    }
-    if (special) {
-        if (DtaScriptVariable* found = scopeLookup(name, create, followReferences)) return found;
-    }
+    if (DtaScriptVariable* found = ownAttribute(name, followReferences)) return found;
     return create ? addAttribute(name) : nullptr;
 }
 

@@ -102,6 +102,13 @@ public:
     double getDoubleValue() const;
     bool getBooleanValue() const;
     int getIntValue() const;
+    /// True, giving the number, when the value (followed) is a stored integer.
+    bool holdsInt(int& value) const {
+        const DtaScriptVariable* final = finalOf();
+        if (final->store_ != storeInt) return false;
+        value = final->value_.number.value;
+        return true;
+    }
     /// One step: the target of a reference, the current item of an iterator
     /// (already followed), else null.
     DtaScriptVariable* getReference() const;
@@ -377,7 +384,8 @@ private:
     DtaArrayContainer& ensureArray();
     DtaScriptVariable* newChild(NameId name, DtaNodeRole role);
     void unlinkAttributeAt(int i);
-    DtaScriptVariable* findBeyondAttributes(NameId name, bool special, bool create, bool followReferences);
+    /// `findNode` for the ids that may designate special nodes (none to empty).
+    DtaScriptVariable* findReservedName(NameId name, bool special, bool create, bool followReferences);
     DtaScriptVariable* scopeLookup(NameId name, bool create, bool followReferences);
     /// The attribute of that name, followed if asked; the name is no special one.
     DtaScriptVariable* ownAttribute(NameId name, bool followReferences) const {
