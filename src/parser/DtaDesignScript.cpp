@@ -4,18 +4,15 @@
 
 #include "UtlException.h"
 #include "commands/GrfPredefinedProcedure.h"
+#include "core/KXExecutionContext.h"
 #include "core/Tracing.h"
 #include "core/UtlTextStream.h"
 #include "parser/ParserSupport.h"
 
 namespace Quarnefold {
 
-namespace {
-UtlTextStream* currentInput = nullptr;
-} // namespace
-
 UtlTextStream* DtaDesignScript::getCurrentInput() {
-    return currentInput;
+    return KXExecutionContext::getInputStream();
 }
 
 void DtaDesignScript::traceEngine() {
@@ -35,15 +32,12 @@ int DtaDesignScript::execute(DtaScriptVariable& thisNode) {
     const char* name = getFilenamePtr();
     auto input = std::make_unique<UtlTextStream>(name ? name : "", UtlTextStream::READ_FILE |
                                                                        UtlTextStream::SEARCH_INCLUDE_PATHS);
-    struct Install {
-        UtlTextStream* saved = currentInput;
+    // The input is current for the run and closed on every way out.
+    struct Closing {
         UtlTextStream& stream;
-        explicit Install(UtlTextStream& s) : stream(s) { currentInput = &s; }
-        ~Install() {
-            stream.close();
-            currentInput = saved;
-        }
-    } install(*input);
+        ~Closing() { stream.close(); }
+    } closing{*input};
+    KXInputStreamSwitch install(input.get());
     try {
         return DtaScript::execute(thisNode);
     } catch (const UtlException& error) {

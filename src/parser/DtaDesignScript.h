@@ -28,7 +28,7 @@ public:
     void parseInputProcedure(const std::string& name, GrfBlock& block, UtlTextStream& stream,
                              MethodCaller& methodCaller) override;
 
-    /// The input of the innermost running free-parsing script; null when none runs.
+    /// The current input of the execution context (the innermost run's input).
     static UtlTextStream* getCurrentInput();
 
 private:

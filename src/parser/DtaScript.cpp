@@ -9,6 +9,7 @@
 #include "core/DtaNodeContext.h"
 #include "core/DtaScriptVariable.h"
 #include "core/IncludePaths.h"
+#include "core/KXExecutionContext.h"
 #include "core/Tracing.h"
 #include "core/UtlScriptCallStack.h"
 #include "core/UtlTextStream.h"
@@ -38,11 +39,6 @@ namespace {
 
 // The chain of current scripts, newest first.
 DtaScript* currentScript = nullptr;
-
-std::map<std::string, EXECUTE_FUNCTION*>& compiledScripts() {
-    static std::map<std::string, EXECUTE_FUNCTION*> scripts;
-    return scripts;
-}
 
 // Line of a byte offset in a script file, 0 when it cannot be read.
 int lineOfOffset(const char* fileName, int offset) {
@@ -210,8 +206,23 @@ int DtaScript::execute(DtaScriptVariable& thisNode) {
 
 void DtaScript::parseStream(UtlTextStream& stream, bool debug, const std::string& quantifyFile) {
     GrfBlock* target = &block_;
-    if (!quantifyFile.empty()) fail(stream, "the profiler is not available in this build");
-    if (debug) fail(stream, "the debugger is not available in this build");
+    // The contexts carry no source location.
+    if (!quantifyFile.empty()) {
+        if (profilerFactory == nullptr) fail(stream, "the profiler is not available in this build");
+        ExprPtr reportFile;
+        if (quantifyFile != "true") reportFile = std::make_unique<ExprScriptConstant>(quantifyFile);
+        auto profiler = profilerFactory(target, std::move(reportFile));
+        GrfBlock* next = profiler.get();
+        target->add(std::move(profiler));
+        target = next;
+    }
+    if (debug) {
+        if (debuggerFactory == nullptr) fail(stream, "the debugger is not available in this build");
+        auto debugger = debuggerFactory(target);
+        GrfBlock* next = debugger.get();
+        target->add(std::move(debugger));
+        target = next;
+    }
     parseScript(stream, *target);
 }
 
@@ -328,16 +339,13 @@ DtaScript::FunctionScope::~FunctionScope() {
 
 // --- registries ----------------------------------------------------------------------------
 
+// One registry of compiled scripts for the whole library: the execution context's.
 void DtaScript::registerCompiledScript(const char* name, EXECUTE_FUNCTION* script) {
-    if (name != nullptr) compiledScripts()[name] = script;
+    if (name != nullptr) KXExecutionContext::registerScript(name, script);
 }
 
 EXECUTE_FUNCTION* DtaScript::getRegisteredScript(const char* fileName) {
-    if (fileName == nullptr) return nullptr;
-    std::string_view name(fileName);
-    name = name.substr(0, name.find('.'));
-    auto found = compiledScripts().find(std::string(name));
-    return found == compiledScripts().end() ? nullptr : found->second;
+    return KXExecutionContext::getRegisteredScript(fileName);
 }
 
 std::vector<std::string>& DtaScript::externalFunctions() {

@@ -189,6 +189,13 @@ public:
     /// registers itself in the project; installed by template generation.
     static inline std::unique_ptr<GrfFunction> (*hookFactory)(bool writefile, GrfBlock* parent) = nullptr;
 
+    /// The debugger and profiler contexts (`debug`, `quantify`, and the
+    /// command line's -debug and -quantify); installed by the tools floor. A
+    /// null report file sends the profiler's report to the console.
+    static inline std::unique_ptr<GrfBlock> (*debuggerFactory)(GrfBlock* parent) = nullptr;
+    static inline std::unique_ptr<GrfBlock> (*profilerFactory)(GrfBlock* parent,
+                                                               ExprPtr reportFile) = nullptr;
+
     /// A procedure call after its name, by the kinds of its row's parameters.
     void parseProcedureCall(const Builtin& row, GrfBlock& block, UtlTextStream& stream,
                             MethodCaller& methodCaller);

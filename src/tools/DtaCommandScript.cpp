@@ -70,13 +70,9 @@ bool DtaCommandScript::checkArguments(int argc, char** argv, EXECUTE_FUNCTION* c
     if (platform::getEnvironment("GATEWAY_INTERFACE", gateway) &&
         platform::getEnvironment("REQUEST_METHOD", method))
         commandLineError("CGI mode needs template generation, which is not available in this build");
-    if (argc == 2 && std::string_view(argv[1]).substr(0, 5) == "-cut=")
-        commandLineError("the '-cut=' form of the command line is not available in this build");
+    if (argc == 2 && argv[1] != nullptr && std::string_view(argv[1]).substr(0, 5) == "-cut=")
+        return parseSplitArgument(argv[1], compiledScript);
     return parseCommandLine(argc, argv, compiledScript);
-}
-
-bool DtaCommandScript::loadCommandsFile(const std::string&, EXECUTE_FUNCTION*) {
-    commandLineError("commands files are not available in this build");
 }
 
 void DtaCommandScript::setMode(int mode, const char* option) {

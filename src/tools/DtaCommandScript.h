@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "parser/DtaScript.h"
 
@@ -57,6 +58,11 @@ public:
     const std::string& getQuantifyFile() const { return quantifyFile_; }
 
 private:
+    /// "-cut=" + lengths separated by '|' + a blank + the arguments' text.
+    bool parseSplitArgument(const char* argument, EXECUTE_FUNCTION* compiledScript);
+    /// Runs the options of a built argument vector (element 0 unused).
+    bool checkBuiltArguments(std::vector<std::string>& arguments, EXECUTE_FUNCTION* compiledScript,
+                             bool split);
     void setMode(int mode, const char* option);
     /// The text of the one-line script of a file mode, empty for a leader script.
     std::string oneLineScript() const;

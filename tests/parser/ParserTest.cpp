@@ -234,3 +234,40 @@ TEST(Parser, HooksTakeTheirParametersAndAreDefinedOnce) {
 
 } // namespace
 } // namespace Quarnefold
+
+namespace Quarnefold {
+namespace {
+
+TEST(Parser, DebugAndQuantifyWrapTheirBodiesInTheToolsContexts) {
+    EXPECT_EQ(parseError("debug {}"),
+              "line 1, statement 'debug' needs the debugger, which is not available in this build");
+    static bool reportGiven = false;
+    DtaScript::debuggerFactory = [](GrfBlock* parent) { return std::make_unique<GrfBlock>(parent); };
+    DtaScript::profilerFactory = [](GrfBlock* parent, ExprPtr file) {
+        reportGiven = file != nullptr;
+        return std::make_unique<GrfBlock>(parent);
+    };
+    {
+        Parsed p("debug { traceLine(1); traceLine(2); } quantify(\"r.htm\") traceLine(3);");
+        ASSERT_EQ(p.script.getBlock().getCommandCount(), 2);
+        EXPECT_EQ(dynamic_cast<GrfBlock&>(*p.command(0)).getCommandCount(), 2);
+        EXPECT_EQ(dynamic_cast<GrfBlock&>(*p.command(1)).getCommandCount(), 1);
+        EXPECT_TRUE(reportGiven);
+    }
+    {
+        // The command line's -quantify then -debug nest the script inside both.
+        KXQuietOutput quiet;
+        DtaScript script(nullptr, nullptr);
+        UtlTextStream stream{std::string_view("traceLine(1);")};
+        script.parseStream(stream, true, "true");
+        EXPECT_FALSE(reportGiven);
+        auto& profiler = dynamic_cast<GrfBlock&>(*script.getBlock().getCommand(0));
+        auto& debugger = dynamic_cast<GrfBlock&>(*profiler.getCommand(0));
+        EXPECT_EQ(debugger.getCommandCount(), 1);
+    }
+    DtaScript::debuggerFactory = nullptr;
+    DtaScript::profilerFactory = nullptr;
+}
+
+} // namespace
+} // namespace Quarnefold

@@ -1,0 +1,293 @@
+#include "template/DtaOutputFile.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "UtlException.h"
+#include "core/CanonicalPath.h"
+#include "core/DtaGlobalProject.h"
+#include "core/UtlTextStream.h"
+#include "platform/FileSystem.h"
+#include "platform/WorkingDirectory.h"
+#include "template/DtaGeneration.h"
+#include "template/DtaSharpTagsHandler.h"
+#include "template/GenerationHeader.h"
+
+namespace Quarnefold {
+
+int DtaOutputFile::generationDepth = 0;
+int DtaOutputFile::maximumDepth = 1000;
+
+namespace {
+
+UtlTextStream* ownCurrentOutput = nullptr;
+UtlTextStream** currentOutputSlot = &ownCurrentOutput;
+std::vector<DtaOutputFile*> active;
+
+/// The name under which the report records a generated file. Only a missing
+/// name is looked up along the include paths: opening an existing one to test
+/// it would block on a FIFO.
+std::string canonicalPathOf(const std::string& name) {
+    if (UtlTextStream::existVirtualFile(name)) return name;
+    std::string path = name;
+    std::string found;
+    if (!platform::existsPath(name) && UtlTextStream::existInputFileFromIncludePath(name, found))
+        path = found;
+    if (UtlTextStream::existVirtualFile(path)) return path;
+    std::string directory;
+    int error = 0;
+    if (!platform::getCurrentDirectory(directory, error)) return path;
+    return computeCanonicalPath(path, directory);
+}
+
+} // namespace
+
+UtlTextStream*& DtaOutputFile::currentOutput() {
+    return *currentOutputSlot;
+}
+
+void DtaOutputFile::setCurrentOutputSlot(UtlTextStream** slot) {
+    currentOutputSlot = slot != nullptr ? slot : &ownCurrentOutput;
+}
+
+const std::vector<DtaOutputFile*>& DtaOutputFile::activeOutputFiles() {
+    return active;
+}
+
+DtaOutputFile::DtaOutputFile(DtaPatternScript* script) : script_(script) {}
+
+DtaOutputFile::~DtaOutputFile() {
+    // An output file that dies with generations open (its script was freed by
+    // a failure further up) must leave nothing of them installed.
+    while (!generations_.empty())
+        finish(generations_.back()->madeCurrent, generations_.back()->previousOutput);
+}
+
+void DtaOutputFile::finish(bool restoreOutput, UtlTextStream* previousOutput) {
+    DtaGeneration& generation = *generations_.back();
+    if (restoreOutput && generation.madeCurrent) {
+        currentOutput() = previousOutput;
+        auto found = std::find(active.rbegin(), active.rend(), this);
+        if (found != active.rend()) active.erase(std::next(found).base());
+    }
+    --generationDepth;
+    generations_.pop_back();
+}
+
+void DtaOutputFile::checkDepth() {
+    // A template that generates itself would otherwise nest until the native stack ends.
+    if (generationDepth >= maximumDepth)
+        throw UtlException(
+            "stack overflow! You may increase the stack reserved for function calls with option "
+            "'-stack'.");
+}
+
+UtlTextStream* DtaOutputFile::openGenerate(bool makeCurrent, const char* outputFile,
+                                           UtlTextStream*& previousOutput) {
+    checkDepth();
+    auto generation = std::make_unique<DtaGeneration>();
+    generation->output = std::make_unique<UtlTextStream>();
+    if (outputFile != nullptr) {
+        generation->toFile = true;
+        generation->fileName = outputFile;
+        generation->output->setFileName(outputFile);
+        loadFormerContent(*generation, outputFile, false);
+        generation->rescanFormerContent = true;
+    } else {
+        generation->formerContent = std::make_unique<UtlTextStream>();
+    }
+    generation->areaOutput = generation->output.get();
+    generation->output->setOwner(currentOutput());
+    generation->headerCommentBegin = DtaGlobalProject::getInstance().getCommentBegin();
+    generation->output->writeString(composeGenerationHeader(scriptFileName_));
+    UtlTextStream* output = generation->output.get();
+    generation->madeCurrent = makeCurrent;
+    generation->previousOutput = currentOutput();
+    if (makeCurrent) {
+        previousOutput = currentOutput();
+        currentOutput() = output;
+        active.push_back(this);
+    }
+    generation->depth = ++generationDepth;
+    generations_.push_back(std::move(generation));
+    return output;
+}
+
+UtlTextStream* DtaOutputFile::openAppend(bool makeCurrent, const char* outputFile,
+                                         UtlTextStream*& previousOutput) {
+    auto generation = std::make_unique<DtaGeneration>();
+    generation->headerCommentBegin = DtaGlobalProject::getInstance().getCommentBegin();
+    generation->output = std::make_unique<UtlTextStream>();
+    if (outputFile != nullptr) {
+        generation->toFile = true;
+        generation->fileName = outputFile;
+        generation->output->setFileName(outputFile);
+        loadFormerContent(*generation, outputFile, true);
+        if (generation->formerContent != nullptr) generation->output->copy(*generation->formerContent, 0, -1);
+    }
+    generation->areaOutput = generation->output.get();
+    UtlTextStream* output = generation->output.get();
+    generation->madeCurrent = makeCurrent;
+    generation->previousOutput = currentOutput();
+    if (makeCurrent) {
+        previousOutput = currentOutput();
+        currentOutput() = output;
+        active.push_back(this);
+    }
+    generation->depth = ++generationDepth;
+    generations_.push_back(std::move(generation));
+    return output;
+}
+
+std::string DtaOutputFile::closeGenerate(bool restoreOutput, const char* outputFile,
+                                         UtlTextStream* previousOutput) {
+    std::string result;
+    try {
+        DtaGeneration& generation = innermost();
+        appendRemainingProtectedAreas();
+        writeGeneratedFile(outputFile);
+        if (outputFile == nullptr) {
+            std::string_view text = generation.output->view();
+            result.assign(text.substr(0, std::min(text.size(), text.find('\0'))));
+        }
+        generation.output->close();
+    } catch (...) {
+        if (!generations_.empty()) finish(restoreOutput, previousOutput);
+        throw;
+    }
+    finish(restoreOutput, previousOutput);
+    return result;
+}
+
+std::string DtaOutputFile::onCatchedException(bool restoreOutput, UtlTextStream* previousOutput,
+                                              const UtlException* exception) {
+    if (!generations_.empty()) finish(restoreOutput, previousOutput);
+    if (exception != nullptr) throw UtlException(exception->getTraceStack(), exception->getMessage(), false);
+    return std::string();
+}
+
+int DtaOutputFile::generate(const char* outputFile, const Body& body) {
+    if (outputFile == nullptr)
+        throw UtlException("internal error in 'DtaOutputFile::generate()': no output file");
+    std::string canonicalPath = canonicalPathOf(outputFile);
+    UtlTextStream* previous = nullptr;
+    openGenerate(true, outputFile, previous);
+    int code = 0;
+    try {
+        code = body();
+    } catch (const UtlException& error) {
+        onCatchedException(true, previous, &error);
+    } catch (...) {
+        onCatchedException(true, previous, nullptr);
+        throw;
+    }
+    closeGenerate(true, outputFile, previous);
+    if (!canonicalPath.empty() && !scriptFileName_.empty())
+        DtaGlobalProject::getInstance().addGeneratedFile(canonicalPath, scriptFileName_);
+    return code;
+}
+
+int DtaOutputFile::generateString(std::string& output, const Body& body) {
+    UtlTextStream* previous = nullptr;
+    openGenerate(true, nullptr, previous);
+    generations_.back()->formerContent->writeString(output);
+    int code = 0;
+    try {
+        code = body();
+    } catch (const UtlException& error) {
+        onCatchedException(true, previous, &error);
+    } catch (...) {
+        onCatchedException(true, previous, nullptr);
+        throw;
+    }
+    if (code >= 1 && code <= 3) code = 0;
+    output = closeGenerate(true, nullptr, previous);
+    return code;
+}
+
+int DtaOutputFile::expand(const char* outputFile, const MarkupBody& body) {
+    if (outputFile == nullptr)
+        throw UtlException("internal error in 'DtaOutputFile::expand()': no output file");
+    checkDepth();
+    std::string canonicalPath = canonicalPathOf(outputFile);
+    auto owned = std::make_unique<DtaGeneration>();
+    owned->toFile = true;
+    owned->fileName = outputFile;
+    loadFormerContent(*owned, outputFile, true);
+    if (owned->formerContent == nullptr)
+        throw UtlException("unable to open marked file \"" + std::string(outputFile) + "\"");
+    owned->headerCommentBegin = DtaGlobalProject::getInstance().getCommentBegin();
+    owned->output = std::make_unique<UtlTextStream>();
+    owned->output->setFileName(outputFile);
+    owned->areaOutput = owned->output.get();
+    owned->madeCurrent = true;
+    owned->previousOutput = currentOutput();
+    UtlTextStream* previous = currentOutput();
+    currentOutput() = owned->output.get();
+    active.push_back(this);
+    owned->depth = ++generationDepth;
+    generations_.push_back(std::move(owned));
+    DtaGeneration& generation = *generations_.back();
+    UtlTextStream& former = *generation.formerContent;
+    UtlTextStream& output = *generation.output;
+    DtaGlobalProject& project = DtaGlobalProject::getInstance();
+    int code = 0;
+    try {
+        int copied = 0;
+        if (!project.getCommentBegin().empty()) {
+            DtaSharpTagsHandler handler(&former);
+            DtaSharpTagsHandlerImpl& markers = handler.impl();
+            for (int before = former.getInputLocation(); markers.findExpansionMarkup();
+                 before = former.getInputLocation()) {
+                if (former.getInputLocation() <= before)
+                    throw UtlException(former,
+                                       "the generation tags handler found a markup without moving forward");
+                std::string script;
+                std::string data;
+                bool haveScript = false;
+                bool haveData = false;
+                for (bool progress = true; progress;) {
+                    progress = false;
+                    if (!haveScript && markers.readMarkupScript(script)) progress = haveScript = true;
+                    if (!haveData && markers.readMarkupData(data)) progress = haveData = true;
+                }
+                project.setMarkupValue(data);
+                output.copy(former, copied, former.getInputLocation() - copied);
+                // Each markup has areas of its own, read from its former text.
+                generation.areas.clear();
+                generation.areas.recoverMarkupProtectedAreas(handler);
+                copied = former.getInputLocation();
+                UtlTextStream markupText;
+                markupText.setFileName(outputFile);
+                markupText.setOwner(&output);
+                currentOutput() = &markupText;
+                generation.areaOutput = &markupText;
+                markers.writeMarkupBegin(output);
+                code = body(script, output.getOutputLocation());
+                appendRemainingProtectedAreas();
+                output.writeStream(markupText);
+                markers.writeMarkupEnd(output);
+                generation.areaOutput = &output;
+                currentOutput() = nullptr;
+                former.setInputLocation(copied);
+            }
+        }
+        output.copy(former, copied, former.getSize() - copied);
+        writeGeneratedFile(outputFile);
+        output.close();
+    } catch (const UtlException& error) {
+        finish(true, previous);
+        std::string script = scriptFileName_.empty() ? std::string("(unknown)") : scriptFileName_;
+        throw UtlException(error.getTraceStack(),
+                           "\"" + script + "\":" + UtlTextStream::endOfLine + error.getMessage(), false);
+    } catch (...) {
+        finish(true, previous);
+        throw;
+    }
+    finish(true, previous);
+    if (!canonicalPath.empty() && !scriptFileName_.empty())
+        DtaGlobalProject::getInstance().addGeneratedFile(canonicalPath, scriptFileName_);
+    return code;
+}
+
+} // namespace Quarnefold

@@ -1,0 +1,131 @@
+// The writer of generated outputs. A generation opens on an output file: the
+// former content of the file is loaded and its protected areas read, the new
+// text is written into a stream that becomes the current output, and when the
+// template is done the areas it did not place are appended, the new text is
+// compared with the former one and the file is written only when something
+// changed, through a temporary copy and the writefile and readonly hooks.
+//
+// Every open generation has its own state, stacked on the output file, so a
+// template that re-enters its own script while a generation is open keeps
+// the areas of each file apart. Every way out of a generation, failures
+// included, puts back the current output, the active list and the depth, and
+// forgets the areas read.
+#pragma once
+
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "template/DtaProtectedAreasBag.h"
+
+namespace Quarnefold {
+
+class DtaPatternScript;
+class UtlException;
+class UtlTextStream;
+struct DtaGeneration;
+
+class DtaOutputFile {
+public:
+    /// What runs the template: answers its interruption code.
+    using Body = std::function<int()>;
+    /// Runs the template for one markup of an expansion: the markup's embedded
+    /// script (empty: the template itself) and the output position of the markup.
+    using MarkupBody = std::function<int(const std::string& scriptText, int position)>;
+
+    /// Unless the project runs fast, a named copy of each new text is kept in
+    /// the directory that TEMP, else TMP, names.
+    explicit DtaOutputFile(DtaPatternScript* script = nullptr);
+    ~DtaOutputFile();
+    DtaOutputFile(const DtaOutputFile&) = delete;
+    DtaOutputFile& operator=(const DtaOutputFile&) = delete;
+
+    DtaPatternScript* getScript() const { return script_; }
+    /// The template's file, written into generation headers and records.
+    const std::string& getScriptFileName() const { return scriptFileName_; }
+    void setScriptFileName(const std::string& name) { scriptFileName_ = name; }
+
+    // --- opening and closing -----------------------------------------------------
+
+    /// Opens a generation into `outputFile` (null: into a string) and answers
+    /// its output stream. With `makeCurrent`, the current output goes into
+    /// `previousOutput` and the new one takes its place. A former file that
+    /// exists but cannot be read stops the generation, as does a directory;
+    /// only a missing file counts as new.
+    UtlTextStream* openGenerate(bool makeCurrent, const char* outputFile, UtlTextStream*& previousOutput);
+    /// Opens a generation that appends to `outputFile`: no areas, no header.
+    UtlTextStream* openAppend(bool makeCurrent, const char* outputFile, UtlTextStream*& previousOutput);
+    /// Appends the unplaced areas, writes the file when it changed, and closes
+    /// the generation; answers the generated text for a string (cut at its
+    /// first NUL), else "".
+    std::string closeGenerate(bool restoreOutput, const char* outputFile, UtlTextStream* previousOutput);
+    /// Abandons the innermost generation without writing anything; with an
+    /// exception, throws a copy of it. Answers "".
+    std::string onCatchedException(bool restoreOutput, UtlTextStream* previousOutput,
+                                   const UtlException* exception);
+
+    // --- whole generations ---------------------------------------------------------
+
+    /// Generates `outputFile` with `body`; answers its interruption code.
+    int generate(const char* outputFile, const Body& body);
+    /// `output` holds the former text on entry and the generated text on
+    /// return; interruption codes 1 to 3 are answered as 0.
+    int generateString(std::string& output, const Body& body);
+    /// Regenerates the text after each markup of an existing file, keeping
+    /// the rest of the file; answers the code of the last markup.
+    int expand(const char* outputFile, const MarkupBody& body);
+
+    // --- protected areas of the innermost generation ------------------------------
+
+    /// Places the area at the output location. Throws "protected area called
+    /// \"N\" has already been generated".
+    void writeProtectedArea(const std::string& name);
+    void populateProtectedArea(const std::string& name, const std::string& text);
+    std::string getProtectedArea(const std::string& name);
+    void setProtectedArea(const std::string& name, const std::string& text);
+    bool removeProtectedArea(const std::string& name);
+    void getProtectedAreaKeys(std::list<std::string>& names);
+    void remainingProtectedAreas(std::list<std::string>& names);
+    /// Places every area not placed yet at the end of the output, after the
+    /// banner, then forgets them all.
+    void appendRemainingProtectedAreas();
+
+    /// The write-back of the innermost generation into `outputFile`.
+    void writeGeneratedFile(const char* outputFile);
+
+    /// Whether a generation is open on this output file.
+    bool isOpen() const { return !generations_.empty(); }
+
+    // --- process-wide state ------------------------------------------------------
+
+    /// Generations open at a time; it numbers the temporary copies.
+    static int generationDepth;
+    /// Generations that may be open at a time: the "-stack" limit.
+    static int maximumDepth;
+    /// The current output stream of the runtime; the runtime may point it at
+    /// its own variable.
+    static UtlTextStream*& currentOutput();
+    static void setCurrentOutputSlot(UtlTextStream** slot);
+    /// The output files whose output is current, innermost last; the runtime's
+    /// area procedures act on the last one.
+    static const std::vector<DtaOutputFile*>& activeOutputFiles();
+
+private:
+    static void checkDepth();
+    DtaGeneration& innermost();
+    /// Reads the areas again when the markers changed since they were read.
+    void refreshAreas(DtaGeneration& generation);
+    void writeArea(DtaGeneration& generation, const std::string& name);
+    /// Puts back what the innermost generation installed and drops it.
+    void finish(bool restoreOutput, UtlTextStream* previousOutput);
+    void loadFormerContent(DtaGeneration& generation, const std::string& outputFile, bool forExpansion);
+    void writeBack(DtaGeneration& generation, const std::string& outputFile);
+
+    DtaPatternScript* script_;
+    std::string scriptFileName_;
+    std::vector<std::unique_ptr<DtaGeneration>> generations_;
+};
+
+} // namespace Quarnefold
