@@ -22,12 +22,6 @@ bool isCallFrame(const DtaScriptVariable* node) {
 
 } // namespace
 
-DtaScriptVariable* DtaScriptVariable::newChild(NameId name, DtaNodeRole role) {
-    auto* child = new DtaScriptVariable(this, name);
-    child->role_ = static_cast<std::uint8_t>(role);
-    return child;
-}
-
 void DtaScriptVariable::appendAttributeNode(DtaScriptVariable* child) {
     attributes_.append(child->name_, child);
     if (isFrame()) NameTable::addFrameUse(child->name_);

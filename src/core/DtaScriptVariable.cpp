@@ -52,17 +52,6 @@ DtaScriptVariable::DtaScriptVariable(DtaScriptVariable* parent, const char* name
     init(parent, name ? NameTable::intern(name) : NameTable::none);
 }
 
-DtaScriptVariable::DtaScriptVariable(DtaScriptVariable* parent, NameId name) {
-    init(parent, name);
-}
-
-void DtaScriptVariable::init(DtaScriptVariable* parent, NameId name) {
-    parent_ = parent;
-    name_ = name;
-    frameKind_ = static_cast<std::uint8_t>(NameTable::frameKind(name));
-    value_.inlineText[0] = '\0';
-}
-
 DtaScriptVariable::~DtaScriptVariable() {
     // A node deleted while still listed by its parent leaves the list first,
     // so that the parent never holds a dangling child.
@@ -93,14 +82,6 @@ DtaScriptVariable::~DtaScriptVariable() {
         node->dismantle(work);
         delete node; // empty by now: its own destructor finds nothing to do
     }
-}
-
-void* DtaScriptVariable::operator new(std::size_t size) {
-    return DtaNodePool::allocate(size);
-}
-
-void DtaScriptVariable::operator delete(void* p, std::size_t size) noexcept {
-    DtaNodePool::release(p, size);
 }
 
 void DtaScriptVariable::dismantle(WorkList& work) {

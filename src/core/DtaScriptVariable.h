@@ -25,6 +25,7 @@
 #include "core/DtaAttributeList.h"
 #include "core/DtaExternalValueNode.h"
 #include "core/DtaNodeListener.h"
+#include "core/DtaNodePool.h"
 #include "core/Name.h"
 
 namespace Quarnefold {
@@ -54,7 +55,7 @@ public:
     DtaScriptVariable(DtaScriptVariable* parent, const std::string& name);
     DtaScriptVariable(DtaScriptVariable* parent, const char* name);
     /// The same with an interned name; the fast path for frames and the parser.
-    DtaScriptVariable(DtaScriptVariable* parent, NameId name);
+    DtaScriptVariable(DtaScriptVariable* parent, NameId name) { init(parent, name); }
     /// Tells the listeners, destroys the subtree without recursion and leaves
     /// every referrer without value. Only for nodes that nobody pins.
     ~DtaScriptVariable();
@@ -62,8 +63,8 @@ public:
     DtaScriptVariable& operator=(const DtaScriptVariable&) = delete;
 
     /// Nodes made with new come from a pool (plain new under sanitizers).
-    static void* operator new(std::size_t size);
-    static void operator delete(void* p, std::size_t size) noexcept;
+    static void* operator new(std::size_t size) { return DtaNodePool::allocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { DtaNodePool::release(p, size); }
 
     // --- identity ---
 
@@ -355,7 +356,12 @@ private:
         std::unique_ptr<DtaNodeListenerBag> listeners;
     };
 
-    void init(DtaScriptVariable* parent, NameId name);
+    void init(DtaScriptVariable* parent, NameId name) {
+        parent_ = parent;
+        name_ = name;
+        frameKind_ = static_cast<std::uint8_t>(NameTable::frameKind(name));
+        value_.inlineText[0] = '\0';
+    }
     Extra& extra();
     DtaNodeListenerBag* listeners() const { return extra_ ? extra_->listeners.get() : nullptr; }
     template <class F>
@@ -382,7 +388,11 @@ private:
     const char* ownText() const;
     std::uint32_t ownLength() const;
     DtaArrayContainer& ensureArray();
-    DtaScriptVariable* newChild(NameId name, DtaNodeRole role);
+    DtaScriptVariable* newChild(NameId name, DtaNodeRole role) {
+        auto* child = new DtaScriptVariable(this, name);
+        child->role_ = static_cast<std::uint8_t>(role);
+        return child;
+    }
     void unlinkAttributeAt(int i);
     /// `findNode` for the ids that may designate special nodes (none to empty).
     DtaScriptVariable* findReservedName(NameId name, bool special, bool create, bool followReferences);
