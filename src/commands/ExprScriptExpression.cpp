@@ -1,7 +1,10 @@
 #include "commands/ExprScriptExpression.h"
 
+#include <typeinfo>
+
 #include "UtlException.h"
 #include "commands/GrfVisitor.h"
+#include "commands/VariableLookup.h"
 #include "core/DtaScriptVariable.h"
 #include "core/Numbers.h"
 
@@ -205,8 +208,20 @@ void assignExpression(DtaScriptVariable& node, const ExprScriptExpression& expre
     }
     if (!expression.runsCode()) {
         std::string scratch;
-        std::string_view text = expression.getView(visibility, scratch);
-        // A number read from another node stays a number.
+        std::string_view text;
+        // A number read from another node stays a number, without its text.
+        const ExprScriptVariable* variable = expression.asVariable();
+        if (variable != nullptr && typeid(*variable) == typeid(ExprScriptVariable)) {
+            DtaScriptVariable* source = readPlainVariable(visibility, *variable);
+            int number;
+            if (source != nullptr && source->holdsInt(number)) {
+                node.setValue(number);
+                return;
+            }
+            if (source != nullptr) text = source->getValueView();
+        } else {
+            text = expression.getView(visibility, scratch);
+        }
         int number;
         if (text.size() <= 11 && expression.asVariable() != nullptr && parseCanonicalInt(text, number)) {
             node.setValue(number);

@@ -10,42 +10,33 @@
 
 namespace Quarnefold {
 
-/// One heap block: the header, then the entries.
-struct DtaAttributeList::Block {
-    int size;
-    int capacity;
-    /// Name to first position; built once the list is long, dropped by erase.
-    std::unique_ptr<tsl::robin_map<NameId, int>> hash;
+struct DtaAttributeList::Hash : tsl::robin_map<NameId, int> {};
 
-    DtaAttributeEntry* entries() { return reinterpret_cast<DtaAttributeEntry*>(this + 1); }
+std::size_t DtaAttributeList::Block::bytes(int capacity) {
+    return sizeof(Block) + sizeof(DtaAttributeEntry) * static_cast<std::size_t>(capacity);
+}
 
-    static std::size_t bytes(int capacity) {
-        return sizeof(Block) + sizeof(DtaAttributeEntry) * static_cast<std::size_t>(capacity);
-    }
-    static Block* make(int capacity) {
-        // The first few attributes fit a node-sized block of the pool.
-        static_assert(sizeof(Block) + 4 * sizeof(DtaAttributeEntry) <= DtaNodePool::blockSize);
-        return new (DtaNodePool::allocate(bytes(capacity))) Block{0, capacity, nullptr};
-    }
-    static void destroy(Block* block) {
-        std::size_t size = bytes(block->capacity);
-        block->~Block();
-        DtaNodePool::release(block, size);
-    }
-    void buildHash() {
-        hash = std::make_unique<tsl::robin_map<NameId, int>>();
-        hash->reserve(static_cast<std::size_t>(size));
-        DtaAttributeEntry* e = entries();
-        for (int i = 0; i < size; ++i)
-            hash->try_emplace(e[i].name, i);
-    }
-};
+DtaAttributeList::Block* DtaAttributeList::Block::make(int capacity) {
+    // The first few attributes fit a node-sized block of the pool.
+    static_assert(sizeof(Block) + 4 * sizeof(DtaAttributeEntry) <= DtaNodePool::blockSize);
+    return new (DtaNodePool::allocate(bytes(capacity))) Block{0, capacity, nullptr};
+}
+
+void DtaAttributeList::Block::destroy(Block* block) {
+    std::size_t size = bytes(block->capacity);
+    block->~Block();
+    DtaNodePool::release(block, size);
+}
+
+void DtaAttributeList::Block::buildHash() {
+    hash = std::make_unique<Hash>();
+    hash->reserve(static_cast<std::size_t>(size));
+    DtaAttributeEntry* e = entries();
+    for (int i = 0; i < size; ++i)
+        hash->try_emplace(e[i].name, i);
+}
 
 static_assert(sizeof(DtaAttributeEntry) == 16);
-
-DtaAttributeList::~DtaAttributeList() {
-    clear();
-}
 
 DtaAttributeList& DtaAttributeList::operator=(DtaAttributeList&& other) noexcept {
     if (this != &other) {
@@ -56,32 +47,11 @@ DtaAttributeList& DtaAttributeList::operator=(DtaAttributeList&& other) noexcept
     return *this;
 }
 
-int DtaAttributeList::size() const {
-    return block_ ? block_->size : 0;
-}
-
-const DtaAttributeEntry* DtaAttributeList::begin() const {
-    return block_ ? block_->entries() : nullptr;
-}
-
-int DtaAttributeList::indexOf(NameId name) const {
-    if (!block_) return -1;
+int DtaAttributeList::hashedIndexOf(NameId name) const {
     Block& b = *block_;
-    if (b.size > hashThreshold) {
-        if (!b.hash) b.buildHash();
-        auto it = b.hash->find(name);
-        return it == b.hash->end() ? -1 : it->second;
-    }
-    const DtaAttributeEntry* e = b.entries();
-    for (int i = 0; i < b.size; ++i) {
-        if (e[i].name == name) return i;
-    }
-    return -1;
-}
-
-DtaScriptVariable* DtaAttributeList::find(NameId name) const {
-    int i = indexOf(name);
-    return i < 0 ? nullptr : block_->entries()[i].node;
+    if (!b.hash) b.buildHash();
+    auto it = b.hash->find(name);
+    return it == b.hash->end() ? -1 : it->second;
 }
 
 int DtaAttributeList::indexOf(const DtaScriptVariable* node) const {
@@ -93,7 +63,7 @@ int DtaAttributeList::indexOf(const DtaScriptVariable* node) const {
     return -1;
 }
 
-void DtaAttributeList::append(NameId name, DtaScriptVariable* node) {
+void DtaAttributeList::appendSlowly(NameId name, DtaScriptVariable* node) {
     if (!block_ || block_->size == block_->capacity) {
         int capacity = block_ ? block_->capacity * 2 : 4;
         Block* grown = Block::make(capacity);

@@ -22,12 +22,6 @@ bool isCallFrame(const DtaScriptVariable* node) {
 
 } // namespace
 
-DtaScriptVariable* DtaScriptVariable::newChild(NameId name, DtaNodeRole role) {
-    auto* child = new DtaScriptVariable(this, name);
-    child->role_ = static_cast<std::uint8_t>(role);
-    return child;
-}
-
 void DtaScriptVariable::appendAttributeNode(DtaScriptVariable* child) {
     attributes_.append(child->name_, child);
     if (isFrame()) NameTable::addFrameUse(child->name_);
@@ -64,17 +58,23 @@ DtaScriptVariable* DtaScriptVariable::findNode(std::string_view name, bool speci
 
 DtaScriptVariable* DtaScriptVariable::findNode(NameId name, bool special, bool create,
                                                bool followReferences) {
+    if (name <= NameTable::empty) return findReservedName(name, special, create, followReferences);
+    if (DtaScriptVariable* found = ownAttribute(name, followReferences)) return found;
+    if (special) {
+        if (DtaScriptVariable* found = scopeLookup(name, create, followReferences)) return found;
+    }
+    return create ? addAttribute(name) : nullptr;
+}
+
+DtaScriptVariable* DtaScriptVariable::findReservedName(NameId name, bool special, bool create,
+                                                       bool followReferences) {
     if (name == NameTable::none || name == NameTable::empty) return this;
     if (special) {
         if (name == NameTable::project) return DtaNodeContext::projectRoot();
         if (name == NameTable::thisName) return requireThis();
         if (name == NameTable::null) return nullptr;
     }
-    if (DtaScriptVariable* found = attributes_.find(name))
-        return followReferences ? found->getFinalNode() : found;
-    if (special) {
-        if (DtaScriptVariable* found = scopeLookup(name, create, followReferences)) return found;
-    }
+    if (DtaScriptVariable* found = ownAttribute(name, followReferences)) return found;
     return create ? addAttribute(name) : nullptr;
 }
 
@@ -84,7 +84,7 @@ DtaScriptVariable* DtaScriptVariable::scopeLookup(NameId name, bool create, bool
     const DtaScriptVariable* stoppedAt = nullptr;
     if (isFrame() && !isCallFrame(this)) {
         for (DtaScriptVariable* p = parent_; p && p->isFrame(); p = p->parent_) {
-            if (DtaScriptVariable* found = p->findNode(name, false, false, followReferences)) return found;
+            if (DtaScriptVariable* found = p->ownAttribute(name, followReferences)) return found;
             if (isCallFrame(p)) {
                 stoppedAt = p;
                 break;
@@ -92,13 +92,12 @@ DtaScriptVariable* DtaScriptVariable::scopeLookup(NameId name, bool create, bool
         }
     }
     if (!stoppedAt || stoppedAt->getFrameKind() != DtaFrameKind::Clause) {
-        if (DtaScriptVariable* found = requireThis()->findNode(name, false, false, followReferences))
-            return found;
+        if (DtaScriptVariable* found = requireThis()->ownAttribute(name, followReferences)) return found;
         if (stoppedAt && NameTable::liveFrameUses(name) != 0) {
             // Locals of the calling functions are invisible; say so once,
             // since scripts written for older versions relied on them.
             for (DtaScriptVariable* p = stoppedAt->parent_; p && p->isFrame(); p = p->parent_) {
-                if (p->findNode(name, false, false, followReferences)) {
+                if (p->ownAttribute(name, followReferences)) {
                     DtaNodeContext::warnOnce(
                         "since version 1.13, the scope of a local variable is restricted to the function it "
                         "is "

@@ -1,73 +1,34 @@
 #include "core/DtaNodePool.h"
 
 #include <memory>
-#include <new>
 #include <vector>
 
 namespace Quarnefold {
 
 namespace {
 
-#ifndef QF_SANITIZE
 constexpr std::size_t blocksPerChunk = 4096;
 
-struct FreeBlock {
-    FreeBlock* next;
-};
-
-struct Pool {
-    FreeBlock* free = nullptr;
-    std::vector<std::unique_ptr<std::byte[]>> chunks;
-
-    void refill() {
-        chunks.emplace_back(new std::byte[DtaNodePool::blockSize * blocksPerChunk]);
-        std::byte* base = chunks.back().get();
-        for (std::size_t i = blocksPerChunk; i-- > 0;) {
-            auto* block = reinterpret_cast<FreeBlock*>(base + i * DtaNodePool::blockSize);
-            block->next = free;
-            free = block;
-        }
-    }
-};
-
-// Never destroyed: nodes owned by static objects may be freed after this
-// translation unit's statics are gone.
-Pool& pool() {
-    static Pool* instance = new Pool;
+// Chunks are never returned: nodes owned by static objects may be freed
+// after this translation unit's statics are gone, so the list that keeps
+// them is never destroyed either.
+std::vector<std::unique_ptr<std::byte[]>>& chunks() {
+    static auto* instance = new std::vector<std::unique_ptr<std::byte[]>>;
     return *instance;
 }
-#endif
 
 } // namespace
 
-void* DtaNodePool::allocate(std::size_t size) {
-#ifdef QF_SANITIZE
-    return ::operator new(size);
-#else
+void* DtaNodePool::allocateSlowly(std::size_t size) {
     if (size > blockSize) return ::operator new(size);
-    Pool& p = pool();
-    if (!p.free) p.refill();
-    FreeBlock* block = p.free;
-    p.free = block->next;
-    return block;
-#endif
-}
-
-void DtaNodePool::release(void* p, std::size_t size) noexcept {
-#ifdef QF_SANITIZE
-    (void)size;
-    ::operator delete(p);
-#else
-    if (!p) return;
-    if (size > blockSize) {
-        ::operator delete(p);
-        return;
+    chunks().emplace_back(new std::byte[blockSize * blocksPerChunk]);
+    std::byte* base = chunks().back().get();
+    for (std::size_t i = blocksPerChunk; i-- > 0;) {
+        auto* block = reinterpret_cast<FreeBlock*>(base + i * blockSize);
+        block->next = free_;
+        free_ = block;
     }
-    auto* block = static_cast<FreeBlock*>(p);
-    Pool& pl = pool();
-    block->next = pl.free;
-    pl.free = block;
-#endif
+    return allocate(size);
 }
 
 } // namespace Quarnefold

@@ -52,17 +52,6 @@ DtaScriptVariable::DtaScriptVariable(DtaScriptVariable* parent, const char* name
     init(parent, name ? NameTable::intern(name) : NameTable::none);
 }
 
-DtaScriptVariable::DtaScriptVariable(DtaScriptVariable* parent, NameId name) {
-    init(parent, name);
-}
-
-void DtaScriptVariable::init(DtaScriptVariable* parent, NameId name) {
-    parent_ = parent;
-    name_ = name;
-    frameKind_ = static_cast<std::uint8_t>(NameTable::frameKind(name));
-    value_.inlineText[0] = '\0';
-}
-
 DtaScriptVariable::~DtaScriptVariable() {
     // A node deleted while still listed by its parent leaves the list first,
     // so that the parent never holds a dangling child.
@@ -76,6 +65,11 @@ DtaScriptVariable::~DtaScriptVariable() {
             if (position >= 0) array->unlink(position);
         }
     }
+    // A leaf, the common case, has nothing to hand down.
+    if (attributes_.empty() && !extra_ && !referrers_) {
+        dropValue();
+        return;
+    }
     WorkList work;
     dismantle(work);
     while (DtaScriptVariable* node = work.pop()) {
@@ -88,14 +82,6 @@ DtaScriptVariable::~DtaScriptVariable() {
         node->dismantle(work);
         delete node; // empty by now: its own destructor finds nothing to do
     }
-}
-
-void* DtaScriptVariable::operator new(std::size_t size) {
-    return DtaNodePool::allocate(size);
-}
-
-void DtaScriptVariable::operator delete(void* p, std::size_t size) noexcept {
-    DtaNodePool::release(p, size);
 }
 
 void DtaScriptVariable::dismantle(WorkList& work) {
@@ -212,8 +198,7 @@ bool DtaScriptVariable::chainReaches(const DtaScriptVariable* from, const DtaScr
     return false;
 }
 
-const DtaScriptVariable* DtaScriptVariable::finalOf() const {
-    if (store_ != storeRef && store_ != storeIterator) return this;
+const DtaScriptVariable* DtaScriptVariable::finalOfChain() const {
     // Brent's cycle detection: a chain through references and iterators can
     // loop (an iterator whose current item refers back to it).
     const DtaScriptVariable* current = this;
@@ -230,14 +215,6 @@ const DtaScriptVariable* DtaScriptVariable::finalOf() const {
             length = 0;
         }
     }
-}
-
-DtaScriptVariable* DtaScriptVariable::getFinalNode() {
-    return const_cast<DtaScriptVariable*>(finalOf());
-}
-
-const DtaScriptVariable* DtaScriptVariable::getFinalNode() const {
-    return finalOf();
 }
 
 DtaScriptVariable* DtaScriptVariable::getReference() const {
@@ -396,7 +373,7 @@ int DtaScriptVariable::getIntValue() const {
 
 // --- setters ---
 
-void DtaScriptVariable::dropValue() {
+void DtaScriptVariable::releaseValue() {
     switch (store_) {
     case storeHeap:
         delete[] value_.heap.data;
@@ -420,9 +397,6 @@ void DtaScriptVariable::dropValue() {
     default:
         break;
     }
-    store_ = storeNone;
-    bits_ &= static_cast<std::uint8_t>(~(intTextBit | ownIteratorBit));
-    inlineLength_ = 0;
 }
 
 void DtaScriptVariable::storeText(std::string_view text) {

@@ -25,6 +25,7 @@
 #include "core/DtaAttributeList.h"
 #include "core/DtaExternalValueNode.h"
 #include "core/DtaNodeListener.h"
+#include "core/DtaNodePool.h"
 #include "core/Name.h"
 
 namespace Quarnefold {
@@ -54,7 +55,7 @@ public:
     DtaScriptVariable(DtaScriptVariable* parent, const std::string& name);
     DtaScriptVariable(DtaScriptVariable* parent, const char* name);
     /// The same with an interned name; the fast path for frames and the parser.
-    DtaScriptVariable(DtaScriptVariable* parent, NameId name);
+    DtaScriptVariable(DtaScriptVariable* parent, NameId name) { init(parent, name); }
     /// Tells the listeners, destroys the subtree without recursion and leaves
     /// every referrer without value. Only for nodes that nobody pins.
     ~DtaScriptVariable();
@@ -62,8 +63,8 @@ public:
     DtaScriptVariable& operator=(const DtaScriptVariable&) = delete;
 
     /// Nodes made with new come from a pool (plain new under sanitizers).
-    static void* operator new(std::size_t size);
-    static void operator delete(void* p, std::size_t size) noexcept;
+    static void* operator new(std::size_t size) { return DtaNodePool::allocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { DtaNodePool::release(p, size); }
 
     // --- identity ---
 
@@ -102,13 +103,20 @@ public:
     double getDoubleValue() const;
     bool getBooleanValue() const;
     int getIntValue() const;
+    /// True, giving the number, when the value (followed) is a stored integer.
+    bool holdsInt(int& value) const {
+        const DtaScriptVariable* final = finalOf();
+        if (final->store_ != storeInt) return false;
+        value = final->value_.number.value;
+        return true;
+    }
     /// One step: the target of a reference, the current item of an iterator
     /// (already followed), else null.
     DtaScriptVariable* getReference() const;
     /// Repeats `getReference` to the end; throws the cyclic-reference error
     /// when the chain loops.
-    DtaScriptVariable* getFinalNode();
-    const DtaScriptVariable* getFinalNode() const;
+    DtaScriptVariable* getFinalNode() { return const_cast<DtaScriptVariable*>(finalOf()); }
+    const DtaScriptVariable* getFinalNode() const { return finalOf(); }
     /// The node's own iterator, not followed; null for other kinds.
     DtaArrayIterator* getIterator() const;
     DtaIteratorSlot* getIteratorSlot() const;
@@ -348,7 +356,12 @@ private:
         std::unique_ptr<DtaNodeListenerBag> listeners;
     };
 
-    void init(DtaScriptVariable* parent, NameId name);
+    void init(DtaScriptVariable* parent, NameId name) {
+        parent_ = parent;
+        name_ = name;
+        frameKind_ = static_cast<std::uint8_t>(NameTable::frameKind(name));
+        value_.inlineText[0] = '\0';
+    }
     Extra& extra();
     DtaNodeListenerBag* listeners() const { return extra_ ? extra_->listeners.get() : nullptr; }
     template <class F>
@@ -356,17 +369,39 @@ private:
         if (DtaNodeListenerBag* bag = listeners()) bag->notify(f);
     }
     void storeText(std::string_view text);
-    void dropValue();
+    /// Most values own nothing: only a heap text, a reference, an iterator or
+    /// an external value need the out-of-line release.
+    void dropValue() {
+        if (store_ >= storeHeap && store_ != storeInt) releaseValue();
+        store_ = storeNone;
+        bits_ &= static_cast<std::uint8_t>(~(intTextBit | ownIteratorBit));
+        inlineLength_ = 0;
+    }
+    void releaseValue();
     void linkReference(DtaScriptVariable* target);
     void unlinkReference();
     void loseReferrers();
-    const DtaScriptVariable* finalOf() const;
+    const DtaScriptVariable* finalOf() const {
+        return store_ != storeRef && store_ != storeIterator ? this : finalOfChain();
+    }
+    const DtaScriptVariable* finalOfChain() const;
     const char* ownText() const;
     std::uint32_t ownLength() const;
     DtaArrayContainer& ensureArray();
-    DtaScriptVariable* newChild(NameId name, DtaNodeRole role);
+    DtaScriptVariable* newChild(NameId name, DtaNodeRole role) {
+        auto* child = new DtaScriptVariable(this, name);
+        child->role_ = static_cast<std::uint8_t>(role);
+        return child;
+    }
     void unlinkAttributeAt(int i);
+    /// `findNode` for the ids that may designate special nodes (none to empty).
+    DtaScriptVariable* findReservedName(NameId name, bool special, bool create, bool followReferences);
     DtaScriptVariable* scopeLookup(NameId name, bool create, bool followReferences);
+    /// The attribute of that name, followed if asked; the name is no special one.
+    DtaScriptVariable* ownAttribute(NameId name, bool followReferences) const {
+        DtaScriptVariable* found = attributes_.find(name);
+        return found && followReferences ? found->getFinalNode() : found;
+    }
     void appendAttributeNode(DtaScriptVariable* child);
     void removeAttributeById(NameId name);
     void copyFrom(DtaScriptVariable& source, bool merge);

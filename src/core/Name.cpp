@@ -13,9 +13,7 @@ namespace {
 
 struct Entry {
     std::string_view text; ///< points into the table's storage, NUL-terminated
-    DtaFrameKind frameKind;
     bool internal;
-    std::uint32_t frameUses;
 };
 
 DtaFrameKind classify(std::string_view text) {
@@ -56,10 +54,17 @@ bool parseIndex(std::string_view text, std::uint32_t& n) {
     return true;
 }
 
+} // namespace
+
+namespace name_detail {
+
 class Table {
 public:
     Table() {
-        entries_.push_back({std::string_view("", 0), DtaFrameKind::None, false, 0});
+        entries_.push_back({std::string_view("", 0), false});
+        frameKinds_.push_back(DtaFrameKind::None);
+        frameUses_.push_back(0);
+        publish();
         add("project");
         add("this");
         add("null");
@@ -70,7 +75,10 @@ public:
         storage_.emplace_back(text);
         std::string_view stored = storage_.back();
         NameId id = static_cast<NameId>(entries_.size());
-        entries_.push_back({stored, classify(stored), stored.starts_with("##"), 0});
+        entries_.push_back({stored, stored.starts_with("##")});
+        frameKinds_.push_back(classify(stored));
+        frameUses_.push_back(0);
+        publish();
         ids_.emplace(stored, id);
         return id;
     }
@@ -99,6 +107,11 @@ public:
 private:
     static constexpr std::uint32_t denseLimit = 1u << 22;
 
+    void publish() {
+        NameTable::frameKinds_ = frameKinds_.data();
+        NameTable::frameUses_ = frameUses_.data();
+    }
+
     const char* store(std::uint32_t n) {
         char buffer[16];
         auto result = std::to_chars(buffer, buffer + sizeof buffer, n);
@@ -108,10 +121,18 @@ private:
 
     std::deque<std::string> storage_;
     std::vector<Entry> entries_;
+    std::vector<DtaFrameKind> frameKinds_;
+    std::vector<std::uint32_t> frameUses_;
     tsl::robin_map<std::string_view, NameId> ids_;
     std::vector<const char*> dense_;
     tsl::robin_map<std::uint32_t, const char*> sparse_;
 };
+
+} // namespace name_detail
+
+namespace {
+
+using name_detail::Table;
 
 // Made on first use, so that nodes built during static initialisation find
 // it; a plain pointer needs no guard on the hot path (one script thread), and
@@ -145,25 +166,8 @@ std::string_view NameTable::text(NameId id) {
     return table().entry(id).text;
 }
 
-DtaFrameKind NameTable::frameKind(NameId id) {
-    return isIndex(id) ? DtaFrameKind::None : table().entry(id).frameKind;
-}
-
 bool NameTable::isInternal(NameId id) {
     return !isIndex(id) && table().entry(id).internal;
-}
-
-std::uint32_t NameTable::liveFrameUses(NameId id) {
-    // Decimal names are not counted; answer "maybe" so that callers scan.
-    return isIndex(id) ? 1 : table().entry(id).frameUses;
-}
-
-void NameTable::addFrameUse(NameId id) {
-    if (!isIndex(id)) ++table().entry(id).frameUses;
-}
-
-void NameTable::removeFrameUse(NameId id) {
-    if (!isIndex(id) && table().entry(id).frameUses > 0) --table().entry(id).frameUses;
 }
 
 } // namespace Quarnefold

@@ -12,6 +12,10 @@
 
 namespace Quarnefold {
 
+namespace name_detail {
+class Table;
+}
+
 using NameId = std::uint32_t;
 
 /// Kind of a local-variable frame, read from its name once when the name is
@@ -62,18 +66,32 @@ public:
     static constexpr std::uint32_t maxIndex = 0x7fffffffu;
 
     /// The frame kind of a name.
-    static DtaFrameKind frameKind(NameId id);
+    static DtaFrameKind frameKind(NameId id) {
+        return isIndex(id) || frameKinds_ == nullptr ? DtaFrameKind::None : frameKinds_[id];
+    }
     /// True when the text of the name begins with "##".
     static bool isInternal(NameId id);
 
     /// Count of live attributes of that name held by frames. Variable lookup
     /// skips the scan of the callers' frames while it is zero.
-    static std::uint32_t liveFrameUses(NameId id);
-    static void addFrameUse(NameId id);
-    static void removeFrameUse(NameId id);
+    static std::uint32_t liveFrameUses(NameId id) {
+        // Decimal names are not counted; answer "maybe" so that callers scan.
+        return isIndex(id) || frameUses_ == nullptr ? 1 : frameUses_[id];
+    }
+    static void addFrameUse(NameId id) {
+        if (!isIndex(id) && frameUses_ != nullptr) ++frameUses_[id];
+    }
+    static void removeFrameUse(NameId id) {
+        if (!isIndex(id) && frameUses_ != nullptr && frameUses_[id] > 0) --frameUses_[id];
+    }
 
 private:
+    friend class name_detail::Table;
     static constexpr NameId decimalBit = 0x80000000u;
+    /// Per-name arrays of the table, read whenever a node is made or a frame
+    /// changes; the table points them at its storage as it grows.
+    static inline const DtaFrameKind* frameKinds_ = nullptr;
+    static inline std::uint32_t* frameUses_ = nullptr;
 };
 
 } // namespace Quarnefold
