@@ -12,6 +12,25 @@ namespace Quarnefold {
 
 class DtaScriptVariable;
 
+/// A script compiled ahead of time (translated to C++, or a Java object): it
+/// stands in for a script file. Whoever holds one does not own it.
+class EXECUTE_FUNCTION {
+public:
+    virtual ~EXECUTE_FUNCTION();
+    /// Runs the whole script in the current execution context.
+    virtual void run() = 0;
+};
+
+class KXBNFRuntimeEnvironment;
+
+/// A BNF clause compiled ahead of time. It has no destructor to run: its
+/// holder releases it by freeing its storage.
+class EXECUTE_CLAUSE {
+public:
+    /// True when the clause matched at the current input position.
+    virtual bool run(KXBNFRuntimeEnvironment& environment) = 0;
+};
+
 class KXRuntime {
 public:
     KXRuntime() = delete;
@@ -440,6 +459,186 @@ public:
     static std::string extractGenerationHeader(const std::string& file, DtaScriptVariable* generator,
                                                DtaScriptVariable* version, DtaScriptVariable* date);
     static int produceHTML(const std::string& scriptFile, const std::string& outputFile);
+    // --- input scanning ---
+    // Parse scripts move the cursor of the current input stream by hand.
+    // Every function raises an error when no input stream is current.
+    // Failed reads leave the cursor where it was unless said otherwise.
+
+    /// 1-based column of the input location.
+    static int countInputCols();
+    /// Line of the input location, counted from the base a #line set.
+    static int countInputLines();
+    static std::string getInputFilename();
+    static int getInputLocation();
+    /// The length bytes before the input location (all when fewer); "" for
+    /// a negative length.
+    static std::string getLastReadChars(int length);
+    /// Whether the input continues with the text; nothing is consumed.
+    static bool lookAhead(const std::string& text);
+    /// The next byte, not consumed; "" at the end of input or for a NUL.
+    static std::string peekChar();
+    /// The next byte; "" at the end of input, and for a NUL (consumed).
+    static std::string readChar();
+    /// The next byte's code; -1 at the end of input.
+    static int readCharAsInt();
+    /// The next byte as two upper-case hexadecimal digits.
+    static std::string readByte();
+    /// count bytes as hexadecimal digits; "" (nothing read) when fewer remain.
+    static std::string readBytes(int count);
+    /// count bytes, the text ending at a NUL among them though all are
+    /// consumed; what remains at the end of input; "" for a negative count.
+    static std::string readChars(int count);
+    /// A C character literal: its code's bytes, lowest first, up to the
+    /// first zero byte.
+    static std::string readCChar();
+    static std::string readIdentifier();
+    /// Letters, digits, '_' and a few Latin-1 letters.
+    static std::string readWord();
+    static bool readIfEqualTo(const std::string& text);
+    /// ASCII letters compared without case.
+    static bool readIfEqualToIgnoreCase(const std::string& text);
+    static bool readIfEqualToIdentifier(const std::string& identifier);
+    /// Moves just past the next occurrence of the text, waiting for a socket
+    /// attached to the input when it has not come yet.
+    static bool readNextText(const std::string& text);
+    /// The bytes up to the first byte of the set, which stays unread; ""
+    /// at the end of input.
+    static std::string readUptoJustOneChar(const std::string& characterSet);
+
+    /// The readers that store what they read replace the text or number
+    /// only when they read something; readLine empties the text at the end
+    /// of input. The node forms store the result into the node whatever the
+    /// answer, readNumber as a number.
+    static bool readString(std::string& text);
+    static bool readString(DtaScriptVariable* text);
+    static bool readPythonString(std::string& text);
+    static bool readPythonString(DtaScriptVariable* text);
+    static bool readAdaString(std::string& text);
+    static bool readAdaString(DtaScriptVariable* text);
+    /// A line without its end; the cursor lands after the line feed.
+    static bool readLine(std::string& line);
+    static bool readLine(DtaScriptVariable* line);
+    static bool readNumber(double& number);
+    static bool readNumber(DtaScriptVariable* number);
+
+    /// The skippers answer true when a byte they keep follows, false at the
+    /// end of input.
+    static bool skipBlanks();
+    static bool skipSpaces();
+    static bool skipEmptyCpp();
+    static bool skipEmptyCppExceptDoxygen();
+    static bool skipEmptyHTML();
+    /// True when at least one '%' line was skipped; blanks are not skipped.
+    static bool skipEmptyLaTeX();
+
+    /// Token readers of grammars; "" when nothing matches, the cursor back.
+    /// "\r\n" or "\n".
+    static std::string readEndOfLine();
+    /// An identifier that does not continue a word standing before the cursor.
+    static std::string readCompleteIdentifier();
+    /// An optional '-' and decimal digits.
+    static std::string readInteger();
+    /// Optional '+', optional '-', digits, optionally '.' and digits (or '.'
+    /// and digits), and an optional exponent.
+    static std::string readNumeric();
+
+    /// One byte back; nothing at location 0.
+    static int goBack();
+    /// Moves the cursor when 0 <= location <= size, else changes nothing.
+    static int setInputLocation(int location);
+    /// The input waits for the socket's bytes at its end.
+    static int attachInputToSocket(int socket);
+    static int detachInputFromSocket(int socket);
+
+    // --- output ---
+    // Templates write into the current output stream. Every function raises
+    // an error when no output stream is current.
+
+    /// Writes the NUL-terminated text at the output location.
+    static int writeText(const char* text);
+    /// Writes every byte of the text, NULs included.
+    static int writeText(const std::string& text);
+    static int writeBinaryData(const char* data, int length);
+    /// Writes the text (up to its first NUL) unless it was written or
+    /// inserted once into this stream already.
+    static int writeTextOnce(const std::string& text);
+    /// Writes the bytes of two hexadecimal digits each; a malformed text
+    /// raises before anything is written.
+    static int writeBytes(const std::string& hexText);
+
+    /// Inserts at 0 <= location <= size, else raises "unable to insert ...".
+    static int insertText(int location, const std::string& text);
+    /// insertText, silently skipped for a text written or inserted once.
+    static int insertTextOnce(int location, const std::string& text);
+    /// Inserts at the named floating location of this stream or of one that
+    /// owns it.
+    static int insertTextToFloatingLocation(const std::string& name, const std::string& text);
+    static int insertTextOnceToFloatingLocation(const std::string& name, const std::string& text);
+    /// Replaces the size bytes at location (clipped at the end; a negative
+    /// size is 0) by the text.
+    static int overwritePortion(int location, const std::string& text, int size);
+    /// -1 moves the output location to the end; a location beyond 0..size
+    /// changes nothing.
+    static int setOutputLocation(int location);
+    static int setFloatingLocation(const std::string& name, int location);
+    /// Names the output location; always true.
+    static bool newFloatingLocation(const std::string& name);
+    /// The position it had, -1 when no stream holds it.
+    static int removeFloatingLocation(const std::string& name);
+    /// Raises when the name is unknown or belongs to an owning stream only.
+    static int getFloatingLocation(const std::string& name);
+    static bool existFloatingLocation(const std::string& name, bool parentToo);
+    /// One item per floating location of the output stream, keyed by its
+    /// name, holding its position; other items stay.
+    static int allFloatingLocations(DtaScriptVariable* list);
+
+    static int incrementIndentLevel(int level);
+    /// False, with the indentation emptied, when it holds fewer than level.
+    static bool decrementIndentLevel(int level);
+    /// Truncates the output for 0 <= size < current size.
+    static int resizeOutputStream(int size);
+    /// Re-indents the whole output, mode "c++" or "java" (any case); true
+    /// when the text changed.
+    static bool indentText(const std::string& mode);
+
+    /// When the output is closed, what it holds beyond its last flush goes
+    /// to the socket.
+    static int attachOutputToSocket(int socket);
+    static int detachOutputFromSocket(int socket);
+    /// Sends what was written since the previous flush; the output itself is
+    /// kept as written. False when the send fails.
+    static bool flushOutputToSocket(int socket);
+
+    /// 1-based column and line of the output location.
+    static int countOutputCols();
+    static int countOutputLines();
+    static int getOutputLocation();
+    static std::string getOutputFilename();
+    /// The length bytes before the output location (all when fewer).
+    static std::string getLastWrittenChars(int length);
+    static bool equalLastWrittenChars(const std::string& text);
+    /// The key and data of the markup being expanded.
+    static std::string getMarkupKey();
+    static std::string getMarkupValue();
+
+    /// Protected areas of the file that the innermost generation writes;
+    /// without one they raise an error.
+    /// Writes the area at the output location, with the text that the former
+    /// file gave it. Throws "protected area called \"N\" has already been
+    /// generated" for an area placed already.
+    static int setProtectedArea(const std::string& name);
+    /// Gives the area that text, then writes it as setProtectedArea does.
+    static int populateProtectedArea(const std::string& name, const std::string& content);
+    /// The area's text in the former file; "" when it had none.
+    static std::string getProtectedArea(const std::string& name);
+    /// Marks the area placed so that it is not appended at the end; false
+    /// when there is no such area or it is placed already.
+    static bool removeProtectedArea(const std::string& name);
+    /// The list is cleared, then gets one item per area name (all areas, or
+    /// those not placed yet), keyed and valued by the name, in name order.
+    /// Answers the count; -1 for a null list.
+    static int getProtectedAreaKeys(DtaScriptVariable* list);
+    static int remainingProtectedAreas(DtaScriptVariable* list);
 
     // --- sockets ---
     // A socket is the decimal handle that creation answered; any other number
@@ -486,6 +685,30 @@ public:
                                        DtaScriptVariable* arguments);
     /// GET on the URL as it is.
     static std::string sendHTTPRequest(const std::string& URL, DtaScriptVariable* session);
+
+    // --- console and tracing ---
+    /// To the current console handler, else standard output; then to the log.
+    static int traceLine(const std::string& text);
+    static int traceText(const std::string& text);
+    /// One line of console input; the prompt is shown only without a handler.
+    static std::string inputLine(bool echo, const std::string& prompt = std::string());
+    /// A waiting key, or the empty text; never waits.
+    static std::string inputKey(bool echo);
+    /// Starts the log afresh; an empty name stops logging.
+    static int openLogFile(const std::string& file);
+    /// Raises an error whose message is the text.
+    static int error(const std::string& message);
+    /// The node and its descendants to that depth; "null" for no node.
+    static int traceObject(DtaScriptVariable* node, int depth);
+    /// The frames of local variables from `visibility` up to the project.
+    static int traceStack(DtaScriptVariable& visibility);
+    /// The running scripts, newest first.
+    static int traceEngine();
+
+    // --- command line ---
+    /// Runs a command line; no exception leaves it. Answers the exit code:
+    /// 0, the code given to `exit`, or -1 for a failed run.
+    static int entryPoint(int argc, char** argv, EXECUTE_FUNCTION* compiledScript);
 };
 
 } // namespace Quarnefold

@@ -1,12 +1,85 @@
 // The one place where the floors meet: every entry point that a lower floor
 // reaches upwards is filled here.
 #include "commands/Language.h"
+#include "commands/ExprScriptVariable.h"
+#include "core/ConsoleHandlers.h"
+#include "core/DtaGlobalProject.h"
+#include "core/UtlTextStream.h"
+#include "core/UtlTimer.h"
+#include "parser/DtaScript.h"
+#include "runtime/BuiltinTables.h"
 
 namespace Quarnefold {
+
+namespace {
+
+std::unique_ptr<ExprScriptVariable> parseVariableText(const std::string& text) {
+    // A name computed at run time is no declaration to warn about.
+    KXQuietOutput quiet;
+    DtaScript parser(nullptr, nullptr);
+    UtlTextStream stream{std::string_view(text)};
+    return parser.parseVariableExpression(parser.getBlock(), stream);
+}
+
+DtaScriptVariable* setGlobalVariable(const std::string& name) {
+    return &DtaGlobalProject::getInstance().setGlobalVariable(name);
+}
+
+int runQuiet(const BodyRunner& body, std::string& captured) {
+    KXQuietOutput quiet;
+    int code = body();
+    captured = quiet.getOutput();
+    return code;
+}
+
+int runWithInputFile(const std::string& fileName, const BodyRunner& body) {
+    KXFileStandardInputOutput input(fileName, std::string());
+    return body();
+}
+
+int runWithInputText(const std::string& text, const BodyRunner& body) {
+    KXStandardInputOutput input(text);
+    return body();
+}
+
+int runNewProject(const BodyRunner& body) {
+    DtaGlobalProject nested;
+    return body();
+}
+
+int runDelay(const BodyRunner& body) {
+    DtaGlobalProject& project = DtaGlobalProject::getInstance();
+    UtlTimer timer;
+    UtlTimer* outer = project.getCurrentDelay();
+    project.setCurrentDelay(&timer);
+    struct Restore {
+        DtaGlobalProject& project;
+        UtlTimer& timer;
+        UtlTimer* outer;
+        ~Restore() {
+            timer.stop();
+            project.setLastDelay(timer.getTimeInSeconds());
+            project.setCurrentDelay(outer);
+        }
+    } restore{project, timer, outer};
+    timer.start();
+    return body();
+}
+
+} // namespace
 
 Language& language() {
     static Language table = [] {
         Language l;
+        l.functionTables = {consoleFunctions(), essentialFunctions()};
+        l.procedureTables = {consoleProcedures(), essentialProcedures()};
+        l.parseVariableExpression = parseVariableText;
+        l.setGlobalVariable = setGlobalVariable;
+        l.runQuiet = runQuiet;
+        l.runWithInputFile = runWithInputFile;
+        l.runWithInputText = runWithInputText;
+        l.runNewProject = runNewProject;
+        l.runDelay = runDelay;
         return l;
     }();
     return table;

@@ -211,6 +211,9 @@ bool UtlTextStream::indentAsCpp() {
     extent_ = 0;
     outputLocation_ = 0;
     lineCachePosition_ = -1;
+    outputLineCachePosition_ = -1;
+    inputColumnCache_.position = -1;
+    outputColumnCache_.position = -1;
     overwriteAt(indented.data(), static_cast<int>(indented.size()));
     inputLocation_ = std::min(inputLocation_, size_);
     return true;

@@ -80,6 +80,7 @@ void UtlTextStream::writeRaw(const char* data, int length) {
     std::memcpy(base + at, data, static_cast<std::size_t>(length));
     size_ = static_cast<int>(end);
     if (!floatingLocations_.empty()) shiftFloatingLocations(at, length);
+    if (at < sentSize_) sentSize_ += length;
     outputLocation_ = at + length;
     grown(at);
 }
@@ -109,6 +110,7 @@ void UtlTextStream::writeIndented(const char* data, int length) {
         std::memmove(moved + out + growth, moved + out, static_cast<std::size_t>(size_ - out));
         size_ = static_cast<int>(end);
         if (!floatingLocations_.empty()) shiftFloatingLocations(writePosition, static_cast<int>(growth));
+        if (out < sentSize_) sentSize_ += static_cast<int>(growth);
     } else {
         std::int64_t end = writePosition + total;
         if (end >= capacity_) reserve(end);
@@ -259,6 +261,10 @@ bool UtlTextStream::insertText(std::string_view text, int location, int length) 
         if (d < 0 && inputLocation_ > size_) inputLocation_ = size_;
         if (d < 0 && extent_ == size_ - d) extent_ = size_;
     }
+    // Bytes already sent to a socket stay sent: text inserted among them
+    // moves the mark on, and a replacement of sent bytes goes out again with
+    // what follows it.
+    if (location < sentSize_) sentSize_ = location == end ? sentSize_ + static_cast<int>(delta) : location;
     if (textLength > 0)
         std::memcpy(buffer_.get() + location, text.data(), static_cast<std::size_t>(textLength));
     grown(location);

@@ -2,20 +2,43 @@
 
 #include <cstdio>
 
+#include "core/ConsoleHandlers.h"
+#include "core/UtlTextStream.h"
+#include "core/VirtualFiles.h"
+
 namespace Quarnefold {
 
-// Flushed at once: the library often runs inside a JVM, whose own output
-// would otherwise overtake ours, and a prompt must show before input is read.
+namespace {
+
+// Appends to the log, when one is open; a log that cannot be opened is skipped.
+void logTrace(std::string_view text, bool endOfLine) {
+    const std::string& log = getLogFileName();
+    if (log.empty()) return;
+    std::string line(text);
+    if (endOfLine) line += UtlTextStream::endOfLine;
+    if (UtlVirtualFiles::appendVirtualFile(log, line)) return;
+    if (std::FILE* file = std::fopen(log.c_str(), "ab")) {
+        std::fwrite(line.data(), 1, line.size(), file);
+        std::fclose(file);
+    }
+}
+
+} // namespace
 
 void traceLine(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    if (KXExternalHandling* handler = KXExternalHandling::getCurrent())
+        handler->traceLine(std::string(text));
+    else
+        console::writeLine(text);
+    logTrace(text, true);
 }
 
 void traceText(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+    if (KXExternalHandling* handler = KXExternalHandling::getCurrent())
+        handler->traceText(std::string(text));
+    else
+        console::writeText(text);
+    logTrace(text, false);
 }
 
 } // namespace Quarnefold

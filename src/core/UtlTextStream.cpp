@@ -68,6 +68,9 @@ void UtlTextStream::reserve(std::int64_t needed) {
 
 void UtlTextStream::touched(int position) {
     if (position < lineCachePosition_) lineCachePosition_ = -1;
+    if (position < outputLineCachePosition_) outputLineCachePosition_ = -1;
+    if (position < inputColumnCache_.position) inputColumnCache_.position = -1;
+    if (position < outputColumnCache_.position) outputColumnCache_.position = -1;
 }
 
 // --- callbacks ----------------------------------------------------------------
@@ -117,6 +120,8 @@ UtlTextStreamBounds UtlTextStream::resize(int location) {
     size_ = location;
     inputLocation_ = std::min(inputLocation_, location);
     outputLocation_ = std::min(outputLocation_, location);
+    // What is written over the cut is new to a socket.
+    sentSize_ = std::min(sentSize_, location);
     return bounds;
 }
 
@@ -155,16 +160,50 @@ int UtlTextStream::getLineNumber() const {
 }
 
 int UtlTextStream::getColumnNumber() const {
+    return columnOf(inputLocation_, inputColumnCache_);
+}
+
+int UtlTextStream::getOutputColumnNumber() const {
+    return columnOf(outputLocation_, outputColumnCache_);
+}
+
+int UtlTextStream::columnOf(int position, ColumnCache& cache) const {
+    // Scripts ask for the column at every token, often on one long line, so
+    // the search for the line start begins where the previous answer left it.
     const char* base = buffer_.get();
-    int position = inputLocation_;
-    const void* found = position > 0 ? memrchr(base, '\n', static_cast<std::size_t>(position)) : nullptr;
-    if (found == nullptr) return position + 1;
-    return position - static_cast<int>(static_cast<const char*>(found) - base);
+    int from = 0;
+    if (cache.position >= 0 && position >= cache.position) {
+        from = cache.position;
+    } else if (cache.position >= 0 && position >= cache.lineStart) {
+        cache.position = position;
+        return position - cache.lineStart + 1;
+    }
+    const void* found =
+        position > from ? memrchr(base + from, '\n', static_cast<std::size_t>(position - from)) : nullptr;
+    if (found != nullptr)
+        cache.lineStart = static_cast<int>(static_cast<const char*>(found) - base) + 1;
+    else if (from == 0)
+        cache.lineStart = 0;
+    cache.position = position;
+    return position - cache.lineStart + 1;
 }
 
 int UtlTextStream::getOutputLineNumber() const {
-    if (outputLocation_ == 0) return 1;
-    return 1 + countNewlines(buffer_.get(), buffer_.get() + outputLocation_);
+    // Templates ask after almost every write, so the count goes on from the
+    // previous answer rather than from the start.
+    const int position = outputLocation_;
+    if (position == 0) return 1;
+    const char* base = buffer_.get();
+    if (outputLineCachePosition_ < 0) {
+        outputLineCachePosition_ = 0;
+        outputLineCacheCount_ = 0;
+    }
+    if (position >= outputLineCachePosition_)
+        outputLineCacheCount_ += countNewlines(base + outputLineCachePosition_, base + position);
+    else
+        outputLineCacheCount_ -= countNewlines(base + position, base + outputLineCachePosition_);
+    outputLineCachePosition_ = position;
+    return 1 + outputLineCacheCount_;
 }
 
 std::string UtlTextStream::getLocationPrefix(bool lineOnly) const {

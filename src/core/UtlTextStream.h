@@ -16,9 +16,9 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 namespace Quarnefold {
 
@@ -27,6 +27,15 @@ class File;
 }
 
 class UtlTextStream;
+
+/// Hashes texts and views alike, so that a view is looked up without a copy.
+struct UtlTextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept {
+        return std::hash<std::string_view>{}(text);
+    }
+};
+using UtlTextSet = std::unordered_set<std::string, UtlTextHash, std::equal_to<>>;
 
 /// What `resize` cut, handed back to `restoreSize`. An old size of -1 means
 /// nothing was cut and restoring does nothing.
@@ -177,6 +186,8 @@ public:
     int getColumnNumber() const;
     /// 1 plus the newlines before the output location.
     int getOutputLineNumber() const;
+    /// 1-based column of the output location.
+    int getOutputColumnNumber() const;
     /// The base name of the file name, then "(line): " when `lineOnly`, else
     /// "(line,column): ".
     std::string getLocationPrefix(bool lineOnly) const;
@@ -359,7 +370,18 @@ public:
     const std::map<std::string, int>& getFloatingLocations() const { return floatingLocations_; }
 
     /// Texts recorded by `writeTextOnce` and `insertTextOnce`.
-    const std::set<std::string, std::less<>>& getTextsWrittenOnce() const { return textsWrittenOnce_; }
+    const UtlTextSet& getTextsWrittenOnce() const { return textsWrittenOnce_; }
+
+    // --- sending -----------------------------------------------------------------
+
+    /// The content that no socket has been sent yet: from the sent mark to the
+    /// end. A stream attached to a socket sends each byte once.
+    std::string_view getUnsent() const {
+        const int from = sentSize_ < size_ ? sentSize_ : size_;
+        return {buffer_.get() + from, static_cast<std::size_t>(size_ - from)};
+    }
+    /// Everything in the content counts as sent.
+    void markSent() { sentSize_ = size_; }
 
     // --- files ------------------------------------------------------------------
 
@@ -435,8 +457,21 @@ private:
     /// Last answer of the line count: newlines in [lineDirectiveLocation, pos).
     mutable int lineCachePosition_ = -1;
     mutable int lineCacheCount_ = 0;
+    /// The same for the output location: newlines in [0, pos).
+    mutable int outputLineCachePosition_ = -1;
+    mutable int outputLineCacheCount_ = 0;
+    /// Last answer of a column count: the start of the line holding `position`.
+    struct ColumnCache {
+        int position = -1;
+        int lineStart = 0;
+    };
+    mutable ColumnCache inputColumnCache_;
+    mutable ColumnCache outputColumnCache_;
+    int columnOf(int position, ColumnCache& cache) const;
     std::map<std::string, int> floatingLocations_;
-    std::set<std::string, std::less<>> textsWrittenOnce_;
+    UtlTextSet textsWrittenOnce_;
+    /// Size of the content when it was last sent to a socket.
+    int sentSize_ = 0;
     UtlEndOfInputCallback endOfInputCallback_ = nullptr;
     int endOfInputData_ = 0;
     UtlCloseCallback closeCallback_ = nullptr;

@@ -1,0 +1,99 @@
+// The console handlers of the library: capture into a text (quiet blocks,
+// quiet evaluations, CGI mode), input from a text or a file and output into a
+// file (the standard-input redirections, -stdin and -stdout), and the process
+// console that serves when no handler is installed.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "KXExternalHandling.h"
+
+namespace Quarnefold {
+
+class UtlTextStream;
+
+/// Captures every trace; input passes to the next handler.
+class KXQuietOutput : public KXExternalHandling {
+public:
+    KXQuietOutput() = default;
+    const std::string& getOutput() const { return output_; }
+    std::string inputLine(bool echo) override { return nextInputLine(echo); }
+    std::string inputKey(bool echo) override { return nextInputKey(echo); }
+    void traceLine(const std::string& text) override;
+    void traceText(const std::string& text) override { output_ += text; }
+
+private:
+    std::string output_;
+};
+
+/// Serves input from a stream and traces into a stream, each when present;
+/// what it lacks goes to the next handler.
+class KXStandardInputOutput : public KXExternalHandling {
+public:
+    /// Input read from `text`; traces pass on.
+    explicit KXStandardInputOutput(const std::string& text);
+    ~KXStandardInputOutput() override;
+
+    std::string inputLine(bool echo) override;
+    std::string inputKey(bool echo) override;
+    void traceLine(const std::string& text) override;
+    void traceText(const std::string& text) override;
+
+protected:
+    KXStandardInputOutput() = default;
+    std::unique_ptr<UtlTextStream> input_;
+    std::unique_ptr<UtlTextStream> output_;
+    std::string outputFile_;
+};
+
+/// Input from a file (through the include paths) and traces into a file,
+/// either name being empty for none. The output reaches its file only
+/// through `save`, which reports a failure; the destructor never writes.
+class KXFileStandardInputOutput : public KXStandardInputOutput {
+public:
+    /// Throws the stream's error when the input file cannot be read, leaving
+    /// the chain as it was.
+    KXFileStandardInputOutput(const std::string& inputFile, const std::string& outputFile);
+    /// Writes the captured output into its file (directories created).
+    void save();
+};
+
+/// The console of a remote debugger over TCP. Every integer on the wire is a
+/// 4-byte length in network byte order: input asks with 'I' and receives a
+/// length and the line; a trace sends 'T', a length and the text.
+class KXRemoteDebugInputOutput : public KXExternalHandling {
+public:
+    /// With a host, connects to it; with an empty host, listens on every
+    /// address of the port and waits for one debugger, then stops listening.
+    KXRemoteDebugInputOutput(const std::string& host, int port);
+    ~KXRemoteDebugInputOutput() override;
+
+    std::string inputLine(bool echo) override;
+    std::string inputKey(bool) override { return std::string(); }
+    void traceLine(const std::string& text) override;
+    void traceText(const std::string& text) override;
+
+private:
+    void send(const std::string& text, bool endOfLine);
+    int socket_ = -1;
+};
+
+/// The process console, used when the chain is empty.
+namespace console {
+void writeLine(std::string_view text);
+void writeText(std::string_view text);
+/// A whole line of standard input, without its end of line; empty at the end.
+std::string readLine();
+/// A waiting key as a one-character text, else the empty text; never waits.
+std::string readKey();
+/// Pushes buffered output to the terminal or pipe.
+void flush();
+} // namespace console
+
+/// The log file that every trace is appended to; empty for none.
+const std::string& getLogFileName();
+void setLogFileName(const std::string& fileName);
+
+} // namespace Quarnefold

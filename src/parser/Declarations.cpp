@@ -1,0 +1,239 @@
+// User functions and their forward and external declarations.
+#include "commands/ExprScriptFunction.h"
+#include "commands/GrfFunction.h"
+#include "core/DtaGlobalProject.h"
+#include "core/Numbers.h"
+#include "parser/DtaScript.h"
+#include "parser/Keywords.h"
+#include "parser/ParserSupport.h"
+
+namespace Quarnefold {
+
+using namespace parsing;
+
+namespace {
+
+bool isNodeDefaultName(const std::string& name, GrfBlock& block) {
+    return name == "this" || name == "project" || name == "null" || block.getVariableType(name) != -1;
+}
+
+} // namespace
+
+ExprPtr DtaScript::parseConstantLiteral(GrfBlock& block, UtlTextStream& stream) {
+    skip(stream);
+    std::string text;
+    if (stream.readPythonString(text)) {
+        for (;;) {
+            int location = stream.getInputLocation();
+            skip(stream);
+            std::string more;
+            if (!stream.readPythonString(more)) {
+                stream.setInputLocation(location);
+                break;
+            }
+            text += more;
+        }
+        return std::make_unique<ExprScriptConstant>(std::move(text));
+    }
+    int character = 0;
+    if (stream.readCChar(character))
+        return std::make_unique<ExprScriptConstant>(std::string(1, static_cast<char>(character)));
+    std::string name;
+    if (stream.readIdentifier(name)) {
+        if (name == "true") return std::make_unique<ExprScriptConstant>(true);
+        if (name == "false") return std::make_unique<ExprScriptConstant>(false);
+        if (isNodeDefaultName(name, block)) return std::make_unique<ExprScriptVariable>(name);
+        fail(stream, "'" + name + "' isn't recognized as a constant literal");
+    }
+    double number = 0;
+    if (stream.readDouble(number)) return std::make_unique<ExprScriptConstant>(number);
+    fail(stream, "constant literal expected");
+}
+
+GrfFunction* DtaScript::parseFunction(GrfBlock& block, UtlTextStream& stream, bool prototypeOnly) {
+    skip(stream);
+    std::string name;
+    if (!stream.readIdentifier(name)) fail(stream, "syntax error, function name expected");
+    if (isKeyword(name)) fail(stream, "cannot use the reserved keyword '" + name + "' as a function name");
+
+    std::string key;
+    bool generic = false;
+    if (accept(stream, '<')) {
+        skip(stream);
+        double number = 0;
+        if (stream.readString(key)) {
+        } else if (stream.readIdentifier(key)) {
+            generic = true;
+        } else if (stream.readDouble(number)) {
+            key = formatDouble(number);
+        } else {
+            fail(stream, "syntax error, template function \"" + name +
+                             "\" expects a constant string or an identifier for instantiating");
+        }
+        expect(stream, '>',
+               "syntax error, template function \"" + name + "\" expects '>' after constant string \"" + key +
+                   "\"");
+    }
+
+    GrfFunction* function = block.getFunction(name, key, generic);
+    bool declaredBefore = function != nullptr;
+    int expected = declaredBefore ? function->getArity() : -1;
+    GrfFunction* templateFunction = nullptr;
+    bool templateMadeNow = false;
+    if (!declaredBefore) {
+        if (ExprScriptFunction::findBuiltin(name) != nullptr)
+            fail(stream, "syntax error, function \"" + name + "\" is reserved");
+        if (!key.empty()) {
+            templateFunction = block.getFunction(name, "", false);
+            if (templateFunction != nullptr) {
+                expected = templateFunction->getArity();
+            } else {
+                templateFunction = block.addFunction(name, "", false);
+                templateMadeNow = true;
+            }
+        }
+        function = block.addFunction(name, key, generic);
+        if (function == nullptr)
+            fail(stream, "syntax error, function \"" + name + "\" has already been defined");
+        recordLocation(*function, stream);
+    }
+
+    FunctionScope scope(*this, name, key, generic);
+    if (declaredBefore && function->isImplemented() && !prototypeOnly)
+        fail(stream, "syntax error, function \"" + name + "\" has already been defined");
+
+    expect(stream, '(', "syntax error, '(' expected");
+    int index = 0;
+    if (!accept(stream, ')')) {
+        bool defaultsStarted = false;
+        do {
+            if (declaredBefore && index >= expected) fail(stream, "too many parameters");
+            skip(stream);
+            std::string parameter;
+            if (!stream.readIdentifier(parameter)) fail(stream, "syntax error, parameter name expected");
+            int typeWord = PARAMETER_VALUE;
+            if (accept(stream, ':')) typeWord = parseParameterType(block, stream);
+            ExprPtr defaultValue;
+            if (accept(stream, '=')) {
+                defaultsStarted = true;
+                int kind = typeWord & 0xff;
+                if (kind == PARAMETER_VALUE) {
+                    defaultValue = parseConstantLiteral(block, stream);
+                } else if (kind == PARAMETER_NODE) {
+                    skip(stream);
+                    std::string global;
+                    if (!stream.readIdentifier(global) || !isNodeDefaultName(global, block))
+                        fail(stream, "global variable name or 'null' expected");
+                    defaultValue = std::make_unique<ExprScriptVariable>(global);
+                }
+            } else if (defaultsStarted) {
+                fail(stream, "default value expected for argument '" + parameter + "'");
+            }
+            if (!declaredBefore) {
+                if (templateMadeNow) {
+                    templateFunction->addParameter(parameter, typeWord,
+                                                   defaultValue ? defaultValue->clone() : nullptr);
+                } else if (templateFunction != nullptr) {
+                    if (index >= templateFunction->getArity()) fail(stream, "too many parameters");
+                    if (templateFunction->getParameterType(static_cast<unsigned>(index)) != typeWord)
+                        fail(stream, "wrong parameter type");
+                }
+                if (!function->addParameter(parameter, typeWord, std::move(defaultValue)))
+                    fail(stream, "syntax error, two parameters with the same name");
+            } else if (function->getParameterType(static_cast<unsigned>(index)) != typeWord) {
+                fail(stream, "wrong parameter type");
+            }
+            ++index;
+        } while (accept(stream, ','));
+        expect(stream, ')', "syntax error, ')' expected");
+    }
+    if (expected >= 0) {
+        if (index < expected) fail(stream, "parameters are lacking");
+        if (index > expected) fail(stream, "too many parameters");
+    }
+
+    if (!prototypeOnly) {
+        if (function->isExternal())
+            fail(stream, "syntax error, function \"" + name +
+                             "\" is external, so it shouldn't implement a body here");
+        function->addLocalVariable(name, PARAMETER_VALUE);
+        if (generic) {
+            function->addLocalVariable(key, PARAMETER_VALUE);
+            skip(stream);
+            if (stream.readIfEqualTo("{{"))
+                fail(stream, "template bodies of template functions need template generation, which is not "
+                             "available in this build");
+        }
+        function->setImplemented(true);
+        parseBlock(stream, *function);
+    }
+    return function;
+}
+
+void DtaScript::parseHook(GrfBlock& block, UtlTextStream& stream, bool writefile) {
+    DtaGlobalProject& project = DtaGlobalProject::getInstance();
+    const char* signature = writefile ? "writefileHook(<filename>, <position>, <creation>)" : nullptr;
+    if (writefile ? project.getWritefileHook() != nullptr : project.getReadonlyHook() != nullptr) {
+        fail(stream,
+             writefile
+                 ? "hook 'writefileHook(<filename>, <position>, <creation>)' has already been defined and "
+                   "can't be implemented twice"
+                 : "function 'readonlyHook(<filename>)' has already been defined and can't be "
+                   "implemented twice");
+    }
+    if (hookFactory == nullptr)
+        fail(stream, std::string("'") + (writefile ? "writefileHook" : "readonlyHook") +
+                         "' needs template generation, which is not available in this build");
+    std::unique_ptr<GrfFunction> made = hookFactory(writefile, &block);
+    recordLocation(*made, stream);
+    GrfFunction& hook = *block.insertFunction(std::move(made));
+    expect(stream, '(', "syntax error: '(' expected");
+    static const char* const arguments[] = {"<filename>", "<position>", "<creation>"};
+    for (int i = 0; i < (writefile ? 3 : 1); ++i) {
+        if (i > 0) expect(stream, ',', "syntax error: ',' expected");
+        skip(stream);
+        std::string name;
+        if (!stream.readIdentifier(name)) {
+            if (!writefile) fail(stream, "syntax error: argument name expected");
+            fail(stream, std::string("syntax error: argument '") + arguments[i] + "' expected for hook '" +
+                             signature + "'");
+        }
+        hook.addParameter(name, PARAMETER_VALUE);
+    }
+    expect(stream, ')', "syntax error: ')' expected");
+    FunctionScope scope(*this, hook.getName(), "", false);
+    hook.setImplemented(true);
+    parseBlock(stream, hook);
+}
+
+void DtaScript::parseDeclare(GrfBlock& block, UtlTextStream& stream) {
+    skip(stream);
+    std::string word;
+    if (!stream.readIdentifier(word)) fail(stream, "syntax error, type of declaration expected");
+    if (word != "function") fail(stream, "unknown type of declaration: \"" + word + "\"");
+    parseFunction(block, stream, true);
+    expect(stream, ';', "syntax error, ';' expected");
+}
+
+void DtaScript::parseExternal(GrfBlock& block, UtlTextStream& stream) {
+    skip(stream);
+    std::string word;
+    if (!stream.readIdentifier(word)) fail(stream, "syntax error, type of external expected");
+    if (word != "function") fail(stream, "unknown type of declaration: \"" + word + "\"");
+    GrfFunction* function = parseFunction(block, stream, true);
+    auto makeExternal = [&](GrfFunction& f) {
+        if (f.isImplemented())
+            fail(stream, "syntax error, function \"" + function->getName() +
+                             "\" is expected external, but it has "
+                             "already a body");
+        if (!f.isExternal()) {
+            f.setExternal(true);
+            externalFunctions().push_back(f.getSignature());
+        }
+    };
+    makeExternal(*function);
+    if (GrfFunction* templateFunction = function->getTemplateFunction()) makeExternal(*templateFunction);
+    expect(stream, ';', "syntax error, ';' expected");
+}
+
+} // namespace Quarnefold

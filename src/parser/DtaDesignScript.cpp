@@ -1,0 +1,59 @@
+#include "parser/DtaDesignScript.h"
+
+#include <memory>
+
+#include "UtlException.h"
+#include "commands/GrfPredefinedProcedure.h"
+#include "core/KXExecutionContext.h"
+#include "core/Tracing.h"
+#include "core/UtlTextStream.h"
+#include "parser/ParserSupport.h"
+
+namespace Quarnefold {
+
+UtlTextStream* DtaDesignScript::getCurrentInput() {
+    return KXExecutionContext::getInputStream();
+}
+
+void DtaDesignScript::traceEngine() {
+    if (getFilenamePtr() != nullptr)
+        traceLine(std::string("free-parsing script \"") + getFilenamePtr() + "\":");
+    else
+        traceLine("free-parsing script (no filename):");
+    traceInternalEngine();
+}
+
+int DtaDesignScript::parseFile(const char* inputFile, DtaScriptVariable& thisNode) {
+    setScriptFileName(inputFile);
+    return execute(thisNode);
+}
+
+int DtaDesignScript::execute(DtaScriptVariable& thisNode) {
+    const char* name = getFilenamePtr();
+    auto input = std::make_unique<UtlTextStream>(name ? name : "", UtlTextStream::READ_FILE |
+                                                                       UtlTextStream::SEARCH_INCLUDE_PATHS);
+    // The input is current for the run and closed on every way out.
+    struct Closing {
+        UtlTextStream& stream;
+        ~Closing() { stream.close(); }
+    } closing{*input};
+    KXInputStreamSwitch install(input.get());
+    try {
+        return DtaScript::execute(thisNode);
+    } catch (const UtlException& error) {
+        throw UtlException(error.getTraceStack(),
+                           std::string(name ? name : "(unknown)") + "(" +
+                               std::to_string(input->getLineNumber()) + "):" + UtlTextStream::endOfLine +
+                               error.getMessage(),
+                           false);
+    }
+}
+
+void DtaDesignScript::parseInputProcedure(const std::string& name, GrfBlock& block, UtlTextStream& stream,
+                                          MethodCaller& methodCaller) {
+    const Builtin* row = GrfPredefinedProcedure::findProcedure(name);
+    if (row == nullptr) parsing::fail(stream, "procedure '" + name + "' is not available in this build");
+    parseProcedureCall(*row, block, stream, methodCaller);
+}
+
+} // namespace Quarnefold

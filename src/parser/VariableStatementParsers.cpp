@@ -1,0 +1,123 @@
+// The statements that declare variables and write nodes: local, global,
+// localref, set, insert, setall, merge, ref and pushItem.
+#include "commands/ExprScriptConstantTree.h"
+#include "commands/VariableStatements.h"
+#include "core/UtlTextStream.h"
+#include "parser/DtaScript.h"
+#include "parser/ParserSupport.h"
+
+namespace Quarnefold {
+
+using namespace parsing;
+
+namespace {
+bool isReservedVariable(const std::string& name) {
+    return name == "project" || name == "null" || name == "this";
+}
+} // namespace
+
+ExprPtr DtaScript::parseAssignedValue(GrfBlock& block, UtlTextStream& stream) {
+    skip(stream);
+    ExprPtr value;
+    if (stream.peekChar() != '{') value = parseExpression(block, stream);
+    ExprPtr tree = parseConstantTree(block, stream);
+    if (!tree) return value;
+    if (value) static_cast<ExprScriptConstantTree&>(*tree).setValueExpression(std::move(value));
+    return tree;
+}
+
+void DtaScript::parseLocalOrGlobal(GrfBlock& block, UtlTextStream& stream, bool global) {
+    int typeWord = parseClassReference(block, stream, PARAMETER_NODE);
+    for (;;) {
+        skip(stream);
+        std::string name;
+        if (!stream.readIdentifier(name))
+            fail(stream, global ? "syntax error: name of the global variable expected"
+                                : "syntax error: name of the local variable expected");
+        if (isReservedVariable(name))
+            fail(stream, "'" + name + "' is a reserved variable, and cannot be redeclared");
+        ExprPtr value;
+        if (accept(stream, '=')) value = parseAssignedValue(block, stream);
+        if (global) {
+            auto& command = append(block, std::make_unique<GrfGlobalVariable>(&block), stream);
+            command.setGlobalVariable(name, typeWord);
+            command.setValue(std::move(value));
+        } else {
+            auto& command = append(block, std::make_unique<GrfLocalVariable>(&block), stream);
+            command.setLocalVariable(std::make_unique<ExprScriptVariable>(name), typeWord);
+            command.setValue(std::move(value));
+        }
+        if (accept(stream, ',')) continue;
+        expect(stream, ';', "syntax error: ';' expected");
+        return;
+    }
+}
+
+void DtaScript::parseLocalReference(GrfBlock& block, UtlTextStream& stream) {
+    int typeWord = parseClassReference(block, stream, PARAMETER_REFERENCE);
+    for (;;) {
+        skip(stream);
+        std::string name;
+        if (!stream.readIdentifier(name)) fail(stream, "syntax error: name of the local variable expected");
+        if (isReservedVariable(name))
+            fail(stream, "'" + name + "' is a reserved variable, and cannot be redeclared");
+        auto& command = append(block, std::make_unique<GrfLocalReference>(&block), stream);
+        command.setLocalVariable(std::make_unique<ExprScriptVariable>(name), typeWord);
+        expect(stream, '=', "syntax error: '=' expected");
+        command.setReferencedVariable(parseVariableExpression(block, stream));
+        if (accept(stream, ',')) continue;
+        expect(stream, ';', "syntax error: ';' expected");
+        return;
+    }
+}
+
+void DtaScript::parseSet(GrfBlock& block, UtlTextStream& stream) {
+    auto& command = append(block, std::make_unique<GrfSetAssignment>(&block), stream);
+    command.setVariable(parseVariableExpression(block, stream));
+    skip(stream);
+    bool concatenate = stream.readIfEqualToChar('+');
+    if (!stream.readIfEqualToChar('='))
+        fail(stream, "syntax error: assignment expected ('+=' or '=' operator)");
+    command.setConcatenate(concatenate);
+    command.setValue(parseConstantTreeItem(block, stream));
+    expect(stream, ';', "syntax error: ';' expected");
+}
+
+void DtaScript::parseInsert(GrfBlock& block, UtlTextStream& stream) {
+    auto& command = append(block, std::make_unique<GrfInsertAssignment>(&block), stream);
+    command.setVariable(parseVariableExpression(block, stream));
+    if (accept(stream, ';')) return;
+    bool concatenate = stream.readIfEqualToChar('+');
+    if (!stream.readIfEqualToChar('='))
+        fail(stream, "syntax error: assignment expected ('+=' or '=' operator)");
+    command.setConcatenate(concatenate);
+    command.setValue(parseConstantTreeItem(block, stream));
+    expect(stream, ';', "syntax error: ';' expected");
+}
+
+void DtaScript::parseSetAllOrMerge(GrfBlock& block, UtlTextStream& stream, bool merge) {
+    std::unique_ptr<GrfSetAll> made =
+        merge ? std::make_unique<GrfMerge>(&block) : std::make_unique<GrfSetAll>(&block);
+    auto& command = append(block, std::move(made), stream);
+    command.setVariable(parseVariableExpression(block, stream));
+    expect(stream, '=', "syntax error: assignation expected ('=' operator)");
+    command.setSourceVariable(parseVariableExpression(block, stream));
+    expect(stream, ';', "syntax error: ';' expected");
+}
+
+void DtaScript::parseReference(GrfBlock& block, UtlTextStream& stream) {
+    auto& command = append(block, std::make_unique<GrfReference>(&block), stream);
+    command.setVariable(parseVariableExpression(block, stream));
+    expect(stream, '=', "syntax error: '=' expected");
+    command.setReferencedVariable(parseVariableExpression(block, stream));
+    expect(stream, ';', "syntax error: ';' expected");
+}
+
+void DtaScript::parsePushItem(GrfBlock& block, UtlTextStream& stream) {
+    auto& command = append(block, std::make_unique<GrfPushItem>(&block), stream);
+    command.setVariable(parseVariableExpression(block, stream));
+    if (accept(stream, '=')) command.setValue(parseExpression(block, stream));
+    expect(stream, ';', "syntax error: ';' expected");
+}
+
+} // namespace Quarnefold

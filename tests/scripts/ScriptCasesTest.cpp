@@ -1,0 +1,202 @@
+// The one runner of the script tests. Every file *.cases of this folder holds
+// the cases of one topic; each case is run through the real launcher in a
+// fresh directory holding its files, and its output and exit status are
+// compared with the expected ones.
+//
+// A case file is a sequence of sections, each opened by a line "--- WORD ...":
+//
+//   === name of the case          starts a case
+//   --- file NAME                 a file of the case, written before the run
+//   --- script                    short for "--- file main.qfs"
+//   --- args                      the command line after the launcher's name
+//                                 (default: main.qfs -nologo); words split at
+//                                 blanks, "double quotes" group
+//   --- stdin                     the standard input of the run
+//   --- stdout                    the expected standard output (CRLF read as LF)
+//   --- status                    the expected exit status (default 0)
+//
+// Lines before the first case are comments. A section's text runs to the
+// next line that starts with "---" or "===", blank lines at its end dropped.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ScriptCase {
+    std::string topic;
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string args = "main.qfs -nologo";
+    std::string stdinText;
+    bool hasStdin = false;
+    std::string expectedOutput;
+    int expectedStatus = 0;
+};
+
+std::string trimEnd(std::string text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
+
+std::vector<ScriptCase> readCases(const fs::path& file) {
+    std::vector<ScriptCase> cases;
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    ScriptCase* current = nullptr;
+    std::string section, argument, text;
+    auto close = [&] {
+        if (current == nullptr || section.empty()) return;
+        // Blank lines that separate a section from the next one are not part of it.
+        while (text.size() >= 2 && text[text.size() - 1] == '\n' && text[text.size() - 2] == '\n')
+            text.pop_back();
+        if (text == "\n") text.clear();
+        if (section == "file")
+            current->files.emplace_back(argument, text);
+        else if (section == "script")
+            current->files.emplace_back("main.qfs", text);
+        else if (section == "args")
+            current->args = trimEnd(text.substr(0, text.find('\n')));
+        else if (section == "stdin")
+            current->stdinText = text, current->hasStdin = true;
+        else if (section == "stdout")
+            current->expectedOutput = text;
+        else if (section == "status")
+            current->expectedStatus = std::stoi(text);
+        section.clear();
+        text.clear();
+    };
+    while (std::getline(in, line)) {
+        if (line.rfind("===", 0) == 0) {
+            close();
+            cases.emplace_back();
+            current = &cases.back();
+            current->topic = file.stem().string();
+            current->name = trimEnd(line.substr(3));
+            current->name.erase(0, current->name.find_first_not_of(' '));
+        } else if (line.rfind("---", 0) == 0 && current != nullptr) {
+            close();
+            std::istringstream words(line.substr(3));
+            words >> section >> argument;
+            if (section != "file") argument.clear();
+        } else if (!section.empty()) {
+            text += line;
+            text += '\n';
+        }
+    }
+    close();
+    return cases;
+}
+
+std::vector<ScriptCase> allCases() {
+    std::vector<ScriptCase> cases;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(QF_SCRIPT_CASES))
+        if (entry.path().extension() == ".cases") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        auto more = readCases(file);
+        cases.insert(cases.end(), more.begin(), more.end());
+    }
+    return cases;
+}
+
+std::string quote(const std::string& word) {
+    std::string quoted = "'";
+    for (char c : word)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string shellWords(const std::string& args) {
+    std::string result;
+    std::string word;
+    bool inQuotes = false, any = false;
+    auto flush = [&] {
+        if (any) result += " " + quote(word);
+        word.clear();
+        any = false;
+    };
+    for (char c : args) {
+        if (c == '"') {
+            inQuotes = !inQuotes;
+            any = true;
+        } else if ((c == ' ' || c == '\t') && !inQuotes) {
+            flush();
+        } else {
+            word += c;
+            any = true;
+        }
+    }
+    flush();
+    return result;
+}
+
+std::string withoutCarriageReturns(std::string text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+    return out;
+}
+
+void PrintTo(const ScriptCase& c, std::ostream* out) {
+    *out << c.topic << " / " << c.name;
+}
+
+class ScriptCaseTest : public testing::TestWithParam<ScriptCase> {};
+
+TEST_P(ScriptCaseTest, Runs) {
+    const ScriptCase& c = GetParam();
+    fs::path directory =
+        fs::temp_directory_path() / ("qf-case-" + std::to_string(::getpid()) + "-" + c.topic);
+    fs::remove_all(directory);
+    fs::create_directories(directory);
+    for (const auto& [name, content] : c.files) {
+        fs::create_directories((directory / name).parent_path());
+        std::ofstream(directory / name, std::ios::binary) << content;
+    }
+    std::string command =
+        "cd " + quote(directory.string()) + " && " + quote(QF_LAUNCHER) + shellWords(c.args);
+    if (c.hasStdin) {
+        std::ofstream(directory / ".stdin", std::ios::binary) << c.stdinText;
+        command += " < .stdin";
+    } else {
+        command += " < /dev/null";
+    }
+    command += " 2>&1";
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output.append(buffer, n);
+    int status = pclose(pipe);
+    int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    fs::remove_all(directory);
+    EXPECT_EQ(withoutCarriageReturns(output), c.expectedOutput) << "case: " << c.topic << " / " << c.name;
+    EXPECT_EQ(code, c.expectedStatus) << "case: " << c.topic << " / " << c.name;
+}
+
+std::string caseName(const testing::TestParamInfo<ScriptCase>& info) {
+    std::string name = info.param.topic + "_" + info.param.name;
+    for (char& ch : name)
+        if (!((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9'))) ch = '_';
+    return name + "_" + std::to_string(info.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ScriptCaseTest, testing::ValuesIn(allCases()), caseName);
+
+} // namespace

@@ -1,0 +1,65 @@
+// The command-line entry point: no exception leaves it, and its answer is the
+// whole exit code.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "KXRuntime.h"
+#include "core/ConsoleHandlers.h"
+#include "core/UtlTextStream.h"
+
+namespace Quarnefold {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs a command line with the console captured.
+int run(std::vector<std::string> words, std::string* output = nullptr) {
+    words.insert(words.begin(), "quarnefold");
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    KXQuietOutput quiet;
+    int code = KXRuntime::entryPoint(static_cast<int>(argv.size()), argv.data(), nullptr);
+    if (output) *output = quiet.getOutput();
+    return code;
+}
+
+std::string script(const std::string& name, const std::string& text) {
+    fs::path file = fs::temp_directory_path() / name;
+    std::ofstream(file, std::ios::binary) << text;
+    return file.string();
+}
+
+TEST(EntryPoint, AnswersTheWholeExitCodeAndRunsTwiceInOneProcess) {
+    std::string file = script("qf-entry-exit.qfs", "exit 256;");
+    EXPECT_EQ(run({file, "-nologo"}), 256);
+    std::string output;
+    std::string second = script("qf-entry-trace.qfs", "traceLine(\"again\");");
+    EXPECT_EQ(run({second, "-nologo"}, &output), 0);
+    EXPECT_EQ(output, "again" + UtlTextStream::endOfLine);
+    fs::remove(file);
+    fs::remove(second);
+}
+
+TEST(EntryPoint, AFailedRunPrintsTheMessageAndAnswersMinusOne) {
+    std::string file = script("qf-entry-error.qfs", "error(\"stop\");");
+    std::string output;
+    EXPECT_EQ(run({file, "-nologo"}, &output), -1);
+    EXPECT_EQ(output.substr(0, 4), "stop");
+    EXPECT_EQ(run({"-unknownOption"}, &output), -1);
+    EXPECT_EQ(output, "command-line processing: unknown option '-unknownOption'" + UtlTextStream::endOfLine);
+    fs::remove(file);
+}
+
+TEST(EntryPoint, HelpRunsNothingAndSucceeds) {
+    std::string output;
+    EXPECT_EQ(run({"-help"}, &output), 0);
+    EXPECT_EQ(output.substr(0, 14), "Common usages:");
+    EXPECT_EQ(output.find("Quarnefold v4.5.3"), std::string::npos);
+}
+
+} // namespace
+} // namespace Quarnefold
