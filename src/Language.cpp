@@ -1,13 +1,20 @@
 // The one place where the floors meet: every entry point that a lower floor
 // reaches upwards is filled here.
 #include "commands/Language.h"
+#include "UtlException.h"
 #include "commands/ExprScriptVariable.h"
 #include "core/ConsoleHandlers.h"
 #include "core/DtaGlobalProject.h"
+#include "core/KXExecutionContext.h"
 #include "core/UtlTextStream.h"
 #include "core/UtlTimer.h"
 #include "parser/DtaScript.h"
 #include "runtime/BuiltinTables.h"
+#include "runtime/InputOutputBuiltins.h"
+#include "runtime/TreeTables.h"
+#include "template/DtaPatternScript.h"
+#include "template/ProtectedAreaFunctions.h"
+#include "template/TemplateBuiltins.h"
 
 namespace Quarnefold {
 
@@ -66,13 +73,30 @@ int runDelay(const BodyRunner& body) {
     return body();
 }
 
+void writeToOutput(std::string_view text) {
+    UtlTextStream* output = KXExecutionContext::getOutputStream();
+    if (output == nullptr) throw UtlException("writeText: no output is being generated");
+    output->writeBinaryData(text.data(), static_cast<int>(text.size()));
+}
+
+int outputLocation() {
+    UtlTextStream* output = KXExecutionContext::getOutputStream();
+    return output != nullptr ? output->getOutputLocation() : 0;
+}
+
 } // namespace
 
 Language& language() {
     static Language table = [] {
         Language l;
-        l.functionTables = {consoleFunctions(), essentialFunctions()};
-        l.procedureTables = {consoleProcedures(), essentialProcedures()};
+        l.functionTables = {consoleFunctions(), essentialFunctions(), outputFunctionTable(),
+                            treeFunctions(),    settingsFunctions(),  protectedAreaFunctionTable()};
+        l.procedureTables = {consoleProcedures(),     essentialProcedures(), outputProcedureTable(),
+                             treeProcedures(),        settingsProcedures(),  protectedAreaProcedureTable(),
+                             templateProcedureTable()};
+        l.writeText = writeToOutput;
+        l.outputLocation = outputLocation;
+        installTemplateGeneration();
         l.parseVariableExpression = parseVariableText;
         l.setGlobalVariable = setGlobalVariable;
         l.runQuiet = runQuiet;

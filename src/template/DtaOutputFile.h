@@ -24,6 +24,9 @@
 namespace Quarnefold {
 
 class DtaPatternScript;
+class GrfAspectAdvice;
+class GrfJointPoint;
+struct DtaAspectAdvicesBag;
 class UtlException;
 class UtlTextStream;
 struct DtaGeneration;
@@ -108,6 +111,20 @@ public:
     /// recorded output position is relative to the node's value.
     void recordCoverage(const char* kind, int scriptLocation, int outputPosition);
 
+    // --- aspects ------------------------------------------------------------------
+
+    /// Lists the advice under its kind, in parse order.
+    void registerAdvice(GrfAspectAdvice* advice);
+    /// Runs the advices of one kind whose pointcut matches; only the first
+    /// "around" one runs. Answers whether one ran.
+    bool applyAdvices(int kind, GrfJointPoint& jointPoint, DtaScriptVariable& context);
+    bool applyBeforeAdvices(GrfJointPoint& jointPoint, DtaScriptVariable& context);
+    bool applyAroundAdvices(GrfJointPoint& jointPoint, DtaScriptVariable& context);
+    bool applyAfterAdvices(GrfJointPoint& jointPoint, DtaScriptVariable& context);
+    bool applyBeforeIterationAdvices(GrfJointPoint& jointPoint, DtaScriptVariable& context);
+    bool applyAroundIterationAdvices(GrfJointPoint& jointPoint, DtaScriptVariable& context);
+    bool applyAfterIterationAdvices(GrfJointPoint& jointPoint, DtaScriptVariable& context);
+
     /// Whether a generation is open on this output file.
     bool isOpen() const { return !generations_.empty(); }
 
@@ -143,6 +160,7 @@ private:
     std::string scriptFileName_;
     std::vector<std::unique_ptr<DtaGeneration>> generations_;
     DtaNodePin coverageNode_;
+    std::unique_ptr<DtaAspectAdvicesBag> advices_;
 };
 
 } // namespace Quarnefold
