@@ -11,6 +11,7 @@
 #include "parser/ParserSupport.h"
 #include "template/Aspects.h"
 #include "template/DtaOutputFile.h"
+#include "template/GenerationHookFunctions.h"
 #include "template/TemplateCommands.h"
 
 namespace Quarnefold {
@@ -384,6 +385,7 @@ namespace Quarnefold {
 
 void installTemplateGeneration() {
     DtaOutputFile::setCurrentOutputSlot(KXExecutionContext::outputStreamSlot());
+    installGenerationHooks();
     // The kinds of higher floors are made by whatever they installed before.
     static auto next = DtaScript::scriptFactory;
     DtaScript::scriptFactory = [](int kind, GrfBlock* parent) -> std::shared_ptr<DtaScript> {
