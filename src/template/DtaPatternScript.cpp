@@ -172,6 +172,7 @@ bool DtaPatternScript::betweenCommands(UtlTextStream& stream, GrfBlock& block) {
     if (!scriptMode_) return added;
     stream.skipEmptyCpp();
     scriptModeStart_ = stream.getInputLocation();
+    scriptModeStream_ = &stream;
     int c = stream.peekChar();
     if (c == '"' || c == '$' || c == '\'' || c == '(') {
         ExprPtr expression = parseExpression(block, stream);
@@ -219,7 +220,7 @@ void DtaPatternScript::parseCallOrAssignment(const std::string& identifier, UtlT
     if (identifier == "jointpoint") return parseJointPoint(block, stream);
     if (identifier == "advice") return parseAdvice(block, stream);
     int start = stream.getInputLocation() - static_cast<int>(identifier.size());
-    if (scriptMode_ && start == scriptModeStart_) {
+    if (scriptMode_ && start == scriptModeStart_ && &stream == scriptModeStream_) {
         if (parseScriptPartExpression(identifier, stream, block)) return;
         stream.setInputLocation(start + static_cast<int>(identifier.size()));
     }

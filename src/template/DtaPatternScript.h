@@ -76,6 +76,8 @@ private:
 
     bool scriptMode_ = false;
     int scriptModeStart_ = -1;
+    /// The stream that scriptModeStart_ belongs to: an included file has its own.
+    const UtlTextStream* scriptModeStream_ = nullptr;
     EXECUTE_FUNCTION* compiledBody_ = nullptr;
     std::unique_ptr<DtaOutputFile> ownOutputFile_;
     DtaOutputFile* outputFile_ = nullptr;
