@@ -103,7 +103,13 @@ public:
 
     /// The node that output commands record their coverage into; it is held
     /// pinned, and once scripts removed it nothing is recorded any more.
-    void setCoverageNode(DtaScriptVariable* node) { coverageNode_ = DtaNodePin(node); }
+    void setCoverageNode(DtaScriptVariable* node) {
+        coverageNode_ = DtaNodePin(node);
+        coverageSlot_ = node;
+    }
+    /// Where the commands parsed for this output file find the coverage node;
+    /// the node stays pinned while it is there.
+    DtaScriptVariable** getCoverageSlot() { return &coverageSlot_; }
     /// Null without coverage, or when the node was removed meanwhile.
     DtaScriptVariable* getCoverageNode() const;
     /// Appends an entry: `kind` ("R", "W", "I", "O" or "P") wrote text at
@@ -160,6 +166,7 @@ private:
     std::string scriptFileName_;
     std::vector<std::unique_ptr<DtaGeneration>> generations_;
     DtaNodePin coverageNode_;
+    DtaScriptVariable* coverageSlot_ = nullptr;
     std::unique_ptr<DtaAspectAdvicesBag> advices_;
 };
 

@@ -4,6 +4,7 @@
 #include "UtlException.h"
 #include "commands/ControlStatements.h"
 #include "commands/GrfPredefinedProcedure.h"
+#include "commands/VariableLookup.h"
 #include "commands/VariableStatements.h"
 #include "core/KXExecutionContext.h"
 #include "core/Tracing.h"
@@ -59,6 +60,12 @@ void DtaPatternScript::traceEngine() {
 }
 
 int DtaPatternScript::execute(DtaScriptVariable& thisNode) {
+    if (coverageTarget_) {
+        KXThisTreeSwitch thisScope(&thisNode);
+        DtaScriptVariable* node = insertVariable(thisNode, *coverageTarget_);
+        if (node != nullptr) node->setValue(0);
+        outputFile_->setCoverageNode(node);
+    }
     return executeCompiledBody(thisNode);
 }
 
@@ -110,7 +117,7 @@ void DtaPatternScript::readLiteralText(UtlTextStream& stream, GrfBlock& block) {
     std::string text;
     auto flush = [&] {
         if (text.empty()) return;
-        append(block, std::make_unique<GrfText>(std::move(text)), stream);
+        append(block, std::make_unique<GrfText>(std::move(text), outputFile_), stream);
         text.clear();
     };
     auto addRun = [&](std::string_view run) {
@@ -190,6 +197,7 @@ bool DtaPatternScript::closeExpression(UtlTextStream& stream, GrfBlock& block, E
     if (!atClosingMark(stream) && !atEnd(stream)) return false;
     auto& write = append(block, std::make_unique<GrfWriteText>(), stream);
     write.setExpression(std::move(expression));
+    write.setCoverageSlot(outputFile_->getCoverageSlot());
     return true;
 }
 
@@ -204,6 +212,13 @@ void DtaPatternScript::parseNonWordInstruction(UtlTextStream& stream, GrfBlock& 
 
 void DtaPatternScript::parsePreprocessorDirective(const std::string& directive, UtlTextStream& stream,
                                                   GrfBlock& block) {
+    if (directive == "#coverage") {
+        expect(stream, '(', "syntax error, '(' expected");
+        skip(stream);
+        coverageTarget_ = parseVariableExpression(block, stream);
+        expect(stream, ')', "syntax error, ')' expected");
+        return;
+    }
     if (directive == "#jointpoint") {
         auto& call = append(block, std::make_unique<GrfJointPointCall>(), stream);
         if (accept(stream, '(')) {

@@ -82,6 +82,8 @@ private:
     std::unique_ptr<DtaOutputFile> ownOutputFile_;
     DtaOutputFile* outputFile_ = nullptr;
     std::vector<std::unique_ptr<GrfAspectAdvice>> advices_;
+    /// The node that "#coverage" names below the node a generation runs on.
+    std::unique_ptr<ExprScriptVariable> coverageTarget_;
 };
 
 /// Installs what template generation offers to the floors below: the script

@@ -13,6 +13,8 @@ namespace Quarnefold {
 int GrfText::executeInternal(DtaScriptVariable&) {
     UtlTextStream* output = KXExecutionContext::getOutputStream();
     if (output == nullptr) throw UtlException("no output is being generated for the text of a template");
+    if (coverage_ != nullptr && *coverage_->getCoverageSlot() != nullptr)
+        coverage_->recordCoverage("R", getSourceLocation(), output->getOutputLocation());
     output->writeBinaryData(text_.data(), static_cast<int>(text_.size()));
     return INTERRUPTION_NONE;
 }

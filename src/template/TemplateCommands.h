@@ -11,12 +11,14 @@
 
 namespace Quarnefold {
 
+class DtaOutputFile;
 class DtaPatternScript;
 
 /// Literal template text, written as it stands into the current output.
 class GrfText : public GrfCommand {
 public:
-    explicit GrfText(std::string text) : text_(std::move(text)) {}
+    explicit GrfText(std::string text, DtaOutputFile* coverage = nullptr)
+        : text_(std::move(text)), coverage_(coverage) {}
     const std::string& getText() const { return text_; }
     const char* getFunctionName() const override { return "__RAW_TEXT_TO_WRITE"; }
     std::string toString() const override { return "@" + text_ + "@"; }
@@ -24,6 +26,8 @@ public:
 
 private:
     std::string text_;
+    /// The output file whose coverage node records this text, when it has one.
+    DtaOutputFile* coverage_;
 };
 
 /// What the three redirection blocks share: the body runs with a temporary
