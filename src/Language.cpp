@@ -8,9 +8,11 @@
 #include "core/KXExecutionContext.h"
 #include "core/UtlTextStream.h"
 #include "core/UtlTimer.h"
+#include "modules/DynPackage.h"
 #include "parser/DtaScript.h"
 #include "runtime/BuiltinTables.h"
 #include "runtime/InputOutputBuiltins.h"
+#include "runtime/TopicTables.h"
 #include "runtime/TreeTables.h"
 #include "template/DtaPatternScript.h"
 #include "template/ProtectedAreaFunctions.h"
@@ -89,16 +91,31 @@ int outputLocation() {
 Language& language() {
     static Language table = [] {
         Language l;
-        l.functionTables = {consoleFunctions(), essentialFunctions(), outputFunctionTable(),
-                            treeFunctions(),    settingsFunctions(),  protectedAreaFunctionTable()};
-        l.procedureTables = {consoleProcedures(),     essentialProcedures(), outputProcedureTable(),
-                             treeProcedures(),        settingsProcedures(),  protectedAreaProcedureTable(),
+        // Every built-in of every topic, each name in exactly one table.
+        l.functionTables = {numberFunctions(),    stringFunctions(),     encodingFunctions(),
+                            fileFunctions(),      systemFunctions(),     networkFunctions(),
+                            treeFunctions(),      settingsFunctions(),   consoleFunctions(),
+                            inputFunctionTable(), outputFunctionTable(), protectedAreaFunctionTable()};
+        l.procedureTables = {numberProcedures(),
+                             stringProcedures(),
+                             fileProcedures(),
+                             systemProcedures(),
+                             networkProcedures(),
+                             treeProcedures(),
+                             settingsProcedures(),
+                             consoleProcedures(),
+                             inputProcedureTable(),
+                             outputProcedureTable(),
+                             protectedAreaProcedureTable(),
                              templateProcedureTable()};
         l.writeText = writeToOutput;
         l.outputLocation = outputLocation;
         installTemplateGeneration();
         l.parseVariableExpression = parseVariableText;
         l.setGlobalVariable = setGlobalVariable;
+        l.moduleVariable = [](DynPackage& module, const std::string& name) {
+            return module.getVariable(name);
+        };
         l.runQuiet = runQuiet;
         l.runWithInputFile = runWithInputFile;
         l.runWithInputText = runWithInputText;

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ ccache pkg-config libgtest-dev robin-map-dev
-          libcurl4-openssl-dev clang-format)
+          libcurl4-openssl-dev clang-format openjdk-17-jdk-headless junit5)
 
 missing=()
 if command -v dpkg-query >/dev/null; then

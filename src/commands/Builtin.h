@@ -175,6 +175,9 @@ struct Signature<R (*)(A...)> {
     static constexpr int arity = sizeof...(A);
     template <auto Fn, size_t... I>
     static R call(DtaScriptVariable& v, Builtin::Arguments args, std::index_sequence<I...>) {
+        // A built-in without parameters reads neither.
+        (void)v;
+        (void)args;
         // Whether an argument after the i-th can run script code.
         bool later[sizeof...(A) + 1] = {};
         for (int i = static_cast<int>(sizeof...(A)) - 1; i > 0; --i)

@@ -25,11 +25,15 @@ void logTrace(std::string_view text, bool endOfLine) {
 
 } // namespace
 
+// Flushed at once: the library often runs inside a JVM, whose own output
+// would otherwise overtake ours, and a prompt must show before input is read.
+
 void traceLine(std::string_view text) {
     if (KXExternalHandling* handler = KXExternalHandling::getCurrent())
         handler->traceLine(std::string(text));
     else
         console::writeLine(text);
+    std::fflush(stdout);
     logTrace(text, true);
 }
 
@@ -38,6 +42,7 @@ void traceText(std::string_view text) {
         handler->traceText(std::string(text));
     else
         console::writeText(text);
+    std::fflush(stdout);
     logTrace(text, false);
 }
 

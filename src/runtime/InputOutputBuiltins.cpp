@@ -1,12 +1,7 @@
 #include "runtime/InputOutputBuiltins.h"
 
 #include "KXRuntime.h"
-// The row template names its parameters even for built-ins that take no
-// argument, which this compiler reports; the rows themselves are sound.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-but-set-parameter"
 #include "commands/Builtin.h"
-#pragma GCC diagnostic pop
 
 namespace Quarnefold {
 

@@ -9,14 +9,9 @@
 
 #include "KXRuntime.h"
 #include "UtlException.h"
+#include "commands/Builtin.h"
 #include "core/DtaScriptVariable.h"
 #include "template/DtaOutputFile.h"
-// The row template names its parameters even for built-ins that take no
-// argument, which this compiler reports; the rows themselves are sound.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-but-set-parameter"
-#include "commands/Builtin.h"
-#pragma GCC diagnostic pop
 
 namespace Quarnefold {
 

@@ -1,0 +1,63 @@
+package org.quarnefold.jni;
+
+/**
+ * A translation script. It is parsed once and can then run any number of times; each
+ * run makes its tree the current "this" node. Close it to free the script.
+ */
+public class CompiledTranslationScript implements AutoCloseable {
+    static {
+        NativeLibrary.load();
+    }
+
+    /** The native holder; null once closed. */
+    protected byte[] cppInstance_;
+
+    /** A holder without script: build one before running it. */
+    public CompiledTranslationScript() {
+        cppInstance_ = init();
+    }
+
+    /** Frees the holder and its script; a second close does nothing. */
+    @Override
+    public void close() {
+        if (cppInstance_ == null) return;
+        destroy(); // a refusal keeps the handle, to close again later
+        cppInstance_ = null;
+    }
+
+    private static native byte[] init();
+
+    private native void destroy();
+
+    /**
+     * Parses a script file; on failure the holder is left without script.
+     *
+     * @param file the script file (a virtual file of that name first)
+     */
+    public native void buildFromFile(String file);
+
+    /**
+     * Parses a script text; on failure the holder is left without script.
+     *
+     * @param text the script
+     */
+    public native void buildFromString(String text);
+
+    /**
+     * Translates a file into another.
+     *
+     * @param tree the current "this" node of the translation
+     * @param inputFile the file to read
+     * @param outputFile the file to write
+     */
+    public native void translate(ParseTree tree, String inputFile, String outputFile);
+
+    /**
+     * Translates a text.
+     *
+     * @param tree the current "this" node of the translation
+     * @param input the text to read
+     * @return the translated text
+     */
+    public native String translateString(ParseTree tree, String input);
+}

@@ -1,0 +1,462 @@
+#include "bnf/Clauses.h"
+
+#include <unordered_map>
+
+#include "UtlException.h"
+#include "bnf/MatchingAreas.h"
+#include "bnf/StepHooks.h"
+#include "commands/GrfFunction.h"
+#include "commands/VariableLookup.h"
+#include "core/DtaNodeContext.h"
+#include "core/DtaScriptVariable.h"
+#include "core/Escapes.h"
+#include "core/Tracing.h"
+#include "core/UtlScriptCallStack.h"
+
+namespace Quarnefold {
+
+namespace {
+
+const char* parameterTypeText(int typeWord) {
+    switch (typeWord & 0xff) {
+    case PARAMETER_VALUE:
+        return " : value";
+    case PARAMETER_NODE:
+        return " : node";
+    case PARAMETER_ITERATOR:
+        return " : iterator";
+    case PARAMETER_REFERENCE:
+        return " : reference";
+    default:
+        break;
+    }
+    throw UtlException("internal error in BNFClause::getSignature(): unhandled parameter type");
+}
+
+/// The trace of a clause call: in at construction, out by `leave`; the
+/// indentation comes back on every way out.
+class CallTrace {
+public:
+    CallTrace(BNFParseState& run, const std::string& name) : run_(run), name_(name) {
+        if (!run.trace) return;
+        traceLine(run.traceIndentation + "IN '" + name + "' [" +
+                  std::to_string(BNFParseState::input().getInputLocation()) + "]");
+        run.traceIndentation += ' ';
+    }
+    ~CallTrace() {
+        if (run_.trace && !run_.traceIndentation.empty()) run_.traceIndentation.erase(0, 1);
+    }
+    CallTrace(const CallTrace&) = delete;
+    CallTrace& operator=(const CallTrace&) = delete;
+
+    int leave(int code) {
+        if (!run_.trace) return code;
+        if (!run_.traceIndentation.empty()) run_.traceIndentation.erase(0, 1);
+        std::string text =
+            run_.traceIndentation + "OUT " + (code == BNF_NO_MATCH ? "fail " : "OK ") + "'" + name_ + "'";
+        if (code != BNF_NO_MATCH)
+            text += " [" + std::to_string(BNFParseState::input().getInputLocation()) + "]";
+        traceLine(text);
+        run_.traceIndentation += ' ';
+        return code;
+    }
+
+private:
+    BNFParseState& run_;
+    const std::string& name_;
+};
+
+/// Drops the area of a rule execution that did not succeed, on every way out.
+class AreaScope {
+public:
+    AreaScope(BNFParseState& run, const GrfCommand* rule) : run_(run), index_(run.openArea(rule)) {}
+    ~AreaScope() {
+        if (index_ < 0) return;
+        auto position = static_cast<std::size_t>(index_);
+        if (position < run_.areas.size() && run_.areas[position].end < 0) run_.dropAreas(position);
+    }
+    AreaScope(const AreaScope&) = delete;
+    AreaScope& operator=(const AreaScope&) = delete;
+    void validate() {
+        if (index_ >= 0 && static_cast<std::size_t>(index_) < run_.areas.size() &&
+            run_.areas[static_cast<std::size_t>(index_)].end < 0) {
+            run_.validateArea(index_);
+        }
+    }
+
+private:
+    BNFParseState& run_;
+    int index_;
+};
+
+} // namespace
+
+BNFClause::BNFClause(BNFGrammarState* grammar, GrfBlock* parent, std::string name, std::string templateKey,
+                     bool generic, std::vector<std::string> parameterNames, std::vector<int> parameterTypes)
+    : GrfBlock(parent), grammar_(grammar), name_(std::move(name)), nameId_(NameTable::intern(name_)),
+      frameName_(NameTable::intern("##stack## clause '" + name_ + "'")), templateKey_(std::move(templateKey)),
+      generic_(generic), parameterTypes_(std::move(parameterTypes)),
+      parameterNames_(std::move(parameterNames)) {}
+
+BNFClause::BNFClause(BNFGrammarState* grammar, GrfBlock* parent, std::string name, int parameterCount)
+    : BNFClause(grammar, parent, std::move(name), {}, false,
+                std::vector<std::string>(static_cast<std::size_t>(parameterCount)),
+                std::vector<int>(static_cast<std::size_t>(parameterCount), PARAMETER_VALUE)) {}
+
+BNFClause::~BNFClause() {
+    // A long `#overload` chain is freed without recursion.
+    std::unique_ptr<BNFClause> next = std::move(newer_);
+    while (next != nullptr)
+        next = std::move(next->newer_);
+}
+
+void BNFClause::setParameter(int index, std::string name, int typeWord) {
+    parameterNames_[static_cast<std::size_t>(index)] = std::move(name);
+    parameterTypes_[static_cast<std::size_t>(index)] = typeWord;
+}
+
+void BNFClause::setIgnoreMode(int mode, GrfCommand* ignoreClause) {
+    ignoreMode_ = mode;
+    ignoreClause_ = ignoreClause;
+    if (mainClause_ != nullptr) {
+        mainClause_->ignoreMode_ = mode;
+        mainClause_->ignoreClause_ = ignoreClause;
+    }
+}
+
+void BNFClause::addOverload(std::unique_ptr<BNFClause> definition) {
+    BNFClause* newest = this;
+    while (newest->newer_ != nullptr)
+        newest = newest->newer_.get();
+    newest->newer_ = std::move(definition);
+}
+
+void BNFClause::registerTemplateInstantiation(BNFClause* mainClause) {
+    mainClause_ = mainClause;
+    if (generic_) {
+        mainClause->genericInstantiation_ = this;
+    } else {
+        mainClause->instantiations_[templateKey_] = this;
+    }
+}
+
+BNFClause* BNFClause::getInstantiatedClause(const std::string& key) {
+    auto found = instantiations_.find(key);
+    if (found != instantiations_.end()) return found->second;
+    if (key.empty() && getCommandCount() > 0) return this;
+    return genericInstantiation_;
+}
+
+std::string BNFClause::getSignature() const {
+    std::string signature;
+    for (const BNFClause* newer = newer_.get(); newer != nullptr; newer = newer->newer_.get())
+        signature += "super::";
+    signature += name_;
+    if (!templateKey_.empty())
+        signature += generic_ ? "<" + templateKey_ + ">" : "<\"" + templateKey_ + "\">";
+    if (!parameterNames_.empty()) {
+        signature += "(";
+        for (std::size_t i = 0; i < parameterNames_.size(); ++i) {
+            if (i > 0) signature += ", ";
+            signature += parameterNames_[i] + parameterTypeText(parameterTypes_[i]);
+        }
+        signature += ")";
+    }
+    switch (returnType_) {
+    case NO_CLAUSE_RETURN_TYPE:
+        break;
+    case LIST_CLAUSE_RETURN_TYPE:
+        signature += " : list";
+        break;
+    case NODE_CLAUSE_RETURN_TYPE:
+        signature += " : node";
+        break;
+    case VALUE_CLAUSE_RETURN_TYPE:
+        signature += " : value";
+        break;
+    default:
+        throw UtlException("internal error in BNFClause::toString(): unhandled enum");
+    }
+    return signature;
+}
+
+std::string BNFClause::toString() const {
+    std::string head = getSignature() + " ::= ";
+    if (getCommandCount() == 1) return head + getCommand(0)->toString() + ";";
+    std::string text = head;
+    for (int i = 0; i < getCommandCount(); ++i) {
+        text += i == 0 ? "  " : "\n" + std::string(head.size(), ' ') + "| ";
+        text += "[" + getCommand(i)->toString() + "]";
+    }
+    return text + ";";
+}
+
+bool BNFClause::propagateParameters(const ExprScriptExpression& condition, const std::string& variableName,
+                                    const std::vector<std::string>& names, const std::vector<int>& types) {
+    std::string signature = getSignature();
+    DtaScriptVariable scope(nullptr, "");
+    scope.insertNode(variableName)->setValue(signature);
+    bool selected = condition.getBooleanValue(scope);
+    if (selected) {
+        propagated_ = true;
+        const std::string prefix = "while propagating parameters on non terminals, ";
+        if (parameterNames_.size() > names.size()) {
+            throw UtlException(prefix + "not enough parameters assigned to " + variableName + "='" +
+                               signature + "'");
+        }
+        for (std::size_t i = 0; i < parameterNames_.size(); ++i) {
+            if (parameterTypes_[i] != types[i]) {
+                throw UtlException(prefix + "incompatible parameter type assigned to " + variableName + "='" +
+                                   signature + "'/parameter='" + names[i] + "'");
+            }
+        }
+        for (std::size_t i = parameterNames_.size(); i < names.size(); ++i) {
+            parameterNames_.push_back(names[i]);
+            parameterTypes_.push_back(types[i]);
+        }
+    }
+    bool any = selected;
+    if (genericInstantiation_ != nullptr) {
+        any = genericInstantiation_->propagateParameters(condition, variableName, names, types) || any;
+    }
+    for (auto& [key, instantiation] : instantiations_) {
+        any = instantiation->propagateParameters(condition, variableName, names, types) || any;
+    }
+    if (newer_ != nullptr) any = newer_->propagateParameters(condition, variableName, names, types) || any;
+    if (any && !selected) {
+        // A head or main rule whose definitions took parameters takes them too.
+        ExprScriptConstant always(true);
+        propagateParameters(always, variableName, names, types);
+    }
+    return any;
+}
+
+int BNFClause::runBody(DtaScriptVariable& frame, int superDepth) {
+    std::vector<BNFClause*> chain;
+    for (BNFClause* definition = this; definition != nullptr; definition = definition->newer_.get()) {
+        chain.push_back(definition);
+    }
+    if (superDepth == 0) return chain.back()->execute(frame);
+    if (static_cast<std::size_t>(superDepth) >= chain.size()) {
+        throw UtlException("'#super' has failed: no overloaded non-terminal found for '" + getSignature() +
+                           "'");
+    }
+    int code = chain[chain.size() - 1 - static_cast<std::size_t>(superDepth)]->execute(frame);
+    return code == BNF_BREAK ? BNF_MATCH : code;
+}
+
+int BNFClause::executeClause(DtaScriptVariable& frame, int superDepth) {
+    AreaScope area(state(), this);
+    int code = runBody(frame, superDepth);
+    if (code != BNF_NO_MATCH) area.validate();
+    return code;
+}
+
+BNFClauseCall::~BNFClauseCall() = default;
+
+BNFClause* BNFClauseCall::resolveClause(DtaScriptVariable& visibility, std::string& key) const {
+    if (key_ == nullptr) return clause_;
+    key = key_->getValue(visibility);
+    BNFClause* clause = clause_->getInstantiatedClause(key);
+    if (clause == nullptr) {
+        throw UtlException("template clause '" + clause_->getName() + "<\"" + key +
+                           "\">' hasn't been implemented");
+    }
+    return clause;
+}
+
+std::string BNFClauseCall::toString() const {
+    std::string text = continuePrefix() + clause_->getName();
+    if (!clause_->getTemplateKey().empty()) text += "<\"" + clause_->getTemplateKey() + "\">";
+    if (!arguments_.empty()) {
+        if (key_ != nullptr) text += "<" + key_->toString() + ">";
+        text += "(";
+        for (std::size_t i = 0; i < arguments_.size(); ++i) {
+            if (i > 0) text += ", ";
+            text += arguments_[i]->toString();
+        }
+        text += ")";
+    }
+    return text + constants_.toString() + binding_.toString();
+}
+
+void BNFClauseCall::bindArguments(DtaScriptVariable& frame, DtaScriptVariable& visibility,
+                                  const BNFClause& clause) const {
+    int count = static_cast<int>(arguments_.size());
+    int parameters = clause.getParameterCount();
+    if (clause.hasPropagatedParameters() ? parameters < count : parameters != count) {
+        std::string message = "call to non-terminal '" + clause.getSignature() + "' ";
+        message += clause.hasPropagatedParameters()
+                       ? "requires less than " + std::to_string(count) + " parameters (" +
+                             std::to_string(parameters) + " parameters, propagated)"
+                       : "doesn't require " + std::to_string(count) + " parameters";
+        throw UtlException(message);
+    }
+    for (int i = 0; i < count; ++i) {
+        const ExprScriptExpression& argument = *arguments_[static_cast<std::size_t>(i)];
+        NameId name = NameTable::intern(clause.getParameterName(i));
+        switch (clause.getParameterType(i) & 0xff) {
+        case PARAMETER_VALUE:
+            frame.insertAttribute(name)->setValue(argument.getValue(visibility));
+            break;
+        case PARAMETER_NODE:
+        case PARAMETER_ITERATOR:
+        case PARAMETER_REFERENCE: {
+            const ExprScriptVariable* variable = argument.asVariable();
+            if (variable == nullptr) {
+                throw UtlException("in clause '" + clause.getSignature() + "', parameter '" +
+                                   clause.getParameterName(i) +
+                                   ":node' expects a tree node, not the expression \"" +
+                                   composeCLikeString(argument.getValue(visibility)) + "\"");
+            }
+            frame.insertReferenceAttribute(name, insertVariable(visibility, *variable));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+void BNFClauseCall::bindPropagated(DtaScriptVariable& frame, DtaScriptVariable& visibility,
+                                   const BNFClause& clause) const {
+    for (int i = static_cast<int>(arguments_.size()); i < clause.getParameterCount(); ++i) {
+        const std::string& name = clause.getParameterName(i);
+        ExprScriptVariable path(name);
+        DtaScriptVariable* node = insertVariable(visibility, path);
+        if (node == nullptr) continue;
+        if ((clause.getParameterType(i) & 0xff) == PARAMETER_VALUE) {
+            frame.insertAttribute(NameTable::intern(name))->setValue(node->getValueView());
+        } else {
+            frame.insertReferenceAttribute(NameTable::intern(name), node);
+        }
+    }
+}
+
+void BNFClauseCall::writeBackReferences(DtaScriptVariable& frame, DtaScriptVariable& visibility,
+                                        const BNFClause& clause) const {
+    for (std::size_t i = 0; i < arguments_.size(); ++i) {
+        if ((clause.getParameterType(static_cast<int>(i)) & 0xff) != PARAMETER_REFERENCE) continue;
+        const ExprScriptVariable* variable = arguments_[i]->asVariable();
+        DtaScriptVariable* parameter =
+            frame.getNode(NameTable::intern(clause.getParameterName(static_cast<int>(i))));
+        if (variable == nullptr || parameter == nullptr) continue;
+        DtaScriptVariable* target = parameter->getReference();
+        DtaScriptVariable* caller = insertVariableNoFollow(visibility, *variable);
+        // A parameter the rule did not re-point still designates the caller's
+        // own node: making that node refer to itself would be a cycle.
+        if (target == nullptr || caller == nullptr || caller == target || caller->getReference() == target)
+            continue;
+        caller->setValue(target);
+    }
+}
+
+void BNFClauseCall::bindResult(DtaScriptVariable& visibility, DtaScriptVariable& result,
+                               const BNFClause& clause, std::string_view matched) const {
+    DtaScriptVariable* node = insertVariable(visibility, *binding_.variable());
+    if (node == nullptr) return;
+    switch (clause.getReturnType()) {
+    case LIST_CLAUSE_RETURN_TYPE:
+        node->appendArray(&result);
+        return;
+    case NODE_CLAUSE_RETURN_TYPE:
+        node->setAll(&result, false);
+        return;
+    case VALUE_CLAUSE_RETURN_TYPE:
+        binding_.assign(visibility, std::string(result.getValueView()));
+        return;
+    default:
+        binding_.assign(visibility, matched);
+        return;
+    }
+}
+
+int BNFClauseCall::restore(const BNFCheckpoint& cursor) const {
+    if (continue_) throwBNFExecutionError(toString(), nullptr);
+    cursor.rewind(*this);
+    return BNF_NO_MATCH;
+}
+
+int BNFClauseCall::executeInternal(DtaScriptVariable& visibility) {
+    std::string key;
+    BNFClause* clause = resolveClause(visibility, key);
+    // Names are built only for template calls; the others use the rule's own.
+    std::string display;
+    if (!key.empty()) {
+        display =
+            clause->getName() + (clause->isGeneric() ? "<" + clause->getTemplateKey() + "=\"" + key + "\">"
+                                                     : "<\"" + key + "\">");
+    }
+    const std::string& shown = key.empty() ? clause->getName() : display;
+    BNFParseState& run = state();
+    CallTrace trace(run, shown);
+    UtlScriptCallStack stackFrame(getSourceFile(), shown.c_str(), getSourceLocation());
+    GrfCallDepthScope depth;
+    if (clause->getCommandCount() == 0 && clause->getNewerDefinition() == nullptr) {
+        throw UtlException("clause '" + clause->getSignature() + "' has never been implemented");
+    }
+    DtaScriptVariable frame = key.empty()
+                                  ? DtaScriptVariable(&visibility, clause->getFrameName())
+                                  : DtaScriptVariable(&visibility, "##stack## clause '" + display + "'");
+    DtaScriptVariable* result = frame.insertAttribute(clause->getNameId());
+    if (!key.empty() && clause->isGeneric()) frame.insertAttribute(clause->getTemplateKey())->setValue(key);
+
+    UtlTextStream& input = BNFParseState::input();
+    // The point to come back to lies before the skipped text, and in a
+    // copying parse before its copy.
+    BNFCheckpoint cursor(run);
+    if (clause->getIgnoreMode() == IGNORE_UNDEFINED) run.skipEmptyChars(visibility);
+    int start = binding_.isSet() || !constants_.empty() ? input.getInputLocation() : 0;
+    bindArguments(frame, visibility, *clause);
+    if (clause->hasPropagatedParameters()) bindPropagated(frame, visibility, *clause);
+    if (!arguments_.empty()) ++run.codeRuns;
+
+    DtaScriptVariable* thisNode = DtaNodeContext::getThisNode();
+    if (grammar_->stepintoHook != nullptr && thisNode != nullptr) {
+        ++run.codeRuns;
+        grammar_->stepintoHook->callHook(*thisNode, shown, frame);
+    }
+    int code = clause->executeClause(frame, superDepth_);
+    if (grammar_->stepoutHook != nullptr && thisNode != nullptr) {
+        ++run.codeRuns;
+        grammar_->stepoutHook->callHook(*thisNode, shown, frame, code != BNF_NO_MATCH);
+    }
+    if (code != BNF_MATCH) {
+        restore(cursor);
+        return trace.leave(code);
+    }
+    writeBackReferences(frame, visibility, *clause);
+    std::string_view matched = input.view().substr(
+        static_cast<std::size_t>(start), static_cast<std::size_t>(input.getInputLocation() - start));
+    if (!constants_.empty()) {
+        std::string value = clause->getReturnType() == VALUE_CLAUSE_RETURN_TYPE
+                                ? std::string(result->getValueView())
+                                : std::string(matched);
+        if (!constants_.accepts(value, noCase_)) return trace.leave(restore(cursor));
+    }
+    if (binding_.isSet()) bindResult(visibility, *result, *clause, matched);
+    return trace.leave(BNF_MATCH);
+}
+
+void storeMatchingAreas(DtaScriptVariable& target, const std::vector<const BNFClause*>& rules,
+                        const BNFParseState& run) {
+    std::unordered_map<const GrfCommand*, std::string> signatures;
+    auto signatureOf = [&](const GrfCommand* rule) -> const std::string& {
+        auto [entry, added] = signatures.try_emplace(rule);
+        if (const auto* clause = dynamic_cast<const BNFClause*>(rule); added && clause != nullptr) {
+            entry->second = clause->getSignature();
+        }
+        return entry->second;
+    };
+    std::vector<std::string_view> ruleSignatures;
+    for (const BNFClause* rule : rules)
+        ruleSignatures.push_back(signatureOf(rule));
+    std::vector<BNFStoredArea> areas;
+    areas.reserve(run.areas.size());
+    for (const BNFMatchingArea& area : run.areas) {
+        areas.push_back({signatureOf(area.rule), area.begin, area.end, area.size});
+    }
+    storeMatchingAreas(target, ruleSignatures, areas);
+}
+
+} // namespace Quarnefold

@@ -1,0 +1,143 @@
+// A production rule and its calls. A rule owns its body, its parameters and
+// return type, its template instantiations and the newer definitions added
+// with `#overload`; a call builds the frame, binds the arguments, runs the
+// rule with backtracking and binds what it matched.
+#pragma once
+
+#include <map>
+
+#include "bnf/BNFDirective.h"
+#include "commands/ExprScriptExpression.h"
+#include "commands/GrfBlock.h"
+#include "core/Name.h"
+
+namespace Quarnefold {
+
+class BNFClause : public GrfBlock {
+public:
+    BNFClause(BNFGrammarState* grammar, GrfBlock* parent, std::string name, std::string templateKey,
+              bool generic, std::vector<std::string> parameterNames, std::vector<int> parameterTypes);
+    /// A rule called before it is declared.
+    BNFClause(BNFGrammarState* grammar, GrfBlock* parent, std::string name, int parameterCount);
+    ~BNFClause() override;
+
+    bool isBNFCommand() const override { return true; }
+    const std::string& getName() const { return name_; }
+    const std::string& getTemplateKey() const { return templateKey_; }
+    bool isGeneric() const { return generic_; }
+    int getReturnType() const { return returnType_; }
+    void setReturnType(int type) { returnType_ = type; }
+    int getParameterCount() const { return static_cast<int>(parameterNames_.size()); }
+    const std::string& getParameterName(int i) const { return parameterNames_[static_cast<std::size_t>(i)]; }
+    int getParameterType(int i) const { return parameterTypes_[static_cast<std::size_t>(i)]; }
+    void setParameter(int index, std::string name, int typeWord);
+    bool hasPropagatedParameters() const { return propagated_; }
+    int getIgnoreMode() const { return ignoreMode_; }
+    GrfCommand* getIgnoreClause() const { return ignoreClause_; }
+    /// Also on the main clause of an instantiation.
+    void setIgnoreMode(int mode, GrfCommand* ignoreClause);
+    NameId getNameId() const { return nameId_; }
+    /// "##stack## clause 'name'", the frame of a call without template key.
+    NameId getFrameName() const { return frameName_; }
+
+    /// Appends a definition at the newest end of the `#overload` chain.
+    void addOverload(std::unique_ptr<BNFClause> definition);
+    const BNFClause* getNewerDefinition() const { return newer_.get(); }
+    void registerTemplateInstantiation(BNFClause* mainClause);
+    /// Asked of the main clause: the instantiation of that key, this clause
+    /// for the empty key when it has a body, else the generic one (or null).
+    BNFClause* getInstantiatedClause(const std::string& key);
+
+    std::string getSignature() const;
+    std::string toString() const override;
+
+    /// `#parameters`: when the condition, evaluated with `variableName` set to
+    /// the signature, selects this rule (or one of its instantiations or newer
+    /// definitions), the parameters beyond the rule's own are appended.
+    bool propagateParameters(const ExprScriptExpression& condition, const std::string& variableName,
+                             const std::vector<std::string>& names, const std::vector<int>& types);
+
+    /// Runs the newest definition, or the one `superDepth` levels older,
+    /// recording the rule's area; 0 matched, 3 not.
+    int executeClause(DtaScriptVariable& frame, int superDepth);
+    /// The body, as `executeClause` runs it.
+    int executeInternal(DtaScriptVariable& frame) override { return GrfBlock::executeInternal(frame); }
+
+private:
+    BNFParseState& state() const { return *grammar_->run(); }
+    int runBody(DtaScriptVariable& frame, int superDepth);
+
+    BNFGrammarState* grammar_;
+    std::string name_;
+    NameId nameId_;
+    NameId frameName_;
+    std::string templateKey_;
+    bool generic_;
+    BNFClause* mainClause_ = nullptr;
+    std::map<std::string, BNFClause*> instantiations_;
+    BNFClause* genericInstantiation_ = nullptr;
+    int returnType_ = NO_CLAUSE_RETURN_TYPE;
+    std::vector<int> parameterTypes_;
+    std::vector<std::string> parameterNames_;
+    bool propagated_ = false;
+    int ignoreMode_ = IGNORE_UNDEFINED;
+    GrfCommand* ignoreClause_ = nullptr;
+    std::unique_ptr<BNFClause> newer_;
+};
+
+class BNFClauseCall : public BNFDirective {
+public:
+    BNFClauseCall(BNFGrammarState* grammar, GrfBlock* parent, bool continueMode, bool noCase)
+        : BNFDirective(grammar, parent, continueMode), noCase_(noCase) {}
+    ~BNFClauseCall() override;
+
+    void setClause(BNFClause* clause) { clause_ = clause; }
+    BNFClause* getClause() const { return clause_; }
+    void addArgument(ExprPtr argument) { arguments_.push_back(std::move(argument)); }
+    void setTemplateKey(ExprPtr key) { key_ = std::move(key); }
+    void setSuperDepth(int depth) { superDepth_ = depth; }
+    void setVariableToAssign(std::unique_ptr<ExprScriptVariable> variable, bool concatenate,
+                             const std::string& ruleName, int ruleReturnType) {
+        binding_.set(std::move(variable), concatenate, ruleName, ruleReturnType);
+    }
+    void setConstants(std::vector<std::string> constants) { constants_.set(std::move(constants)); }
+
+    /// The rule to run; throws when a template key selects nothing.
+    BNFClause* resolveClause(DtaScriptVariable& visibility, std::string& key) const;
+    std::string toString() const override;
+    int executeInternal(DtaScriptVariable& visibility) override;
+
+private:
+    void bindArguments(DtaScriptVariable& frame, DtaScriptVariable& visibility,
+                       const BNFClause& clause) const;
+    void bindPropagated(DtaScriptVariable& frame, DtaScriptVariable& visibility,
+                        const BNFClause& clause) const;
+    void writeBackReferences(DtaScriptVariable& frame, DtaScriptVariable& visibility,
+                             const BNFClause& clause) const;
+    void bindResult(DtaScriptVariable& visibility, DtaScriptVariable& result, const BNFClause& clause,
+                    std::string_view matched) const;
+    int restore(const BNFCheckpoint& cursor) const;
+
+    BNFClause* clause_ = nullptr;
+    std::vector<ExprPtr> arguments_;
+    ExprPtr key_;
+    BNFBinding binding_;
+    BNFConstants constants_;
+    bool noCase_;
+    int superDepth_ = 0;
+};
+
+/// The call of the entry rule that the grammar's block runs; it differs from
+/// other calls only in its generated form.
+class BNFRootClauseCall : public BNFClauseCall {
+public:
+    BNFRootClauseCall(BNFGrammarState* grammar, GrfBlock* parent, bool noCase)
+        : BNFClauseCall(grammar, parent, false, noCase) {}
+};
+
+/// Stores the areas of a run under target ("rules" lists the signatures of
+/// `rules` in that order); signatures are computed once per rule.
+void storeMatchingAreas(DtaScriptVariable& target, const std::vector<const BNFClause*>& rules,
+                        const BNFParseState& run);
+
+} // namespace Quarnefold

@@ -1,0 +1,445 @@
+#include "bnf/Composites.h"
+
+#include "UtlException.h"
+#include "commands/ExprScriptExpression.h"
+#include "core/DtaScriptVariable.h"
+#include "core/Escapes.h"
+
+namespace Quarnefold {
+
+namespace {
+
+/// Hides the input behind a location for the lifetime of the object, so that
+/// an exception inside the window never leaves the rest of the input cut.
+class InputWindow {
+public:
+    InputWindow(UtlTextStream& input, int end) : input_(input), bounds_(input.resize(end)) {}
+    ~InputWindow() { input_.restoreSize(bounds_); }
+    InputWindow(const InputWindow&) = delete;
+    InputWindow& operator=(const InputWindow&) = delete;
+
+private:
+    UtlTextStream& input_;
+    UtlTextStreamBounds bounds_;
+};
+
+} // namespace
+
+std::string BNFBlockDirective::elementsText(const char* separator, int from) const {
+    std::string text;
+    for (int i = from; i < getCommandCount(); ++i) {
+        const GrfCommand* element = getCommand(i);
+        if (!element->isBNFCommand()) continue;
+        if (!text.empty()) text += separator;
+        text += element->toString();
+    }
+    return text;
+}
+
+int BNFConjunction::executeInternal(DtaScriptVariable& visibility) {
+    BNFCheckpoint start(state());
+    int code = GrfBlock::executeInternal(visibility);
+    if (code == BNF_NO_MATCH) start.rewind(*this);
+    return code;
+}
+
+const BNFCharSet* BNFDisjunction::getCharSet() const {
+    if (fold_ == Fold::Unknown) {
+        bool all = getCommandCount() > 0 && !hasLocalVariables();
+        for (int i = 0; all && i < getCommandCount(); ++i)
+            all = charSet_.addDirective(*getCommand(i));
+        fold_ = all ? Fold::Yes : Fold::No;
+    }
+    return fold_ == Fold::Yes ? &charSet_ : nullptr;
+}
+
+int BNFDisjunction::executeInternal(DtaScriptVariable& visibility) {
+    BNFParseState& run = state();
+    if (const BNFCharSet* set = getCharSet(); set != nullptr && canTestBytesDirectly(run)) {
+        // What the branches would do one after the other: skip, read one
+        // byte, compare, copy it.
+        BNFCheckpoint start(run, -1);
+        start.setOutputLocation(run.skipEmptyChars(visibility));
+        int c = BNFParseState::input().readChar();
+        if (!set->contains(c)) {
+            start.rewind(*this);
+            return BNF_NO_MATCH;
+        }
+        char byte = static_cast<char>(c);
+        if (start.outputLocation() >= 0) run.writeBinaryData(std::string_view(&byte, 1));
+        return BNF_MATCH;
+    }
+    // Each failed branch takes back what it copied and recorded, so the next
+    // one starts from the very same input and output.
+    BNFCheckpoint start(run);
+    auto tryBranches = [&](DtaScriptVariable& scope) {
+        for (int i = 0; i < getCommandCount(); ++i) {
+            int code = executeRange(scope, i, i + 1);
+            if (code != BNF_NO_MATCH) return code;
+            start.rewind(*this);
+        }
+        return BNF_NO_MATCH;
+    };
+    if (!hasLocalVariables()) return tryBranches(visibility);
+    DtaScriptVariable frame(&visibility, "##stack## block");
+    return tryBranches(frame);
+}
+
+BNFMultiplicityBoundaries::BNFMultiplicityBoundaries(std::unique_ptr<ExprScriptExpression> begin,
+                                                     std::unique_ptr<ExprScriptExpression> end)
+    : constant_(false), beginExpression_(std::move(begin)), endExpression_(std::move(end)) {}
+BNFMultiplicityBoundaries::~BNFMultiplicityBoundaries() = default;
+BNFMultiplicityBoundaries::BNFMultiplicityBoundaries(BNFMultiplicityBoundaries&&) noexcept = default;
+BNFMultiplicityBoundaries&
+BNFMultiplicityBoundaries::operator=(BNFMultiplicityBoundaries&&) noexcept = default;
+
+void BNFMultiplicityBoundaries::evaluate(DtaScriptVariable& visibility, int& min, int& max) const {
+    if (constant_) {
+        min = begin_;
+        max = end_;
+        return;
+    }
+    min = beginExpression_->getIntValue(visibility);
+    max = endExpression_ != nullptr ? endExpression_->getIntValue(visibility) : min;
+}
+
+std::string BNFMultiplicityBoundaries::toString() const {
+    if (!constant_) {
+        std::string text = "#repeat(" + beginExpression_->toString();
+        if (endExpression_ != nullptr) text += ", " + endExpression_->toString();
+        return text + ")";
+    }
+    if (begin_ == 0) {
+        if (end_ == -1) return "*";
+        if (end_ == 1) return "?";
+        return "0.." + std::to_string(end_);
+    }
+    if (begin_ == 1) {
+        if (end_ == -1) return "+";
+        if (end_ == 1) return {};
+        return "1.." + std::to_string(end_);
+    }
+    if (end_ == begin_) return std::to_string(begin_);
+    return std::to_string(begin_) + ".." + (end_ == -1 ? std::string("*") : std::to_string(end_));
+}
+
+std::string BNFMultiplicity::toString() const {
+    return continuePrefix() + ("[" + elementsText(" ") + "]") + bounds_.toString() + binding_.toString();
+}
+
+int BNFMultiplicity::executeInternal(DtaScriptVariable& visibility) {
+    BNFParseState& run = state();
+    UtlTextStream& in = BNFParseState::input();
+    BNFCheckpoint entry(run, -1);
+    int start = entry.inputLocation();
+    if (binding_.isSet() || !constants_.empty()) {
+        entry.setOutputLocation(run.skipEmptyChars(visibility));
+        start = in.getInputLocation();
+    }
+    // Where the last complete iteration left input, output and areas.
+    BNFCheckpoint last(run, -1);
+    last.moveHere();
+    int min = 0;
+    int max = 0;
+    bounds_.evaluate(visibility, min, max);
+    if (const BNFCharSet* set = getCharSet();
+        set != nullptr && canTestBytesDirectly(run) &&
+        (run.ignoreMode == IGNORE_NONE || run.ignoreMode == IGNORE_UNDEFINED)) {
+        return scan(visibility, *set, entry, start, min, max);
+    }
+    for (int i = 0; i < min; ++i) {
+        int code = GrfBlock::executeInternal(visibility);
+        if (code == BNF_MATCH) {
+            last.moveHere();
+            continue;
+        }
+        if (code == BNF_BREAK && i == min - 1) return min == 1 && max == 1 ? BNF_BREAK : BNF_MATCH;
+        return failed(last);
+    }
+    int optional = max - min;
+    bool unbounded = optional < 0;
+    for (int i = 0; unbounded || i < optional; ++i) {
+        int before = in.getInputLocation();
+        unsigned long codeRuns = run.codeRuns;
+        int code = GrfBlock::executeInternal(visibility);
+        if (code == BNF_BREAK) return BNF_MATCH;
+        if (code != BNF_MATCH) {
+            last.rewindUnchecked();
+            break;
+        }
+        last.moveHere();
+        // An iteration that neither read nor ran code would repeat for ever.
+        if (unbounded && in.getInputLocation() == before && run.codeRuns == codeRuns) break;
+    }
+    return complete(visibility, entry, last, start);
+}
+
+const BNFCharSet* BNFMultiplicity::getCharSet() const {
+    if (fold_ == Fold::Unknown) {
+        fold_ = Fold::No;
+        if (getCommandCount() == 1 && !hasLocalVariables()) {
+            const GrfCommand* element = getCommand(0);
+            if (const auto* alternative = dynamic_cast<const BNFDisjunction*>(element)) {
+                if (const BNFCharSet* set = alternative->getCharSet()) {
+                    charSet_ = *set;
+                    fold_ = Fold::Yes;
+                }
+            } else if (charSet_.addDirective(*element)) {
+                fold_ = Fold::Yes;
+            }
+        }
+    }
+    return fold_ == Fold::Yes ? &charSet_ : nullptr;
+}
+
+int BNFMultiplicity::scan(DtaScriptVariable& visibility, const BNFCharSet& set, const BNFCheckpoint& entry,
+                          int start, int min, int max) {
+    BNFParseState& run = state();
+    UtlTextStream& in = BNFParseState::input();
+    int from = in.getInputLocation();
+    int count = 0;
+    // Straight over the bytes at hand, then byte by byte, which lets the
+    // end-of-input callback of a socket bring more.
+    const char* bytes = in.data();
+    int location = from;
+    int size = in.getSize();
+    while (location < size && (max < 0 || count < max) &&
+           set.contains(static_cast<unsigned char>(bytes[location]))) {
+        ++location;
+        ++count;
+    }
+    in.setInputLocation(location);
+    if (location == size) {
+        while (max < 0 || count < max) {
+            int c = in.readChar();
+            if (c < 0) break;
+            if (!set.contains(c)) {
+                in.goBack();
+                break;
+            }
+            ++count;
+        }
+    }
+    if (run.outputMark() >= 0) {
+        run.writeBinaryData(in.view().substr(static_cast<std::size_t>(from),
+                                             static_cast<std::size_t>(in.getInputLocation() - from)));
+    }
+    BNFCheckpoint last(run);
+    if (count < min) return failed(last);
+    return complete(visibility, entry, last, start);
+}
+
+int BNFMultiplicity::complete(DtaScriptVariable& visibility, const BNFCheckpoint& entry,
+                              const BNFCheckpoint& last, int start) {
+    if (!binding_.isSet() && constants_.empty()) return BNF_MATCH;
+    UtlTextStream& in = BNFParseState::input();
+    std::string_view text = in.view().substr(static_cast<std::size_t>(start),
+                                             static_cast<std::size_t>(in.getInputLocation() - start));
+    if (!constants_.empty() && !constants_.accepts(text, false)) {
+        if (continue_) throwBNFExecutionError(toString(), nullptr);
+        entry.rewindUnchecked();
+        return BNF_NO_MATCH;
+    }
+    binding_.assign(visibility, text);
+    return BNF_MATCH;
+}
+
+int BNFMultiplicity::failed(const BNFCheckpoint& last) {
+    if (continue_) throwBNFExecutionError(toString(), nullptr);
+    last.rewindUnchecked();
+    return BNF_NO_MATCH;
+}
+
+void BNFAndOrJunction::setLeftMember(std::unique_ptr<GrfCommand> left) {
+    left_ = std::move(left);
+    left_->setParent(this);
+}
+
+std::string BNFAndOrJunction::toString() const {
+    return continuePrefix() + left_->toString() + " &| " +
+           (getCommandCount() > 0 ? getCommand(0)->toString() : "");
+}
+
+int BNFAndOrJunction::executeInternal(DtaScriptVariable& visibility) {
+    BNFParseState& run = state();
+    BNFCheckpoint start(run, -1);
+    start.setOutputLocation(run.skipEmptyChars(visibility));
+    int a = left_->execute(visibility);
+    if (a == BNF_BREAK) return BNF_BREAK;
+    BNFCheckpoint afterLeft(run);
+    int b = GrfBlock::executeInternal(visibility);
+    if (a == BNF_NO_MATCH && b == BNF_NO_MATCH) {
+        if (continue_) throwBNFExecutionError(toString(), nullptr);
+        start.rewind(*this);
+        return BNF_NO_MATCH;
+    }
+    if (a == BNF_NO_MATCH) return b;
+    if (b == BNF_NO_MATCH) {
+        // B's partial match must not stay behind A's.
+        afterLeft.rewindUnchecked();
+        return a;
+    }
+    return b;
+}
+
+void BNFScanWindow::setLeftMember(std::unique_ptr<GrfCommand> left) {
+    left_ = std::move(left);
+    left_->setParent(this);
+}
+
+std::string BNFScanWindow::toString() const {
+    return continuePrefix() + ("[" + left_->toString() + "] |> [") +
+           (getCommandCount() > 0 ? getCommand(0)->toString() : "") + "]";
+}
+
+int BNFScanWindow::executeInternal(DtaScriptVariable& visibility) {
+    BNFParseState& run = state();
+    UtlTextStream& in = BNFParseState::input();
+    BNFCheckpoint start(run, -1);
+    start.setOutputLocation(run.skipEmptyChars(visibility));
+    int a = left_->execute(visibility);
+    if (a == BNF_BREAK) return BNF_BREAK;
+    int end = in.getInputLocation();
+    start.rewindUnchecked();
+    if (end < start.inputLocation()) {
+        throw UtlException("Left member of '" + composeCLikeString(toString()) +
+                           "' shouldn't set the cursor back in the sentence");
+    }
+    if (a != BNF_MATCH) {
+        if (continue_) throwBNFExecutionError(toString(), nullptr);
+        return a;
+    }
+    int b;
+    {
+        InputWindow window(in, end);
+        b = GrfBlock::executeInternal(visibility);
+    }
+    if (b == BNF_MATCH || b == BNF_BREAK) {
+        in.setInputLocation(end);
+        return b;
+    }
+    if (continue_) throwBNFExecutionError(toString(), nullptr);
+    start.rewind(*this);
+    return BNF_NO_MATCH;
+}
+
+std::string BNFNot::toString() const {
+    return continuePrefix() + ("!" + (getCommandCount() > 0 ? getCommand(0)->toString() : std::string()));
+}
+
+int BNFNot::executeInternal(DtaScriptVariable& visibility) {
+    BNFParseState& run = state();
+    BNFCheckpoint start(run, -1);
+    start.setOutputLocation(run.skipEmptyChars(visibility));
+    int code = GrfBlock::executeInternal(visibility);
+    int result;
+    if (code == BNF_MATCH) {
+        if (continue_) throwBNFExecutionError(toString(), nullptr);
+        result = BNF_NO_MATCH;
+    } else {
+        result = code == BNF_BREAK ? BNF_BREAK : BNF_MATCH;
+    }
+    // A negation never consumes, copies or records anything.
+    start.rewindUnchecked();
+    return result;
+}
+
+std::string BNFIgnore::toString() const {
+    std::string text;
+    if (mode_ == IGNORE_NONE) {
+        text = "#!ignore";
+    } else if (mode_ == IGNORE_CLAUSE) {
+        if (clauseName_.size() <= 8) {
+            text = "#ignore";
+        } else {
+            text = "#ignore(\"" + clauseName_.substr(8, clauseName_.size() - 9) + "\")";
+        }
+    } else {
+        text = "#ignore(" + ignoreModeToString(mode_) + ")";
+    }
+    for (int i = 0; i < getCommandCount(); ++i) {
+        if (getCommand(i)->isBNFCommand()) text += " " + getCommand(i)->toString();
+    }
+    return text;
+}
+
+int BNFIgnore::executeInternal(DtaScriptVariable& visibility) {
+    BNFParseState& run = state();
+    BNFIgnoreScope scope(run, mode_, clause_);
+    int output = run.outputMark();
+    int code = GrfBlock::executeInternal(visibility);
+    if (code == BNF_NO_MATCH) truncateOutput(output);
+    return code;
+}
+
+std::string BNFTransformationMode::toString() const {
+    std::string text = implicitCopy_ ? "#implicitCopy" : "#explicitCopy";
+    for (int i = 0; i < getCommandCount(); ++i) {
+        if (getCommand(i)->isBNFCommand()) text += " " + getCommand(i)->toString();
+    }
+    return text;
+}
+
+namespace {
+
+/// Puts the copy settings back on every way out.
+class CopyModeScope {
+public:
+    CopyModeScope(BNFParseState& run, bool implicitCopy, BNFCopyFunction function)
+        : run_(run), implicitCopy_(run.implicitCopy), function_(run.copyFunction) {
+        run.implicitCopy = implicitCopy;
+        run.copyFunction = function;
+    }
+    ~CopyModeScope() {
+        run_.implicitCopy = implicitCopy_;
+        run_.copyFunction = function_;
+    }
+    CopyModeScope(const CopyModeScope&) = delete;
+    CopyModeScope& operator=(const CopyModeScope&) = delete;
+
+private:
+    BNFParseState& run_;
+    bool implicitCopy_;
+    BNFCopyFunction function_;
+};
+
+} // namespace
+
+int BNFTransformationMode::executeInternal(DtaScriptVariable& visibility) {
+    BNFParseState& run = state();
+    CopyModeScope mode(run, implicitCopy_, copyFunction_);
+    BNFCheckpoint start(run);
+    int code = GrfBlock::executeInternal(visibility);
+    if (code != BNF_MATCH && code != BNF_BREAK) start.rewindUnchecked();
+    return code;
+}
+
+int BNFRatchet::executeInternal(DtaScriptVariable& visibility) {
+    state().ratchetPosition = BNFParseState::input().getInputLocation();
+    return GrfBlock::executeInternal(visibility);
+}
+
+int BNFEndOfFile::executeInternal(DtaScriptVariable& visibility) {
+    BNFParseState& run = state();
+    BNFCheckpoint checkpoint = skip(run, visibility);
+    // The real end: a NUL byte is a character like any other.
+    if (BNFParseState::input().readChar() >= 0) return fail(checkpoint);
+    return BNF_MATCH;
+}
+
+BNFBreak::BNFBreak(BNFGrammarState* grammar, GrfBlock* parent,
+                   std::unique_ptr<ExprScriptExpression> condition)
+    : BNFDirective(grammar, parent, false), condition_(std::move(condition)) {}
+BNFBreak::~BNFBreak() = default;
+
+std::string BNFBreak::toString() const {
+    return condition_ == nullptr ? "#break" : "#break(" + condition_->toString() + ")";
+}
+
+int BNFBreak::executeInternal(DtaScriptVariable& visibility) {
+    if (condition_ == nullptr) return BNF_BREAK;
+    ++state().codeRuns;
+    return condition_->getBooleanValue(visibility) ? BNF_BREAK : BNF_MATCH;
+}
+
+} // namespace Quarnefold

@@ -1,0 +1,199 @@
+#include "jni/JniBoundary.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace Quarnefold::jni {
+
+namespace {
+
+const char* const wrapperClassNames[] = {
+    "org/quarnefold/jni/ParseTree",
+    "org/quarnefold/jni/CompiledCommonScript",
+    "org/quarnefold/jni/CompiledTemplateScript",
+    "org/quarnefold/jni/CompiledBNFScript",
+    "org/quarnefold/jni/CompiledTranslationScript",
+    "org/quarnefold/jni/EXECUTE_FUNCTION",
+    "org/quarnefold/jni/EXECUTE_CLAUSE",
+    "org/quarnefold/jni/BNFRuntimeEnvironment",
+    "org/quarnefold/jni/BNFClauseScope",
+    "org/quarnefold/jni/BNFRuntimeClauseMatchingAreaValidator",
+    "org/quarnefold/jni/BNFRuntimeIgnore",
+    "org/quarnefold/jni/BNFRuntimeResizeInput",
+    "org/quarnefold/jni/BNFRuntimeTransformationMode",
+};
+static_assert(std::size(wrapperClassNames) == static_cast<std::size_t>(Wrapper::Count));
+
+// Field identifiers stay valid while their class is loaded, which the global
+// class references guarantee.
+jclass wrapperClasses[static_cast<int>(Wrapper::Count)];
+jfieldID handleFields[static_cast<int>(Wrapper::Count)];
+
+jfieldID handleField(JNIEnv* env, Wrapper wrapper) {
+    int i = static_cast<int>(wrapper);
+    if (handleFields[i] == nullptr) {
+        jclass cls = cachedClass(env, wrapperClasses[i], wrapperClassNames[i]);
+        jfieldID field = env->GetFieldID(cls, "cppInstance_", "[B");
+        checkPending(env);
+        handleFields[i] = field;
+    }
+    return handleFields[i];
+}
+
+bool isContinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
+
+/// The length of the valid modified UTF-8 sequence at text[i], else 0.
+std::size_t sequenceLength(std::string_view text, std::size_t i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) return 1;
+    std::size_t left = text.size() - i;
+    if ((c & 0xE0) == 0xC0 && left >= 2 && isContinuation(text[i + 1])) {
+        // Overlong forms are refused, but for the two-byte zero of modified UTF-8.
+        if (c >= 0xC2 || (c == 0xC0 && static_cast<unsigned char>(text[i + 1]) == 0x80)) return 2;
+        return 0;
+    }
+    if ((c & 0xF0) == 0xE0 && left >= 3 && isContinuation(text[i + 1]) && isContinuation(text[i + 2])) {
+        if (c == 0xE0 && static_cast<unsigned char>(text[i + 1]) < 0xA0) return 0;
+        return 3;
+    }
+    return 0;
+}
+
+} // namespace
+
+void checkPending(JNIEnv* env) {
+    if (env->ExceptionCheck()) throw JavaExceptionPending();
+}
+
+jclass cachedClass(JNIEnv* env, jclass& slot, const char* name) {
+    if (slot == nullptr) {
+        jclass local = env->FindClass(name);
+        checkPending(env);
+        slot = static_cast<jclass>(env->NewGlobalRef(local));
+        env->DeleteLocalRef(local);
+        if (slot == nullptr) throw JavaExceptionPending();
+    }
+    return slot;
+}
+
+jclass stringClass(JNIEnv* env) {
+    static jclass cls = nullptr;
+    return cachedClass(env, cls, "java/lang/String");
+}
+
+std::string toBytes(JNIEnv* env, jstring text) {
+    if (text == nullptr) throw UtlException("a null String was passed to the library");
+    jsize length = env->GetStringLength(text);
+    jsize size = env->GetStringUTFLength(text);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    if (size > 0) env->GetStringUTFRegion(text, 0, length, bytes.data());
+    checkPending(env);
+    return bytes;
+}
+
+jstring toJavaString(JNIEnv* env, std::string_view bytes) {
+    std::size_t end = bytes.find('\0');
+    if (end != std::string_view::npos) bytes = bytes.substr(0, end);
+    bool ascii = true;
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii) return env->NewStringUTF(std::string(bytes).c_str());
+    std::vector<jchar> units;
+    units.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size();) {
+        auto c = static_cast<unsigned char>(bytes[i]);
+        switch (sequenceLength(bytes, i)) {
+        case 1:
+            units.push_back(c);
+            i += 1;
+            break;
+        case 2:
+            units.push_back(static_cast<jchar>(((c & 0x1F) << 6) | (bytes[i + 1] & 0x3F)));
+            i += 2;
+            break;
+        case 3:
+            units.push_back(static_cast<jchar>(((c & 0x0F) << 12) | ((bytes[i + 1] & 0x3F) << 6) |
+                                               (bytes[i + 2] & 0x3F)));
+            i += 3;
+            break;
+        default:
+            units.push_back(c); // a stray byte reads as Latin-1
+            i += 1;
+        }
+    }
+    return env->NewString(units.data(), static_cast<jsize>(units.size()));
+}
+
+jstring toJavaString(JNIEnv* env, const char* bytes) {
+    return bytes == nullptr ? nullptr : toJavaString(env, std::string_view(bytes));
+}
+
+void* readHandle(JNIEnv* env, jobject object, Wrapper wrapper) {
+    if (object == nullptr) return nullptr;
+    jfieldID field = handleField(env, wrapper);
+    auto array = static_cast<jbyteArray>(env->GetObjectField(object, field));
+    if (array == nullptr) throw UtlException("this object was closed: its native side is gone");
+    jsize length = env->GetArrayLength(array);
+    if (length != static_cast<jsize>(sizeof(void*))) {
+        env->DeleteLocalRef(array);
+        throw UtlException("invalid native handle: wrong length");
+    }
+    void* address = nullptr;
+    env->GetByteArrayRegion(array, 0, length, reinterpret_cast<jbyte*>(&address));
+    env->DeleteLocalRef(array);
+    checkPending(env);
+    if (address == nullptr) throw UtlException("invalid native handle: null address");
+    return address;
+}
+
+void* readOwnHandle(JNIEnv* env, jobject object, Wrapper wrapper) {
+    if (object == nullptr) throw UtlException("a null object was passed to the library");
+    return readHandle(env, object, wrapper);
+}
+
+jbyteArray newHandle(JNIEnv* env, const void* address) {
+    jbyteArray array = env->NewByteArray(sizeof(void*));
+    if (array == nullptr) throw JavaExceptionPending();
+    env->SetByteArrayRegion(array, 0, sizeof(void*), reinterpret_cast<const jbyte*>(&address));
+    return array;
+}
+
+void throwJavaException(JNIEnv* env, std::string_view message) {
+    static jclass cls = nullptr;
+    static jmethodID constructor = nullptr;
+    if (env->ExceptionCheck()) return;
+    try {
+        cachedClass(env, cls, "org/quarnefold/Exception");
+    } catch (const JavaExceptionPending&) {
+        return;
+    }
+    if (constructor == nullptr) {
+        constructor = env->GetMethodID(cls, "<init>", "(Ljava/lang/String;)V");
+        if (constructor == nullptr) return;
+    }
+    jstring text = toJavaString(env, message);
+    if (text == nullptr) return;
+    auto exception = static_cast<jthrowable>(env->NewObject(cls, constructor, text));
+    env->DeleteLocalRef(text);
+    if (exception == nullptr) return;
+    env->Throw(exception);
+    env->DeleteLocalRef(exception);
+}
+
+void raiseFailure(JNIEnv* env, const char* message, Policy policy) {
+    if (env->ExceptionCheck()) return;
+    if (policy == Policy::UnlessEmpty && (message == nullptr || *message == '\0')) return;
+    throwJavaException(env, message ? message : "");
+}
+
+void notBuilt(const char* what) {
+    throw UtlException(std::string(what) + ": not built yet in this version of the library");
+}
+
+} // namespace Quarnefold::jni

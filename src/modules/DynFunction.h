@@ -1,0 +1,45 @@
+// A function exported by an external module, seen by scripts as a user
+// function ("module::function(...)"): the call turns the arguments into C
+// values, calls the export with the module's table and answers its text.
+#pragma once
+
+#include <string>
+
+#include <DynPackage.h>
+
+#include "commands/GrfFunction.h"
+
+namespace Quarnefold {
+
+class DynFunction : public GrfFunction {
+public:
+    /// Parameters "p1"... in order, a node parameter where the flag is set.
+    DynFunction(QF4dl::Interpreter* interpreter, const std::string& name);
+    DynFunction(QF4dl::Interpreter* interpreter, const std::string& name, bool isNode1);
+    DynFunction(QF4dl::Interpreter* interpreter, const std::string& name, bool isNode1, bool isNode2);
+    DynFunction(QF4dl::Interpreter* interpreter, const std::string& name, bool isNode1, bool isNode2,
+                bool isNode3);
+    DynFunction(QF4dl::Interpreter* interpreter, const std::string& name, bool isNode1, bool isNode2,
+                bool isNode3, bool isNode4);
+    DynFunction(QF4dl::Interpreter* interpreter, const std::string& name, int count, const int* isNode);
+    ~DynFunction() override;
+
+    QF4dl::Interpreter* getInterpreter() const { return interpreter; }
+    /// "<module>qf.dll": the file shown in call-stack frames.
+    const std::string& getModuleFileName() const { return moduleFileName; }
+    void* getEntry() const { return entry; }
+    void setEntry(void* address) { entry = address; }
+
+    /// The template key is ignored: module functions are no templates.
+    std::string call(DtaScriptVariable& visibility, const std::vector<ExprPtr>& arguments,
+                     const std::string& templateKey) override;
+
+private:
+    void addParameters(int count, const int* isNode);
+
+    QF4dl::Interpreter* interpreter;
+    std::string moduleFileName;
+    void* entry = nullptr;
+};
+
+} // namespace Quarnefold
