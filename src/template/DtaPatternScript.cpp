@@ -247,11 +247,14 @@ bool DtaPatternScript::parseScriptPartExpression(const std::string& identifier, 
     int start = scriptModeStart_;
     stream.setInputLocation(start);
     ExprPtr expression;
+    int commandsBefore = block.getCommandCount();
     try {
         expression = parseStringConcatenation(block, stream);
     } catch (const UtlException&) {
         // A procedure in method form ("s.writeText();") is no expression:
-        // it is read again as an instruction.
+        // it is read again as an instruction, and what the attempt built goes.
+        while (block.getCommandCount() > commandsBefore)
+            block.removeCommand(block.getCommand(block.getCommandCount() - 1));
         return false;
     }
     stream.skipEmptyCpp();
@@ -282,6 +285,8 @@ bool DtaPatternScript::parseScriptPartExpression(const std::string& identifier, 
         return true;
     }
     if (closeExpression(stream, block, expression)) return true;
+    while (block.getCommandCount() > commandsBefore)
+        block.removeCommand(block.getCommand(block.getCommandCount() - 1));
     return false;
 }
 
