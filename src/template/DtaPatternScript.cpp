@@ -6,6 +6,7 @@
 #include "commands/GrfPredefinedProcedure.h"
 #include "commands/VariableLookup.h"
 #include "commands/VariableStatements.h"
+#include "core/DtaGlobalProject.h"
 #include "core/KXExecutionContext.h"
 #include "core/Tracing.h"
 #include "core/UtlTextStream.h"
@@ -40,9 +41,14 @@ bool atEnd(UtlTextStream& stream) {
 DtaPatternScript::DtaPatternScript(bool scriptMode)
     : DtaPatternScript(static_cast<GrfBlock*>(nullptr), scriptMode) {}
 
+DtaCurrentScriptBeforeTemplate::DtaCurrentScriptBeforeTemplate()
+    : saved(DtaGlobalProject::getInstance().getCurrentScript()) {}
+
 DtaPatternScript::DtaPatternScript(GrfBlock* parent, bool scriptMode)
     : DtaScript(parent, nullptr), scriptMode_(scriptMode),
-      ownOutputFile_(std::make_unique<DtaOutputFile>(this)), outputFile_(ownOutputFile_.get()) {}
+      ownOutputFile_(std::make_unique<DtaOutputFile>(this)), outputFile_(ownOutputFile_.get()) {
+    DtaGlobalProject::getInstance().setCurrentScript(saved);
+}
 
 DtaPatternScript::DtaPatternScript(EXECUTE_FUNCTION* compiledBody, bool scriptMode)
     : DtaPatternScript(static_cast<GrfBlock*>(nullptr), scriptMode) {

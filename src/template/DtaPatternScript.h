@@ -17,7 +17,14 @@ namespace Quarnefold {
 class DtaOutputFile;
 class GrfAspectAdvice;
 
-class DtaPatternScript : public DtaScript {
+/// What the project's current script was before a template was built: a
+/// template becomes the current script only while it runs.
+struct DtaCurrentScriptBeforeTemplate {
+    DtaCurrentScriptBeforeTemplate();
+    DtaScript* saved;
+};
+
+class DtaPatternScript : private DtaCurrentScriptBeforeTemplate, public DtaScript {
 public:
     explicit DtaPatternScript(bool scriptMode = false);
     DtaPatternScript(GrfBlock* parent, bool scriptMode);
