@@ -1,9 +1,11 @@
 // The one place where the floors meet: every entry point that a lower floor
 // reaches upwards is filled here.
 #include "commands/Language.h"
+#include "UtlException.h"
 #include "commands/ExprScriptVariable.h"
 #include "core/ConsoleHandlers.h"
 #include "core/DtaGlobalProject.h"
+#include "core/KXExecutionContext.h"
 #include "core/UtlTextStream.h"
 #include "core/UtlTimer.h"
 #include "modules/DynFunction.h"
@@ -13,7 +15,9 @@
 #include "runtime/InputOutputBuiltins.h"
 #include "runtime/TopicTables.h"
 #include "runtime/TreeTables.h"
+#include "template/DtaPatternScript.h"
 #include "template/ProtectedAreaFunctions.h"
+#include "template/TemplateBuiltins.h"
 #include "tools/GrfQuantifyExecution.h"
 
 namespace Quarnefold {
@@ -73,6 +77,17 @@ int runDelay(const BodyRunner& body) {
     return body();
 }
 
+void writeToOutput(std::string_view text) {
+    UtlTextStream* output = KXExecutionContext::getOutputStream();
+    if (output == nullptr) throw UtlException("writeText: no output is being generated");
+    output->writeBinaryData(text.data(), static_cast<int>(text.size()));
+}
+
+int outputLocation() {
+    UtlTextStream* output = KXExecutionContext::getOutputStream();
+    return output != nullptr ? output->getOutputLocation() : 0;
+}
+
 } // namespace
 
 Language& language() {
@@ -83,10 +98,21 @@ Language& language() {
                             fileFunctions(),      systemFunctions(),     networkFunctions(),
                             treeFunctions(),      settingsFunctions(),   consoleFunctions(),
                             inputFunctionTable(), outputFunctionTable(), protectedAreaFunctionTable()};
-        l.procedureTables = {numberProcedures(),     stringProcedures(),           fileProcedures(),
-                             systemProcedures(),     networkProcedures(),          treeProcedures(),
-                             settingsProcedures(),   consoleProcedures(),          inputProcedureTable(),
-                             outputProcedureTable(), protectedAreaProcedureTable()};
+        l.procedureTables = {numberProcedures(),
+                             stringProcedures(),
+                             fileProcedures(),
+                             systemProcedures(),
+                             networkProcedures(),
+                             treeProcedures(),
+                             settingsProcedures(),
+                             consoleProcedures(),
+                             inputProcedureTable(),
+                             outputProcedureTable(),
+                             protectedAreaProcedureTable(),
+                             templateProcedureTable()};
+        l.writeText = writeToOutput;
+        l.outputLocation = outputLocation;
+        installTemplateGeneration();
         l.parseVariableExpression = parseVariableText;
         l.setGlobalVariable = setGlobalVariable;
         l.usePackage = [](const std::string& name, GrfBlock& scope) {

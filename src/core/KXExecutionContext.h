@@ -30,6 +30,8 @@ public:
     /// Prefer the switches; a bare set restores nothing.
     static void setInputStream(UtlTextStream* stream) { input_ = stream; }
     static void setOutputStream(UtlTextStream* stream) { output_ = stream; }
+    /// Where the current output is kept, for the generations that switch it.
+    static UtlTextStream** outputStreamSlot() { return &output_; }
 
     /// Enters a compiled script under a name, replacing an earlier one.
     static void registerScript(const std::string& name, EXECUTE_FUNCTION* script);

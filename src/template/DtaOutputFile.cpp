@@ -9,6 +9,7 @@
 #include "core/UtlTextStream.h"
 #include "platform/FileSystem.h"
 #include "platform/WorkingDirectory.h"
+#include "template/Aspects.h"
 #include "template/DtaGeneration.h"
 #include "template/DtaSharpTagsHandler.h"
 #include "template/GenerationHeader.h"

@@ -24,6 +24,9 @@
 namespace Quarnefold {
 
 class DtaPatternScript;
+class GrfAspectAdvice;
+class GrfJointPoint;
+struct DtaAspectAdvicesBag;
 class UtlException;
 class UtlTextStream;
 struct DtaGeneration;
@@ -100,13 +103,33 @@ public:
 
     /// The node that output commands record their coverage into; it is held
     /// pinned, and once scripts removed it nothing is recorded any more.
-    void setCoverageNode(DtaScriptVariable* node) { coverageNode_ = DtaNodePin(node); }
+    void setCoverageNode(DtaScriptVariable* node) {
+        coverageNode_ = DtaNodePin(node);
+        coverageSlot_ = node;
+    }
+    /// Where the commands parsed for this output file find the coverage node;
+    /// the node stays pinned while it is there.
+    DtaScriptVariable** getCoverageSlot() { return &coverageSlot_; }
     /// Null without coverage, or when the node was removed meanwhile.
     DtaScriptVariable* getCoverageNode() const;
     /// Appends an entry: `kind` ("R", "W", "I", "O" or "P") wrote text at
     /// `outputPosition`, by the command at `scriptLocation` (-1: unknown). The
     /// recorded output position is relative to the node's value.
     void recordCoverage(const char* kind, int scriptLocation, int outputPosition);
+
+    // --- aspects ------------------------------------------------------------------
+
+    /// Lists the advice under its kind, in parse order.
+    void registerAdvice(GrfAspectAdvice* advice);
+    /// Runs the advices of one kind whose pointcut matches; only the first
+    /// "around" one runs. Answers whether one ran.
+    bool applyAdvices(int kind, GrfJointPoint& jointPoint, DtaScriptVariable& context);
+    bool applyBeforeAdvices(GrfJointPoint& jointPoint, DtaScriptVariable& context);
+    bool applyAroundAdvices(GrfJointPoint& jointPoint, DtaScriptVariable& context);
+    bool applyAfterAdvices(GrfJointPoint& jointPoint, DtaScriptVariable& context);
+    bool applyBeforeIterationAdvices(GrfJointPoint& jointPoint, DtaScriptVariable& context);
+    bool applyAroundIterationAdvices(GrfJointPoint& jointPoint, DtaScriptVariable& context);
+    bool applyAfterIterationAdvices(GrfJointPoint& jointPoint, DtaScriptVariable& context);
 
     /// Whether a generation is open on this output file.
     bool isOpen() const { return !generations_.empty(); }
@@ -143,6 +166,8 @@ private:
     std::string scriptFileName_;
     std::vector<std::unique_ptr<DtaGeneration>> generations_;
     DtaNodePin coverageNode_;
+    DtaScriptVariable* coverageSlot_ = nullptr;
+    std::unique_ptr<DtaAspectAdvicesBag> advices_;
 };
 
 } // namespace Quarnefold

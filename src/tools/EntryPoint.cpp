@@ -4,6 +4,7 @@
 
 #include "KXRuntime.h"
 #include "UtlException.h"
+#include "commands/Language.h"
 #include "core/ConsoleHandlers.h"
 #include "core/Tracing.h"
 #include "core/UtlScriptCallStack.h"
@@ -18,6 +19,9 @@ int KXRuntime::entryPoint(int argc, char** argv, EXECUTE_FUNCTION* compiledScrip
     // The "main scope" frame that this run pushes must not describe the next
     // run's failures.
     const size_t frames = UtlScriptCallStack::frames().size();
+    // The floors above install their script kinds and hooks with the table,
+    // before the first script is read.
+    language();
     int code = 0;
     {
         UtlTraceSession session;

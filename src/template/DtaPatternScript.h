@@ -1,0 +1,100 @@
+// The template script: literal text written to the output as it stands, with
+// script parts between '@' (or "<%") and '@' (or "%>"). It owns the output
+// file that its generations run through, and the parsing that every script
+// kind with an output shares: literal text, written expressions, the output
+// procedures, the redirection blocks, joint points and advices.
+#pragma once
+
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "parser/DtaScript.h"
+
+namespace Quarnefold {
+
+class DtaOutputFile;
+class GrfAspectAdvice;
+
+/// What the project's current script was before a template was built: a
+/// template becomes the current script only while it runs.
+struct DtaCurrentScriptBeforeTemplate {
+    DtaCurrentScriptBeforeTemplate();
+    DtaScript* saved;
+};
+
+class DtaPatternScript : private DtaCurrentScriptBeforeTemplate, public DtaScript {
+public:
+    explicit DtaPatternScript(bool scriptMode = false);
+    DtaPatternScript(GrfBlock* parent, bool scriptMode);
+    DtaPatternScript(EXECUTE_FUNCTION* compiledBody, bool scriptMode);
+    ~DtaPatternScript() override;
+
+    SCRIPT_TYPE getType() const override { return PATTERN_SCRIPT; }
+    bool isTemplateScript() const override { return true; }
+    void traceEngine() override;
+    int execute(DtaScriptVariable& thisNode) override;
+    int executeCompiledBody(DtaScriptVariable& thisNode);
+
+    // --- running a generation ------------------------------------------------------
+    /// Generates `outputFile` by running the template on `thisNode`.
+    virtual int generate(const char* outputFile, DtaScriptVariable& thisNode);
+    /// `output` holds the former text on entry, the generated one on success.
+    virtual int generateString(std::string& output, DtaScriptVariable& thisNode);
+    /// Regenerates the text after each markup of `file`.
+    virtual int expand(const char* file, DtaScriptVariable& thisNode);
+
+    DtaOutputFile& getOutputFile() { return *outputFile_; }
+    /// A redirection block installs its own output file for its duration;
+    /// answers the one it replaces.
+    DtaOutputFile* swapOutputFile(DtaOutputFile* outputFile);
+    void getProtectedAreaKeys(std::list<std::string>& names);
+    void remainingProtectedAreas(std::list<std::string>& names);
+
+    // --- parsing ---------------------------------------------------------------------
+    bool betweenCommands(UtlTextStream& stream, GrfBlock& block) override;
+    void parseNonWordInstruction(UtlTextStream& stream, GrfBlock& block) override;
+    void parsePreprocessorDirective(const std::string& directive, UtlTextStream& stream,
+                                    GrfBlock& block) override;
+    void parseCallOrAssignment(const std::string& identifier, UtlTextStream& stream,
+                               GrfBlock& block) override;
+    void parseOutputProcedure(const std::string& name, GrfBlock& block, UtlTextStream& stream,
+                              MethodCaller& methodCaller) override;
+    void parseStatementModifier(const std::string& name, GrfBlock& block, UtlTextStream& stream) override;
+    virtual void parseJointPoint(GrfBlock& block, UtlTextStream& stream);
+    virtual void parseAdvice(GrfBlock& block, UtlTextStream& stream);
+
+    bool isScriptMode() const { return scriptMode_; }
+    void setScriptMode(bool scriptMode) { scriptMode_ = scriptMode; }
+
+    /// The advices parsed by this script, which owns them.
+    void adoptAdvice(std::unique_ptr<GrfAspectAdvice> advice);
+
+private:
+    /// The script part that opens at the input location is an expression to
+    /// write when it is closed by a mark or by the end of the input.
+    bool closeExpression(UtlTextStream& stream, GrfBlock& block, ExprPtr& expression);
+    bool parseScriptPartExpression(const std::string& identifier, UtlTextStream& stream, GrfBlock& block);
+    void readLiteralText(UtlTextStream& stream, GrfBlock& block);
+    void parseGeneratedFile(GrfBlock& block, UtlTextStream& stream);
+    void parseGeneratedString(GrfBlock& block, UtlTextStream& stream);
+    void parseAppendedFile(GrfBlock& block, UtlTextStream& stream);
+
+    bool scriptMode_ = false;
+    int scriptModeStart_ = -1;
+    /// The stream that scriptModeStart_ belongs to: an included file has its own.
+    const UtlTextStream* scriptModeStream_ = nullptr;
+    EXECUTE_FUNCTION* compiledBody_ = nullptr;
+    std::unique_ptr<DtaOutputFile> ownOutputFile_;
+    DtaOutputFile* outputFile_ = nullptr;
+    std::vector<std::unique_ptr<GrfAspectAdvice>> advices_;
+    /// The node that "#coverage" names below the node a generation runs on.
+    std::unique_ptr<ExprScriptVariable> coverageTarget_;
+};
+
+/// Installs what template generation offers to the floors below: the script
+/// factory of template scripts, the current-output slot and the hooks.
+void installTemplateGeneration();
+
+} // namespace Quarnefold
