@@ -15,6 +15,7 @@ namespace Quarnefold {
 namespace {
 KXExternalHandling* head = nullptr;
 std::string logFileName;
+bool inputHasEnded = false;
 } // namespace
 
 // --- the chain ---------------------------------------------------------------
@@ -80,7 +81,7 @@ KXStandardInputOutput::~KXStandardInputOutput() = default;
 std::string KXStandardInputOutput::inputLine(bool echo) {
     if (!input_) return nextInputLine(echo);
     std::string line;
-    input_->readLine(line);
+    console::setInputEnded(!input_->readLine(line));
     if (echo) traceLine(line);
     return line;
 }
@@ -198,6 +199,7 @@ std::string readLine() {
     int c;
     while ((c = std::fgetc(stdin)) != EOF && c != '\n')
         line += static_cast<char>(c);
+    inputHasEnded = c == EOF && line.empty();
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;
 }
@@ -207,6 +209,14 @@ std::string readKey() {
     int c = platform::pollKey();
     if (c <= 0) return std::string();
     return std::string(1, static_cast<char>(c));
+}
+
+bool inputEnded() {
+    return inputHasEnded;
+}
+
+void setInputEnded(bool ended) {
+    inputHasEnded = ended;
 }
 
 void flush() {

@@ -88,6 +88,10 @@ void writeText(std::string_view text);
 std::string readLine();
 /// A waiting key as a one-character text, else the empty text; never waits.
 std::string readKey();
+/// True when the last line asked of a handler or of standard input could not
+/// be read because the input has ended; the handlers that read lines set it.
+bool inputEnded();
+void setInputEnded(bool ended);
 /// Pushes buffered output to the terminal or pipe.
 void flush();
 } // namespace console

@@ -17,6 +17,7 @@
 #include "core/Tracing.h"
 #include "core/UtlTextStream.h"
 #include "platform/Environment.h"
+#include "tools/DtaConsoleScript.h"
 
 namespace Quarnefold {
 
@@ -492,8 +493,9 @@ bool DtaCommandScript::executeCommandLine(EXECUTE_FUNCTION* compiledScript) {
     try {
         result = runMode(compiledScript);
         if (console_) {
-            traceLine("the interactive console is not available in this build");
-            result = false;
+            DtaConsoleScript console(&getBlock());
+            DtaScriptVariable* current = DtaNodeContext::getThisNode();
+            console.execute(current ? *current : DtaGlobalProject::getInstance().getRoot());
         }
         if (!DtaGlobalProject::getInstance().getReportFile().empty()) writeExecutionReport();
     } catch (...) {

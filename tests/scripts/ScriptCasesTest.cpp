@@ -78,9 +78,11 @@ std::vector<ScriptCase> readCases(const fs::path& file) {
                 if (!variable.empty()) current->environment.push_back(variable);
         } else if (section == "stdin")
             current->stdinText = text, current->hasStdin = true;
-        else if (section == "stdout")
+        else if (section == "stdout") {
             current->expectedOutput = text;
-        else if (section == "status")
+            // A prompt left waiting ends the output without an end of line.
+            if (argument == "unterminated" && !text.empty()) current->expectedOutput.pop_back();
+        } else if (section == "status")
             current->expectedStatus = std::stoi(text);
         section.clear();
         text.clear();
@@ -97,7 +99,7 @@ std::vector<ScriptCase> readCases(const fs::path& file) {
             close();
             std::istringstream words(line.substr(3));
             words >> section >> argument;
-            if (section != "file") argument.clear();
+            if (section != "file" && section != "stdout") argument.clear();
         } else if (!section.empty()) {
             text += line;
             text += '\n';
