@@ -5,7 +5,7 @@
 #include "bnf/Control.h"
 #include "bnf/Steppers.h"
 #include "commands/GrfFunction.h"
-#include "core/DtaScriptVariable.h"
+#include "core/node/DtaScriptVariable.h"
 
 namespace Quarnefold {
 

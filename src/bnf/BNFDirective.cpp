@@ -1,9 +1,9 @@
 #include "bnf/BNFDirective.h"
 
 #include "commands/VariableLookup.h"
-#include "core/Ascii.h"
-#include "core/DtaScriptVariable.h"
-#include "core/Escapes.h"
+#include "core/node/DtaScriptVariable.h"
+#include "core/text/Ascii.h"
+#include "core/text/Escapes.h"
 
 namespace Quarnefold {
 

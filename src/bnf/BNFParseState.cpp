@@ -4,9 +4,9 @@
 #include "commands/ExprScriptExpression.h"
 #include "commands/GrfCommand.h"
 #include "commands/GrfFunction.h"
-#include "core/Ascii.h"
-#include "core/DtaNodeContext.h"
-#include "core/Escapes.h"
+#include "core/node/DtaNodeContext.h"
+#include "core/text/Ascii.h"
+#include "core/text/Escapes.h"
 
 namespace Quarnefold {
 

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/KXExecutionContext.h"
-#include "core/UtlTextStream.h"
+#include "core/context/KXExecutionContext.h"
+#include "core/stream/UtlTextStream.h"
 
 namespace Quarnefold {
 

@@ -7,11 +7,11 @@
 #include "bnf/StepHooks.h"
 #include "commands/GrfFunction.h"
 #include "commands/VariableLookup.h"
-#include "core/DtaNodeContext.h"
-#include "core/DtaScriptVariable.h"
-#include "core/Escapes.h"
-#include "core/Tracing.h"
-#include "core/UtlScriptCallStack.h"
+#include "core/context/Tracing.h"
+#include "core/context/UtlScriptCallStack.h"
+#include "core/node/DtaNodeContext.h"
+#include "core/node/DtaScriptVariable.h"
+#include "core/text/Escapes.h"
 
 namespace Quarnefold {
 

@@ -9,7 +9,7 @@
 #include "bnf/BNFDirective.h"
 #include "commands/ExprScriptExpression.h"
 #include "commands/GrfBlock.h"
-#include "core/Name.h"
+#include "core/node/Name.h"
 
 namespace Quarnefold {
 

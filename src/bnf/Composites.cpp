@@ -2,8 +2,8 @@
 
 #include "UtlException.h"
 #include "commands/ExprScriptExpression.h"
-#include "core/DtaScriptVariable.h"
-#include "core/Escapes.h"
+#include "core/node/DtaScriptVariable.h"
+#include "core/text/Escapes.h"
 
 namespace Quarnefold {
 

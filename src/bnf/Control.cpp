@@ -3,8 +3,8 @@
 #include "UtlException.h"
 #include "commands/ExprScriptExpression.h"
 #include "commands/VariableLookup.h"
-#include "core/DtaGlobalProject.h"
-#include "core/DtaScriptVariable.h"
+#include "core/node/DtaScriptVariable.h"
+#include "core/project/DtaGlobalProject.h"
 
 namespace Quarnefold {
 

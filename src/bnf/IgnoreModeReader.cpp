@@ -2,7 +2,7 @@
 
 #include "UtlException.h"
 #include "bnf/BNFParseState.h"
-#include "core/UtlTextStream.h"
+#include "core/stream/UtlTextStream.h"
 
 namespace Quarnefold {
 

@@ -5,9 +5,9 @@
 #include "UtlException.h"
 #include "bnf/BNFParseState.h"
 #include "bnf/MatchingAreas.h"
-#include "core/DtaNodeContext.h"
-#include "core/DtaScriptVariable.h"
-#include "core/KXExecutionContext.h"
+#include "core/context/KXExecutionContext.h"
+#include "core/node/DtaNodeContext.h"
+#include "core/node/DtaScriptVariable.h"
 
 namespace Quarnefold {
 

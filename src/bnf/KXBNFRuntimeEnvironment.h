@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/UtlTextStream.h"
+#include "core/stream/UtlTextStream.h"
 
 namespace Quarnefold {
 

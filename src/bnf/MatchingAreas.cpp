@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "core/DtaScriptVariable.h"
+#include "core/node/DtaScriptVariable.h"
 
 namespace Quarnefold {
 

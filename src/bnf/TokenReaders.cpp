@@ -3,8 +3,8 @@
 #include "UtlException.h"
 #include "bnf/Composites.h"
 #include "commands/ExprScriptExpression.h"
-#include "core/Ascii.h"
-#include "core/HexText.h"
+#include "core/text/Ascii.h"
+#include "core/text/HexText.h"
 
 namespace Quarnefold {
 

@@ -4,8 +4,8 @@
 #include "commands/GrfVisitor.h"
 #include "commands/Language.h"
 #include "commands/VariableLookup.h"
-#include "core/DtaScriptVariable.h"
-#include "core/KXExecutionContext.h"
+#include "core/context/KXExecutionContext.h"
+#include "core/node/DtaScriptVariable.h"
 
 namespace Quarnefold {
 

@@ -5,8 +5,8 @@
 #include "commands/Language.h"
 #include "commands/LocalFrame.h"
 #include "commands/VariableLookup.h"
-#include "core/DtaScriptVariable.h"
-#include "core/UtlTextStream.h"
+#include "core/node/DtaScriptVariable.h"
+#include "core/stream/UtlTextStream.h"
 
 namespace Quarnefold {
 

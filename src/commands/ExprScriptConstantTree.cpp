@@ -5,7 +5,7 @@
 #include "commands/GrfFunction.h"
 #include "commands/GrfVisitor.h"
 #include "commands/VariableLookup.h"
-#include "core/DtaScriptVariable.h"
+#include "core/node/DtaScriptVariable.h"
 
 namespace Quarnefold {
 

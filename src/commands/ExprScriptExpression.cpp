@@ -5,8 +5,8 @@
 #include "UtlException.h"
 #include "commands/GrfVisitor.h"
 #include "commands/VariableLookup.h"
-#include "core/DtaScriptVariable.h"
-#include "core/Numbers.h"
+#include "core/node/DtaScriptVariable.h"
+#include "core/text/Numbers.h"
 
 namespace Quarnefold {
 

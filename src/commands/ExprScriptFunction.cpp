@@ -9,10 +9,10 @@
 #include "commands/GrfFunction.h"
 #include "commands/GrfVisitor.h"
 #include "commands/Language.h"
-#include "core/DtaGlobalProject.h"
-#include "core/DtaNodeContext.h"
-#include "core/DtaScriptVariable.h"
-#include "core/Numbers.h"
+#include "core/node/DtaNodeContext.h"
+#include "core/node/DtaScriptVariable.h"
+#include "core/project/DtaGlobalProject.h"
+#include "core/text/Numbers.h"
 
 namespace Quarnefold {
 

@@ -4,8 +4,8 @@
 #include "commands/GrfVisitor.h"
 #include "commands/Language.h"
 #include "commands/VariableLookup.h"
-#include "core/DtaScriptVariable.h"
-#include "core/Numbers.h"
+#include "core/node/DtaScriptVariable.h"
+#include "core/text/Numbers.h"
 
 namespace Quarnefold {
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "commands/ExprScriptExpression.h"
-#include "core/Name.h"
+#include "core/node/Name.h"
 
 namespace Quarnefold {
 

@@ -5,8 +5,8 @@
 #include "commands/GrfFunction.h"
 #include "commands/GrfVisitor.h"
 #include "commands/LocalFrame.h"
-#include "core/DtaGlobalProject.h"
-#include "core/DtaScriptVariable.h"
+#include "core/node/DtaScriptVariable.h"
+#include "core/project/DtaGlobalProject.h"
 
 namespace Quarnefold {
 

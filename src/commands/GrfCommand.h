@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "core/UtlScriptCallStack.h"
+#include "core/context/UtlScriptCallStack.h"
 
 namespace Quarnefold {
 

@@ -8,8 +8,8 @@
 #include "commands/Language.h"
 #include "commands/VariableLookup.h"
 #include "commands/VariableStatements.h"
-#include "core/DtaGlobalProject.h"
-#include "core/KXExecutionContext.h"
+#include "core/context/KXExecutionContext.h"
+#include "core/project/DtaGlobalProject.h"
 #include "platform/NativeStack.h"
 #include <climits>
 

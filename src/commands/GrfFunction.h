@@ -11,8 +11,8 @@
 #include "commands/ExprScriptExpression.h"
 #include "commands/GrfBlock.h"
 #include "commands/LocalFrame.h"
-#include "core/DtaScriptVariable.h"
-#include "core/UtlScriptCallStack.h"
+#include "core/context/UtlScriptCallStack.h"
+#include "core/node/DtaScriptVariable.h"
 
 namespace Quarnefold {
 

@@ -3,7 +3,7 @@
 #include "UtlException.h"
 #include "commands/GrfVisitor.h"
 #include "commands/LocalFrame.h"
-#include "core/DtaScriptVariable.h"
+#include "core/node/DtaScriptVariable.h"
 
 namespace Quarnefold {
 

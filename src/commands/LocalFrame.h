@@ -2,7 +2,7 @@
 // scope of the block, loop or call that owns it.
 #pragma once
 
-#include "core/DtaScriptVariable.h"
+#include "core/node/DtaScriptVariable.h"
 
 namespace Quarnefold {
 

@@ -6,8 +6,8 @@
 #include "commands/GrfVisitor.h"
 #include "commands/LocalFrame.h"
 #include "commands/VariableLookup.h"
-#include "core/DtaArrayContainer.h"
-#include "core/DtaScriptVariable.h"
+#include "core/node/DtaArrayContainer.h"
+#include "core/node/DtaScriptVariable.h"
 
 namespace Quarnefold {
 

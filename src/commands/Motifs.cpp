@@ -5,7 +5,7 @@
 #include "UtlException.h"
 #include "commands/GrfFunction.h"
 #include "commands/GrfVisitor.h"
-#include "core/DtaScriptVariable.h"
+#include "core/node/DtaScriptVariable.h"
 
 namespace Quarnefold {
 

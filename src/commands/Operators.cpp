@@ -5,7 +5,7 @@
 
 #include "UtlException.h"
 #include "commands/GrfVisitor.h"
-#include "core/Numbers.h"
+#include "core/text/Numbers.h"
 
 namespace Quarnefold {
 

@@ -5,10 +5,10 @@
 #include "UtlException.h"
 #include "commands/GrfFunction.h"
 #include "commands/Language.h"
-#include "core/DtaNodeContext.h"
-#include "core/DtaScriptVariable.h"
-#include "core/Numbers.h"
-#include "core/UtlScriptCallStack.h"
+#include "core/context/UtlScriptCallStack.h"
+#include "core/node/DtaNodeContext.h"
+#include "core/node/DtaScriptVariable.h"
+#include "core/text/Numbers.h"
 
 namespace Quarnefold {
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "commands/ExprScriptVariable.h"
-#include "core/DtaScriptVariable.h"
+#include "core/node/DtaScriptVariable.h"
 
 namespace Quarnefold {
 

@@ -7,10 +7,10 @@
 #include "commands/Language.h"
 #include "commands/Operators.h"
 #include "commands/VariableLookup.h"
-#include "core/DtaGlobalProject.h"
-#include "core/DtaNodeContext.h"
-#include "core/DtaScriptVariable.h"
-#include "core/UtlScriptCallStack.h"
+#include "core/context/UtlScriptCallStack.h"
+#include "core/node/DtaNodeContext.h"
+#include "core/node/DtaScriptVariable.h"
+#include "core/project/DtaGlobalProject.h"
 
 namespace Quarnefold {
 

@@ -1,8 +1,8 @@
 #include "host/KXCompiledCommonScript.h"
 
 #include "UtlException.h"
-#include "core/DtaScriptVariable.h"
-#include "core/UtlTextStream.h"
+#include "core/node/DtaScriptVariable.h"
+#include "core/stream/UtlTextStream.h"
 #include "parser/DtaScript.h"
 
 namespace Quarnefold {

@@ -1,7 +1,7 @@
 // Natives of EXECUTE_FUNCTION and EXECUTE_CLAUSE.
 #include <memory>
 
-#include "core/KXExecutionContext.h"
+#include "core/context/KXExecutionContext.h"
 #include "jni/JavaCallbacks.h"
 #include "jni/JniBoundary.h"
 #include "org_quarnefold_jni_EXECUTE_CLAUSE.h"

@@ -3,8 +3,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/DtaNodeListener.h"
-#include "core/DtaScriptVariable.h"
+#include "core/node/DtaNodeListener.h"
+#include "core/node/DtaScriptVariable.h"
 #include "jni/JniBoundary.h"
 
 namespace Quarnefold::jni {

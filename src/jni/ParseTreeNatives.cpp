@@ -1,8 +1,8 @@
 // Natives of ParseTree and GlobalParseTree: one node operation each.
 #include <vector>
 
-#include "core/DtaGlobalProject.h"
-#include "core/DtaScriptVariable.h"
+#include "core/node/DtaScriptVariable.h"
+#include "core/project/DtaGlobalProject.h"
 #include "jni/ExportedNodes.h"
 #include "jni/JniBoundary.h"
 #include "org_quarnefold_jni_GlobalParseTree.h"

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "KXRuntime.h"
-#include "core/DtaGlobalProject.h"
-#include "core/DtaNodeContext.h"
-#include "core/DtaScriptVariable.h"
-#include "core/KXExecutionContext.h"
-#include "core/UtlTextStream.h"
+#include "core/context/KXExecutionContext.h"
+#include "core/node/DtaNodeContext.h"
+#include "core/node/DtaScriptVariable.h"
+#include "core/project/DtaGlobalProject.h"
+#include "core/stream/UtlTextStream.h"
 #include "jni/ExportedNodes.h"
 #include "jni/JavaCallbacks.h"
 #include "jni/JniBoundary.h"

@@ -7,8 +7,8 @@
 #include "UtlException.h"
 #include "commands/ExprScriptVariable.h"
 #include "commands/VariableLookup.h"
-#include "core/Name.h"
-#include "core/UtlScriptCallStack.h"
+#include "core/context/UtlScriptCallStack.h"
+#include "core/node/Name.h"
 #include "modules/DynPackage.h"
 #include "modules/InterpreterTable.h"
 

@@ -1,6 +1,6 @@
 #include "modules/ModuleExternalValue.h"
 
-#include "core/DtaScriptVariable.h"
+#include "core/node/DtaScriptVariable.h"
 
 namespace Quarnefold {
 

@@ -6,7 +6,7 @@
 
 #include <DynPackage.h>
 
-#include "core/DtaExternalValueNode.h"
+#include "core/node/DtaExternalValueNode.h"
 
 namespace Quarnefold {
 

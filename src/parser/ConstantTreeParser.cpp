@@ -2,7 +2,7 @@
 // assignments accept, with attributes, arrays of items and keyed items.
 #include "commands/ExprScriptConstantTree.h"
 #include "commands/Motifs.h"
-#include "core/UtlTextStream.h"
+#include "core/stream/UtlTextStream.h"
 #include "parser/DtaScript.h"
 #include "parser/ParserSupport.h"
 

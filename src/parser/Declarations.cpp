@@ -1,8 +1,8 @@
 // User functions and their forward and external declarations.
 #include "commands/ExprScriptFunction.h"
 #include "commands/GrfFunction.h"
-#include "core/DtaGlobalProject.h"
-#include "core/Numbers.h"
+#include "core/project/DtaGlobalProject.h"
+#include "core/text/Numbers.h"
 #include "parser/DtaScript.h"
 #include "parser/Keywords.h"
 #include "parser/ParserSupport.h"

@@ -4,9 +4,9 @@
 
 #include "UtlException.h"
 #include "commands/GrfPredefinedProcedure.h"
-#include "core/KXExecutionContext.h"
-#include "core/Tracing.h"
-#include "core/UtlTextStream.h"
+#include "core/context/KXExecutionContext.h"
+#include "core/context/Tracing.h"
+#include "core/stream/UtlTextStream.h"
 #include "parser/ParserSupport.h"
 
 namespace Quarnefold {

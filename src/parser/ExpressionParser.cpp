@@ -9,8 +9,8 @@
 #include "commands/ExprScriptFunction.h"
 #include "commands/Motifs.h"
 #include "commands/Operators.h"
-#include "core/ConsoleHandlers.h"
-#include "core/UtlTextStream.h"
+#include "core/context/ConsoleHandlers.h"
+#include "core/stream/UtlTextStream.h"
 #include "parser/DtaScript.h"
 #include "parser/ParserSupport.h"
 

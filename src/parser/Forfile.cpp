@@ -5,7 +5,7 @@
 // parsed, never printed back to text.
 #include "commands/Loops.h"
 #include "commands/VariableStatements.h"
-#include "core/UtlTextStream.h"
+#include "core/stream/UtlTextStream.h"
 #include "parser/DtaScript.h"
 #include "parser/ParserSupport.h"
 

@@ -3,7 +3,7 @@
 // each step a name or '*' followed by item selections, '...' at any depth.
 #include "commands/ExprScriptConstantTree.h"
 #include "commands/Motifs.h"
-#include "core/UtlTextStream.h"
+#include "core/stream/UtlTextStream.h"
 #include "parser/DtaScript.h"
 #include "parser/ParserSupport.h"
 

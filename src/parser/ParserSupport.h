@@ -8,7 +8,7 @@
 
 #include "UtlException.h"
 #include "commands/Language.h"
-#include "core/UtlTextStream.h"
+#include "core/stream/UtlTextStream.h"
 
 namespace Quarnefold::parsing {
 

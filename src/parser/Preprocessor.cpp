@@ -5,9 +5,9 @@
 #include "commands/ExprScriptFunction.h"
 #include "commands/GrfPredefinedProcedure.h"
 #include "commands/Language.h"
-#include "core/DtaGlobalProject.h"
-#include "core/Tracing.h"
-#include "core/UtlTextStream.h"
+#include "core/context/Tracing.h"
+#include "core/project/DtaGlobalProject.h"
+#include "core/stream/UtlTextStream.h"
 #include "parser/DtaScript.h"
 #include "parser/ParserSupport.h"
 

@@ -4,7 +4,7 @@
 #include "commands/Builtin.h"
 #include "commands/ExprScriptFunction.h"
 #include "commands/GrfPredefinedProcedure.h"
-#include "core/ConsoleHandlers.h"
+#include "core/context/ConsoleHandlers.h"
 #include "parser/DtaScript.h"
 #include "parser/ParserSupport.h"
 

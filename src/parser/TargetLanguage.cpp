@@ -3,10 +3,10 @@
 // The BNF engine lives on a higher floor and installs the runner of such a
 // parser; until it does, a target-language script is refused.
 #include "commands/ControlStatements.h"
-#include "core/DtaGlobalProject.h"
-#include "core/DtaScriptVariable.h"
-#include "core/Numbers.h"
-#include "core/UtlTextStream.h"
+#include "core/node/DtaScriptVariable.h"
+#include "core/project/DtaGlobalProject.h"
+#include "core/stream/UtlTextStream.h"
+#include "core/text/Numbers.h"
 #include "parser/DtaScript.h"
 #include "parser/ParserSupport.h"
 

@@ -2,7 +2,7 @@
 // localref, set, insert, setall, merge, ref and pushItem.
 #include "commands/ExprScriptConstantTree.h"
 #include "commands/VariableStatements.h"
-#include "core/UtlTextStream.h"
+#include "core/stream/UtlTextStream.h"
 #include "parser/DtaScript.h"
 #include "parser/ParserSupport.h"
 

@@ -1,12 +1,12 @@
 // The console built-ins: traces, console input, the log file and `error`.
 #include "KXRuntime.h"
 #include "commands/Builtin.h"
-#include "core/ConsoleHandlers.h"
-#include "core/DtaGlobalProject.h"
-#include "core/DtaScriptVariable.h"
-#include "core/Tracing.h"
-#include "core/UtlTextStream.h"
-#include "core/VirtualFiles.h"
+#include "core/context/ConsoleHandlers.h"
+#include "core/context/Tracing.h"
+#include "core/files/VirtualFiles.h"
+#include "core/node/DtaScriptVariable.h"
+#include "core/project/DtaGlobalProject.h"
+#include "core/stream/UtlTextStream.h"
 #include "runtime/BuiltinTables.h"
 
 namespace Quarnefold {

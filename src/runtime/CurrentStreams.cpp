@@ -3,7 +3,7 @@
 #include <string>
 
 #include "UtlException.h"
-#include "core/KXExecutionContext.h"
+#include "core/context/KXExecutionContext.h"
 
 namespace Quarnefold {
 

@@ -1,8 +1,8 @@
 // The date built-ins. Dates travel as texts; each call reads them into
 // UtlDate values and writes the result back, so nothing lives between calls.
 #include "KXRuntime.h"
-#include "core/DtaGlobalProject.h"
-#include "core/UtlDate.h"
+#include "core/project/DtaGlobalProject.h"
+#include "core/text/UtlDate.h"
 
 namespace Quarnefold {
 

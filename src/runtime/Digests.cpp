@@ -1,6 +1,6 @@
 // computeMD5 and UUID: identifiers computed from a text, or drawn at random.
 #include "KXRuntime.h"
-#include "core/HexText.h"
+#include "core/text/HexText.h"
 #include "platform/Random.h"
 #include "runtime/MD5.h"
 

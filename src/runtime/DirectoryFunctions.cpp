@@ -1,9 +1,9 @@
 // The directory built-ins that work on disk alone: removal and the smart copy
 // of a whole tree.
 #include "KXRuntime.h"
-#include "core/CanonicalPath.h"
-#include "core/DtaScriptVariable.h"
-#include "core/UtlScannedDirectory.h"
+#include "core/files/CanonicalPath.h"
+#include "core/files/UtlScannedDirectory.h"
+#include "core/node/DtaScriptVariable.h"
 
 namespace Quarnefold {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "KXRuntime.h"
-#include "core/Ascii.h"
-#include "core/Escapes.h"
-#include "core/HexText.h"
+#include "core/text/Ascii.h"
+#include "core/text/Escapes.h"
+#include "core/text/HexText.h"
 
 namespace Quarnefold {
 

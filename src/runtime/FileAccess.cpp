@@ -3,8 +3,8 @@
 #include <cerrno>
 
 #include "UtlException.h"
-#include "core/FileOpeners.h"
-#include "core/InputFiles.h"
+#include "core/files/FileOpeners.h"
+#include "core/files/InputFiles.h"
 
 namespace Quarnefold {
 

@@ -4,12 +4,12 @@
 #include <ctime>
 
 #include "KXRuntime.h"
-#include "core/Ascii.h"
-#include "core/HexText.h"
-#include "core/IncludePaths.h"
-#include "core/InputFiles.h"
-#include "core/UtlDate.h"
-#include "core/UtlTextStream.h"
+#include "core/files/IncludePaths.h"
+#include "core/files/InputFiles.h"
+#include "core/stream/UtlTextStream.h"
+#include "core/text/Ascii.h"
+#include "core/text/HexText.h"
+#include "core/text/UtlDate.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "runtime/FileAccess.h"

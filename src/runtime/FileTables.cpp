@@ -4,7 +4,7 @@
 
 #include "KXRuntime.h"
 #include "commands/Builtin.h"
-#include "core/DtaScriptVariable.h"
+#include "core/node/DtaScriptVariable.h"
 #include "runtime/TopicTables.h"
 
 namespace Quarnefold {

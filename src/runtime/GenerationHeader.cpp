@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "KXRuntime.h"
-#include "core/DtaGlobalProject.h"
-#include "core/DtaScriptVariable.h"
-#include "core/UtlTextStream.h"
+#include "core/node/DtaScriptVariable.h"
+#include "core/project/DtaGlobalProject.h"
+#include "core/stream/UtlTextStream.h"
 
 namespace Quarnefold {
 

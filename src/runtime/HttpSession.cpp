@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "UtlException.h"
-#include "core/DtaScriptVariable.h"
+#include "core/node/DtaScriptVariable.h"
 #include "runtime/UtlCurlClient.h"
 #include "runtime/UtlCurlResponse.h"
 

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "KXRuntime.h"
-#include "core/DtaScriptVariable.h"
-#include "core/HexText.h"
-#include "core/KXExecutionContext.h"
-#include "core/Sockets.h"
-#include "core/UtlTextStream.h"
+#include "core/context/KXExecutionContext.h"
+#include "core/context/Sockets.h"
+#include "core/node/DtaScriptVariable.h"
+#include "core/stream/UtlTextStream.h"
+#include "core/text/HexText.h"
 #include "runtime/CurrentStreams.h"
 #include "runtime/InputReaders.h"
 

@@ -1,8 +1,8 @@
 #include "runtime/InputReaders.h"
 
 #include "KXRuntime.h"
-#include "core/Ascii.h"
-#include "core/UtlTextStream.h"
+#include "core/stream/UtlTextStream.h"
+#include "core/text/Ascii.h"
 #include "runtime/CurrentStreams.h"
 
 namespace Quarnefold {

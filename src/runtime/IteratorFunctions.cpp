@@ -4,9 +4,9 @@
 #include <string>
 
 #include "KXRuntime.h"
-#include "core/DtaArrayIterator.h"
-#include "core/DtaScriptVariable.h"
-#include "core/Numbers.h"
+#include "core/node/DtaArrayIterator.h"
+#include "core/node/DtaScriptVariable.h"
+#include "core/text/Numbers.h"
 #include "runtime/IteratorQueries.h"
 
 namespace Quarnefold {

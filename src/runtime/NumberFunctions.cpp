@@ -2,8 +2,8 @@
 // lower floors call directly; these are the faces that scripts, Java and
 // generated C++ reach.
 #include "KXRuntime.h"
-#include "core/Escapes.h"
-#include "core/Numbers.h"
+#include "core/text/Escapes.h"
+#include "core/text/Numbers.h"
 
 #include "platform/LocalClock.h"
 #include <cmath>

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "KXRuntime.h"
-#include "core/Ascii.h"
-#include "core/DtaGlobalProject.h"
-#include "core/DtaScriptVariable.h"
-#include "core/Escapes.h"
-#include "core/HexText.h"
-#include "core/UtlTextStream.h"
+#include "core/node/DtaScriptVariable.h"
+#include "core/project/DtaGlobalProject.h"
+#include "core/stream/UtlTextStream.h"
+#include "core/text/Ascii.h"
+#include "core/text/Escapes.h"
+#include "core/text/HexText.h"
 #include "runtime/CurrentStreams.h"
 
 namespace Quarnefold {

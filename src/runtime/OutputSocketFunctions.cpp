@@ -3,9 +3,9 @@
 // the rest. The output itself keeps what was written, so the script's view
 // of it (size, location, what it can read back) does not change by sending.
 #include "KXRuntime.h"
-#include "core/KXExecutionContext.h"
-#include "core/Sockets.h"
-#include "core/UtlTextStream.h"
+#include "core/context/KXExecutionContext.h"
+#include "core/context/Sockets.h"
+#include "core/stream/UtlTextStream.h"
 #include "runtime/CurrentStreams.h"
 
 namespace Quarnefold {

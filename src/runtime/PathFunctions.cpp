@@ -1,10 +1,10 @@
 // The path built-ins: canonical and relative forms, include-path
 // resolution, name parts, and the current directory.
 #include "KXRuntime.h"
-#include "core/CanonicalPath.h"
-#include "core/FileOpeners.h"
-#include "core/IncludePaths.h"
-#include "core/VirtualFiles.h"
+#include "core/files/CanonicalPath.h"
+#include "core/files/FileOpeners.h"
+#include "core/files/IncludePaths.h"
+#include "core/files/VirtualFiles.h"
 #include "platform/FileSystem.h"
 #include "platform/WorkingDirectory.h"
 

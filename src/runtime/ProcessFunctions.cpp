@@ -1,6 +1,6 @@
 // The environment and process built-ins.
 #include "KXRuntime.h"
-#include "core/DtaScriptVariable.h"
+#include "core/node/DtaScriptVariable.h"
 #include "platform/Environment.h"
 #include "platform/Process.h"
 

@@ -3,7 +3,7 @@
 // with the template scripts.
 #include "KXRuntime.h"
 #include "commands/Builtin.h"
-#include "core/DtaScriptVariable.h"
+#include "core/node/DtaScriptVariable.h"
 #include "runtime/TreeTables.h"
 
 namespace Quarnefold {

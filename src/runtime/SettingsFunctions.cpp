@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "KXRuntime.h"
-#include "core/Ascii.h"
-#include "core/DtaGlobalProject.h"
-#include "core/DtaScriptVariable.h"
-#include "core/IncludePaths.h"
-#include "core/KXExecutionContext.h"
-#include "core/UtlTextStream.h"
+#include "core/context/KXExecutionContext.h"
+#include "core/files/IncludePaths.h"
+#include "core/node/DtaScriptVariable.h"
+#include "core/project/DtaGlobalProject.h"
+#include "core/stream/UtlTextStream.h"
+#include "core/text/Ascii.h"
 
 namespace Quarnefold {
 

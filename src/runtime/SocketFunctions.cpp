@@ -1,8 +1,8 @@
 // The socket built-ins: create, accept, receive, send and close.
 #include "KXRuntime.h"
-#include "core/DtaScriptVariable.h"
-#include "core/HexText.h"
-#include "core/Sockets.h"
+#include "core/context/Sockets.h"
+#include "core/node/DtaScriptVariable.h"
+#include "core/text/HexText.h"
 
 #include <algorithm>
 

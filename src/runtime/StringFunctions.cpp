@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "KXRuntime.h"
-#include "core/Ascii.h"
-#include "core/UtlTextStream.h"
+#include "core/stream/UtlTextStream.h"
+#include "core/text/Ascii.h"
 #include "runtime/StringFunctions.h"
 
 namespace Quarnefold {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "KXRuntime.h"
-#include "core/DtaScriptVariable.h"
+#include "core/node/DtaScriptVariable.h"
 #include "runtime/StringFunctions.h"
 
 namespace Quarnefold {

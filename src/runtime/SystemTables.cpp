@@ -1,7 +1,7 @@
 // The rows of the date, environment and process built-ins.
 #include "KXRuntime.h"
 #include "commands/Builtin.h"
-#include "core/DtaScriptVariable.h"
+#include "core/node/DtaScriptVariable.h"
 #include "runtime/TopicTables.h"
 
 namespace Quarnefold {

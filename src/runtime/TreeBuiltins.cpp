@@ -10,7 +10,7 @@
 #include "commands/ExprScriptVariable.h"
 #include "commands/GrfCommand.h"
 #include "commands/VariableLookup.h"
-#include "core/DtaScriptVariable.h"
+#include "core/node/DtaScriptVariable.h"
 #include "runtime/IteratorQueries.h"
 #include "runtime/TreeTables.h"
 

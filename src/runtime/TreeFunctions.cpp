@@ -7,8 +7,8 @@
 
 #include "KXRuntime.h"
 #include "commands/VariableLookup.h"
-#include "core/DtaArrayContainer.h"
-#include "core/DtaScriptVariable.h"
+#include "core/node/DtaArrayContainer.h"
+#include "core/node/DtaScriptVariable.h"
 
 namespace Quarnefold {
 

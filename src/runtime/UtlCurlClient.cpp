@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "UtlException.h"
-#include "core/DtaScriptVariable.h"
+#include "core/node/DtaScriptVariable.h"
 #include "platform/DynamicLibrary.h"
 #include "runtime/HttpSession.h"
 #include "runtime/UtlCurlResponse.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/HexText.h"
+#include "core/text/HexText.h"
 
 namespace Quarnefold {
 

@@ -1,6 +1,6 @@
 // The virtual-file built-ins: thin calls on the store of virtual files.
 #include "KXRuntime.h"
-#include "core/VirtualFiles.h"
+#include "core/files/VirtualFiles.h"
 
 namespace Quarnefold {
 

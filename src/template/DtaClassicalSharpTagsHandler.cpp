@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "UtlException.h"
-#include "core/DtaGlobalProject.h"
-#include "core/Escapes.h"
-#include "core/UtlTextStream.h"
+#include "core/project/DtaGlobalProject.h"
+#include "core/stream/UtlTextStream.h"
+#include "core/text/Escapes.h"
 #include "template/DtaProtectedAreasBag.h"
 
 namespace Quarnefold {

@@ -5,7 +5,7 @@
 // "property", "beginning_position") beside it.
 #pragma once
 
-#include "core/DtaScriptVariable.h"
+#include "core/node/DtaScriptVariable.h"
 #include "template/DtaSharpTagsHandler.h"
 
 namespace Quarnefold {

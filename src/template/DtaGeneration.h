@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "core/UtlTextStream.h"
+#include "core/stream/UtlTextStream.h"
 #include "template/DtaProtectedAreasBag.h"
 
 namespace Quarnefold {

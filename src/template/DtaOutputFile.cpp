@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "UtlException.h"
-#include "core/CanonicalPath.h"
-#include "core/DtaGlobalProject.h"
-#include "core/UtlTextStream.h"
+#include "core/files/CanonicalPath.h"
+#include "core/project/DtaGlobalProject.h"
+#include "core/stream/UtlTextStream.h"
 #include "platform/FileSystem.h"
 #include "platform/WorkingDirectory.h"
 #include "template/Aspects.h"

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "core/DtaScriptVariable.h"
+#include "core/node/DtaScriptVariable.h"
 #include "template/DtaProtectedAreasBag.h"
 
 namespace Quarnefold {

@@ -1,8 +1,8 @@
 #include "template/DtaProtectedAreasBag.h"
 
 #include "UtlException.h"
-#include "core/DtaGlobalProject.h"
-#include "core/UtlTextStream.h"
+#include "core/project/DtaGlobalProject.h"
+#include "core/stream/UtlTextStream.h"
 #include "template/DtaSharpTagsHandler.h"
 
 namespace Quarnefold {

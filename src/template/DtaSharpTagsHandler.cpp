@@ -1,7 +1,7 @@
 #include "template/DtaSharpTagsHandler.h"
 
 #include "UtlException.h"
-#include "core/DtaGlobalProject.h"
+#include "core/project/DtaGlobalProject.h"
 #include "template/DtaClassicalSharpTagsHandler.h"
 #include "template/DtaCustomSharpTagsHandler.h"
 

@@ -5,10 +5,10 @@
 #include <cerrno>
 
 #include "UtlException.h"
-#include "core/DtaGlobalProject.h"
-#include "core/FileOpeners.h"
-#include "core/UtlTextStream.h"
-#include "core/VirtualFiles.h"
+#include "core/files/FileOpeners.h"
+#include "core/files/VirtualFiles.h"
+#include "core/project/DtaGlobalProject.h"
+#include "core/stream/UtlTextStream.h"
 #include "platform/Environment.h"
 #include "platform/FileReplacement.h"
 #include "platform/FileSystem.h"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "core/DtaGlobalProject.h"
-#include "core/UtlDate.h"
+#include "core/project/DtaGlobalProject.h"
+#include "core/text/UtlDate.h"
 
 namespace Quarnefold {
 

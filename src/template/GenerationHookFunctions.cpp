@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "commands/ExprScriptExpression.h"
-#include "core/DtaGlobalProject.h"
+#include "core/project/DtaGlobalProject.h"
 #include "parser/DtaScript.h"
 #include "template/DtaGenerationHooks.h"
 

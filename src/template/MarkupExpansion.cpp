@@ -1,8 +1,8 @@
 // Expansion of the markups of an existing file: everything outside the text
 // generated for each markup is copied as it is, byte for byte.
 #include "UtlException.h"
-#include "core/DtaGlobalProject.h"
-#include "core/UtlTextStream.h"
+#include "core/project/DtaGlobalProject.h"
+#include "core/stream/UtlTextStream.h"
 #include "template/DtaGeneration.h"
 #include "template/DtaOutputFile.h"
 #include "template/DtaSharpTagsHandler.h"

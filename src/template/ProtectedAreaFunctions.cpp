@@ -10,7 +10,7 @@
 #include "KXRuntime.h"
 #include "UtlException.h"
 #include "commands/Builtin.h"
-#include "core/DtaScriptVariable.h"
+#include "core/node/DtaScriptVariable.h"
 #include "template/DtaOutputFile.h"
 
 namespace Quarnefold {

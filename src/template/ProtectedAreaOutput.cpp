@@ -1,7 +1,7 @@
 // Placing protected areas in the output of the innermost generation.
 #include "UtlException.h"
-#include "core/DtaGlobalProject.h"
-#include "core/UtlTextStream.h"
+#include "core/project/DtaGlobalProject.h"
+#include "core/stream/UtlTextStream.h"
 #include "template/ConditionalLines.h"
 #include "template/DtaGeneration.h"
 #include "template/DtaOutputFile.h"

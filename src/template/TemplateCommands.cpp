@@ -2,9 +2,9 @@
 
 #include "UtlException.h"
 #include "commands/VariableLookup.h"
-#include "core/DtaScriptVariable.h"
-#include "core/KXExecutionContext.h"
-#include "core/UtlTextStream.h"
+#include "core/context/KXExecutionContext.h"
+#include "core/node/DtaScriptVariable.h"
+#include "core/stream/UtlTextStream.h"
 #include "template/DtaOutputFile.h"
 #include "template/DtaPatternScript.h"
 

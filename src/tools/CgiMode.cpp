@@ -11,9 +11,9 @@
 #include "KXRuntime.h"
 #include "UtlException.h"
 #include "commands/GrfCommand.h"
-#include "core/ConsoleHandlers.h"
-#include "core/DtaGlobalProject.h"
-#include "core/DtaScriptVariable.h"
+#include "core/context/ConsoleHandlers.h"
+#include "core/node/DtaScriptVariable.h"
+#include "core/project/DtaGlobalProject.h"
 #include "platform/Environment.h"
 #include "tools/DtaCommandScript.h"
 

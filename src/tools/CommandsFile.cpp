@@ -4,8 +4,8 @@
 #include <exception>
 
 #include "UtlException.h"
-#include "core/InputFiles.h"
-#include "core/UtlTextStream.h"
+#include "core/files/InputFiles.h"
+#include "core/stream/UtlTextStream.h"
 #include "tools/DtaCommandScript.h"
 
 namespace Quarnefold {

@@ -2,11 +2,11 @@
 
 #include "KXRuntime.h"
 #include "UtlException.h"
-#include "core/ConsoleHandlers.h"
-#include "core/DtaGlobalProject.h"
-#include "core/DtaNodeContext.h"
-#include "core/DtaScriptVariable.h"
-#include "core/UtlTextStream.h"
+#include "core/context/ConsoleHandlers.h"
+#include "core/node/DtaNodeContext.h"
+#include "core/node/DtaScriptVariable.h"
+#include "core/project/DtaGlobalProject.h"
+#include "core/stream/UtlTextStream.h"
 #include "tools/DtaCommandScript.h"
 
 namespace Quarnefold {

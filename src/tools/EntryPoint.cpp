@@ -5,10 +5,10 @@
 #include "KXRuntime.h"
 #include "UtlException.h"
 #include "commands/Language.h"
-#include "core/ConsoleHandlers.h"
-#include "core/Tracing.h"
-#include "core/UtlScriptCallStack.h"
-#include "core/UtlTraceLog.h"
+#include "core/context/ConsoleHandlers.h"
+#include "core/context/Tracing.h"
+#include "core/context/UtlScriptCallStack.h"
+#include "core/context/UtlTraceLog.h"
 #include "tools/DtaCommandScript.h"
 
 namespace Quarnefold {

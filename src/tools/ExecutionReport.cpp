@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "KXRuntime.h"
-#include "core/DtaArrayContainer.h"
-#include "core/DtaGlobalProject.h"
-#include "core/DtaScriptVariable.h"
-#include "core/UtlTextStream.h"
+#include "core/node/DtaArrayContainer.h"
+#include "core/node/DtaScriptVariable.h"
+#include "core/project/DtaGlobalProject.h"
+#include "core/stream/UtlTextStream.h"
 #include "tools/DtaCommandScript.h"
 
 namespace Quarnefold {

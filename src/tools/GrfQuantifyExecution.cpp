@@ -8,10 +8,10 @@
 #include "UtlException.h"
 #include "commands/Builtin.h"
 #include "commands/ExprScriptFunction.h"
-#include "core/FileOpeners.h"
-#include "core/IncludePaths.h"
-#include "core/Tracing.h"
-#include "core/UtlTimer.h"
+#include "core/context/Tracing.h"
+#include "core/files/FileOpeners.h"
+#include "core/files/IncludePaths.h"
+#include "core/text/UtlTimer.h"
 
 namespace Quarnefold {
 

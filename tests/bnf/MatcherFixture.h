@@ -5,8 +5,8 @@
 #include "bnf/Composites.h"
 #include "bnf/Literals.h"
 #include "commands/ScriptFixture.h"
-#include "core/KXExecutionContext.h"
-#include "core/UtlTextStream.h"
+#include "core/context/KXExecutionContext.h"
+#include "core/stream/UtlTextStream.h"
 
 namespace qftest {
 

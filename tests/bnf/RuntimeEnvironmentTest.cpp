@@ -6,9 +6,9 @@
 #include "UtlException.h"
 #include "bnf/BNFParseState.h"
 #include "bnf/KXBNFRuntimeEnvironment.h"
-#include "core/DtaNodeContext.h"
-#include "core/DtaScriptVariable.h"
-#include "core/KXExecutionContext.h"
+#include "core/context/KXExecutionContext.h"
+#include "core/node/DtaNodeContext.h"
+#include "core/node/DtaScriptVariable.h"
 
 namespace qftest {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "UtlException.h"
 #include "commands/GrfExecutionContext.h"
-#include "core/KXExecutionContext.h"
-#include "core/UtlTextStream.h"
+#include "core/context/KXExecutionContext.h"
+#include "core/stream/UtlTextStream.h"
 
 using namespace qftest;
 

@@ -19,8 +19,8 @@
 #include "commands/Operators.h"
 #include "commands/VariableLookup.h"
 #include "commands/VariableStatements.h"
-#include "core/DtaNodeContext.h"
-#include "core/DtaScriptVariable.h"
+#include "core/node/DtaNodeContext.h"
+#include "core/node/DtaScriptVariable.h"
 
 namespace qftest {
 

@@ -1,7 +1,7 @@
 #include "ScriptFixture.h"
 
 #include "UtlException.h"
-#include "core/UtlTextStream.h"
+#include "core/stream/UtlTextStream.h"
 
 using namespace qftest;
 

@@ -1,4 +1,4 @@
-#include "core/DtaScriptVariable.h"
+#include "core/node/DtaScriptVariable.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

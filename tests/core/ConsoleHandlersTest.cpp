@@ -7,10 +7,10 @@
 #include <sstream>
 
 #include "UtlException.h"
-#include "core/ConsoleHandlers.h"
-#include "core/Sockets.h"
-#include "core/Tracing.h"
-#include "core/UtlTextStream.h"
+#include "core/context/ConsoleHandlers.h"
+#include "core/context/Sockets.h"
+#include "core/context/Tracing.h"
+#include "core/stream/UtlTextStream.h"
 
 namespace Quarnefold {
 namespace {

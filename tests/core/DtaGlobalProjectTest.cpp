@@ -1,8 +1,8 @@
-#include "core/DtaGlobalProject.h"
+#include "core/project/DtaGlobalProject.h"
 #include "UtlException.h"
-#include "core/DtaNodeContext.h"
-#include "core/UtlTextStream.h"
-#include "core/UtlTimer.h"
+#include "core/node/DtaNodeContext.h"
+#include "core/stream/UtlTextStream.h"
+#include "core/text/UtlTimer.h"
 
 #include "ProjectTestFolder.h"
 

@@ -1,8 +1,8 @@
-#include "core/DtaProjectType.h"
+#include "core/project/DtaProjectType.h"
 #include "UtlException.h"
-#include "core/DtaGlobalProject.h"
-#include "core/DtaScriptVariable.h"
-#include "core/UtlXMLStream.h"
+#include "core/node/DtaScriptVariable.h"
+#include "core/project/DtaGlobalProject.h"
+#include "core/stream/UtlXMLStream.h"
 
 #include "ProjectTestFolder.h"
 

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "UtlException.h"
-#include "core/CanonicalPath.h"
-#include "core/FileOpeners.h"
-#include "core/VirtualFiles.h"
+#include "core/files/CanonicalPath.h"
+#include "core/files/FileOpeners.h"
+#include "core/files/VirtualFiles.h"
 #include "platform/FaultInjection.h"
 #include "platform/ScratchFolder.h"
 

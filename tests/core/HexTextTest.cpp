@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/Ascii.h"
-#include "core/HexText.h"
+#include "core/text/Ascii.h"
+#include "core/text/HexText.h"
 
 namespace {
 

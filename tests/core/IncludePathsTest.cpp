@@ -1,9 +1,9 @@
 #include <cerrno>
 #include <gtest/gtest.h>
 
-#include "core/IncludePaths.h"
-#include "core/InputFiles.h"
-#include "core/VirtualFiles.h"
+#include "core/files/IncludePaths.h"
+#include "core/files/InputFiles.h"
+#include "core/files/VirtualFiles.h"
 #include "platform/FaultInjection.h"
 #include "platform/ScratchFolder.h"
 

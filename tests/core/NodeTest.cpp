@@ -1,6 +1,6 @@
 #include "UtlException.h"
-#include "core/DtaNodeContext.h"
-#include "core/DtaScriptVariable.h"
+#include "core/node/DtaNodeContext.h"
+#include "core/node/DtaScriptVariable.h"
 
 #include <algorithm>
 #include <cmath>

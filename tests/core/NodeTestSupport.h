@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/DtaScriptVariable.h"
+#include "core/node/DtaScriptVariable.h"
 
 namespace Quarnefold {
 

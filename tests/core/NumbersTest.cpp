@@ -1,4 +1,4 @@
-#include "core/Numbers.h"
+#include "core/text/Numbers.h"
 #include "UtlException.h"
 
 #include <climits>

@@ -1,8 +1,8 @@
-#include "core/ParseTreeFiles.h"
+#include "core/project/ParseTreeFiles.h"
 #include "UtlException.h"
-#include "core/DtaGlobalProject.h"
-#include "core/DtaScriptVariable.h"
-#include "core/IncludePaths.h"
+#include "core/files/IncludePaths.h"
+#include "core/node/DtaScriptVariable.h"
+#include "core/project/DtaGlobalProject.h"
 #include "platform/FaultInjection.h"
 
 #include "ProjectTestFolder.h"

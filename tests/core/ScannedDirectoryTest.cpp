@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "core/FileNamePattern.h"
-#include "core/UtlScannedDirectory.h"
+#include "core/files/FileNamePattern.h"
+#include "core/files/UtlScannedDirectory.h"
 #include "platform/FaultInjection.h"
 #include "platform/ScratchFolder.h"
 

@@ -1,4 +1,4 @@
-#include "core/UtlTextStream.h"
+#include "core/stream/UtlTextStream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "UtlException.h"
-#include "core/IncludePaths.h"
-#include "core/UtlTextStream.h"
-#include "core/VirtualFiles.h"
+#include "core/files/IncludePaths.h"
+#include "core/files/VirtualFiles.h"
+#include "core/stream/UtlTextStream.h"
 #include "platform/FaultInjection.h"
 
 #include <filesystem>

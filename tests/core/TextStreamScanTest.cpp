@@ -1,5 +1,5 @@
 #include "UtlException.h"
-#include "core/UtlTextStream.h"
+#include "core/stream/UtlTextStream.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "UtlException.h"
-#include "core/DtaScriptVariable.h"
+#include "core/node/DtaScriptVariable.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/UnsignedNumber.h"
+#include "core/text/UnsignedNumber.h"
 
 namespace {
 

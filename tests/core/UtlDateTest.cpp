@@ -1,4 +1,4 @@
-#include "core/UtlDate.h"
+#include "core/text/UtlDate.h"
 #include "UtlException.h"
 #include "platform/LocalClock.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/UtlFileScanner.h"
+#include "core/files/UtlFileScanner.h"
 #include "platform/ScratchFolder.h"
 
 using namespace Quarnefold;

@@ -1,7 +1,7 @@
-#include "core/UtlScriptCallStack.h"
+#include "core/context/UtlScriptCallStack.h"
 #include "UtlException.h"
-#include "core/IncludePaths.h"
-#include "core/UtlTraceLog.h"
+#include "core/context/UtlTraceLog.h"
+#include "core/files/IncludePaths.h"
 
 #include "ProjectTestFolder.h"
 

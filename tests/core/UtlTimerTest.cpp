@@ -1,5 +1,5 @@
-#include "core/UtlTimer.h"
-#include "core/UtlStringUtilities.h"
+#include "core/text/UtlTimer.h"
+#include "core/text/UtlStringUtilities.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/VirtualFiles.h"
+#include "core/files/VirtualFiles.h"
 #include "platform/ScratchFolder.h"
 
 using namespace Quarnefold;

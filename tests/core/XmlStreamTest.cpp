@@ -1,5 +1,5 @@
-#include "core/UtlDate.h"
-#include "core/UtlXMLStream.h"
+#include "core/stream/UtlXMLStream.h"
+#include "core/text/UtlDate.h"
 
 #include <gtest/gtest.h>
 #include <sstream>

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "UtlException.h"
-#include "core/ConsoleHandlers.h"
-#include "core/DtaGlobalProject.h"
-#include "core/UtlTextStream.h"
-#include "core/VirtualFiles.h"
+#include "core/context/ConsoleHandlers.h"
+#include "core/files/VirtualFiles.h"
+#include "core/project/DtaGlobalProject.h"
+#include "core/stream/UtlTextStream.h"
 #include "parser/DtaDesignScript.h"
 
 namespace Quarnefold {

@@ -10,9 +10,9 @@
 #include "commands/GrfFunction.h"
 #include "commands/Operators.h"
 #include "commands/VariableStatements.h"
-#include "core/ConsoleHandlers.h"
-#include "core/DtaGlobalProject.h"
-#include "core/UtlTextStream.h"
+#include "core/context/ConsoleHandlers.h"
+#include "core/project/DtaGlobalProject.h"
+#include "core/stream/UtlTextStream.h"
 #include "parser/DtaScript.h"
 
 namespace Quarnefold {

@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "UtlException.h"
-#include "core/ConsoleHandlers.h"
-#include "core/VirtualFiles.h"
+#include "core/context/ConsoleHandlers.h"
+#include "core/files/VirtualFiles.h"
 #include "parser/DtaScript.h"
 
 namespace Quarnefold {

@@ -8,10 +8,10 @@
 
 #include "UtlException.h"
 #include "commands/ControlStatements.h"
-#include "core/ConsoleHandlers.h"
-#include "core/DtaGlobalProject.h"
-#include "core/DtaScriptVariable.h"
-#include "core/UtlTextStream.h"
+#include "core/context/ConsoleHandlers.h"
+#include "core/node/DtaScriptVariable.h"
+#include "core/project/DtaGlobalProject.h"
+#include "core/stream/UtlTextStream.h"
 #include "parser/DtaScript.h"
 
 namespace Quarnefold {

@@ -1,6 +1,6 @@
 #include "KXRuntime.h"
-#include "core/DtaGlobalProject.h"
-#include "core/UtlTimer.h"
+#include "core/project/DtaGlobalProject.h"
+#include "core/text/UtlTimer.h"
 #include "platform/LocalClock.h"
 
 #include <gtest/gtest.h>

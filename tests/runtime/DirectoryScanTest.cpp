@@ -1,5 +1,5 @@
 #include "KXRuntime.h"
-#include "core/DtaScriptVariable.h"
+#include "core/node/DtaScriptVariable.h"
 #include "runtime/RuntimeFileFixture.h"
 
 using namespace Quarnefold;

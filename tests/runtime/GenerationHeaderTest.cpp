@@ -1,8 +1,8 @@
 #include <string>
 
 #include "KXRuntime.h"
-#include "core/DtaScriptVariable.h"
-#include "core/UtlTextStream.h"
+#include "core/node/DtaScriptVariable.h"
+#include "core/stream/UtlTextStream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "KXRuntime.h"
 #include "LoopbackPeer.h"
-#include "core/DtaScriptVariable.h"
+#include "core/node/DtaScriptVariable.h"
 #include "runtime/UtlCurlClient.h"
 #include "runtime/UtlCurlResponse.h"
 

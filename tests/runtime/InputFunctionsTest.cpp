@@ -1,7 +1,7 @@
 #include "KXRuntime.h"
-#include "core/DtaScriptVariable.h"
-#include "core/KXExecutionContext.h"
-#include "core/UtlTextStream.h"
+#include "core/context/KXExecutionContext.h"
+#include "core/node/DtaScriptVariable.h"
+#include "core/stream/UtlTextStream.h"
 
 #include <functional>
 #include <gtest/gtest.h>

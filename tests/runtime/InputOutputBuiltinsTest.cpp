@@ -1,8 +1,8 @@
 #include "commands/ScriptFixture.h"
 
 #include "commands/Builtin.h"
-#include "core/KXExecutionContext.h"
-#include "core/UtlTextStream.h"
+#include "core/context/KXExecutionContext.h"
+#include "core/stream/UtlTextStream.h"
 #include "runtime/InputOutputBuiltins.h"
 
 #include <set>

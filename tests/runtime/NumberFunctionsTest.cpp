@@ -1,5 +1,5 @@
 #include "KXRuntime.h"
-#include "core/Numbers.h"
+#include "core/text/Numbers.h"
 
 #include <climits>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "KXRuntime.h"
-#include "core/DtaGlobalProject.h"
-#include "core/DtaScriptVariable.h"
-#include "core/KXExecutionContext.h"
-#include "core/UtlTextStream.h"
+#include "core/context/KXExecutionContext.h"
+#include "core/node/DtaScriptVariable.h"
+#include "core/project/DtaGlobalProject.h"
+#include "core/stream/UtlTextStream.h"
 
 #include <functional>
 #include <gtest/gtest.h>

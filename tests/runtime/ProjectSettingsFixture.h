@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/DtaGlobalProject.h"
-#include "core/IncludePaths.h"
+#include "core/files/IncludePaths.h"
+#include "core/project/DtaGlobalProject.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "UtlException.h"
-#include "core/IncludePaths.h"
-#include "core/VirtualFiles.h"
+#include "core/files/IncludePaths.h"
+#include "core/files/VirtualFiles.h"
 #include "platform/FaultInjection.h"
 #include "platform/ScratchFolder.h"
 

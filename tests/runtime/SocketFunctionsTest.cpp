@@ -1,8 +1,8 @@
 #include "KXRuntime.h"
 #include "LoopbackPeer.h"
-#include "core/DtaScriptVariable.h"
-#include "core/Sockets.h"
-#include "core/UtlTextStream.h"
+#include "core/context/Sockets.h"
+#include "core/node/DtaScriptVariable.h"
+#include "core/stream/UtlTextStream.h"
 #include "platform/Socket.h"
 
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 #include "KXRuntime.h"
 #include "LoopbackPeer.h"
-#include "core/KXExecutionContext.h"
-#include "core/UtlTextStream.h"
+#include "core/context/KXExecutionContext.h"
+#include "core/stream/UtlTextStream.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "KXRuntime.h"
-#include "core/UtlTextStream.h"
+#include "core/stream/UtlTextStream.h"
 
 using Quarnefold::KXRuntime;
 using Quarnefold::UtlException;

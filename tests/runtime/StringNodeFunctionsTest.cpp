@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "KXRuntime.h"
-#include "core/DtaScriptVariable.h"
+#include "core/node/DtaScriptVariable.h"
 #include "runtime/StringFunctions.h"
 
 using Quarnefold::DtaScriptVariable;

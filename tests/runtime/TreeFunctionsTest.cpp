@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "KXRuntime.h"
-#include "core/DtaArrayContainer.h"
-#include "core/DtaNodeContext.h"
-#include "core/DtaScriptVariable.h"
+#include "core/node/DtaArrayContainer.h"
+#include "core/node/DtaNodeContext.h"
+#include "core/node/DtaScriptVariable.h"
 
 #include <gtest/gtest.h>
 

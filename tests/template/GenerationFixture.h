@@ -10,10 +10,10 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "core/DtaGlobalProject.h"
 #include "core/ProjectTestFolder.h"
-#include "core/UtlTextStream.h"
-#include "core/VirtualFiles.h"
+#include "core/files/VirtualFiles.h"
+#include "core/project/DtaGlobalProject.h"
+#include "core/stream/UtlTextStream.h"
 #include "platform/FaultInjection.h"
 #include "template/DtaGenerationHooks.h"
 #include "template/DtaOutputFile.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/UtlTextStream.h"
+#include "core/stream/UtlTextStream.h"
 #include "template/DtaPatternScript.h"
 #include "template/TemplateCommands.h"
 

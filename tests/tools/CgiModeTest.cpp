@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/DtaGlobalProject.h"
-#include "core/DtaScriptVariable.h"
-#include "core/VirtualFiles.h"
+#include "core/files/VirtualFiles.h"
+#include "core/node/DtaScriptVariable.h"
+#include "core/project/DtaGlobalProject.h"
 #include "platform/Environment.h"
 #include "tools/DtaCommandScript.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "KXRuntime.h"
-#include "core/ConsoleHandlers.h"
-#include "core/UtlTextStream.h"
+#include "core/context/ConsoleHandlers.h"
+#include "core/stream/UtlTextStream.h"
 
 namespace Quarnefold {
 namespace {

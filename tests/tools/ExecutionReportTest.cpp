@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "KXRuntime.h"
-#include "core/ConsoleHandlers.h"
-#include "core/DtaGlobalProject.h"
-#include "core/DtaScriptVariable.h"
+#include "core/context/ConsoleHandlers.h"
+#include "core/node/DtaScriptVariable.h"
+#include "core/project/DtaGlobalProject.h"
 
 namespace Quarnefold {
 namespace {

@@ -11,8 +11,8 @@
 
 #include "KXRuntime.h"
 #include "commands/GrfBlock.h"
-#include "core/ConsoleHandlers.h"
-#include "core/DtaScriptVariable.h"
+#include "core/context/ConsoleHandlers.h"
+#include "core/node/DtaScriptVariable.h"
 #include "parser/DtaScript.h"
 #include "tools/GrfQuantifyExecution.h"
 

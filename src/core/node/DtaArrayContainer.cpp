@@ -1,0 +1,293 @@
+#include "core/node/DtaArrayContainer.h"
+
+#include <algorithm>
+
+#include "core/node/DtaArrayIterator.h"
+#include "core/node/DtaScriptVariable.h"
+
+namespace Quarnefold {
+
+namespace {
+
+/// Below this size a key is found faster by scanning than through a hash.
+constexpr int scanLimit = 8;
+/// The size from which the first key lookup builds the index for good.
+constexpr int indexSize = 12;
+
+} // namespace
+
+DtaArrayContainer::~DtaArrayContainer() {
+    while (DtaArrayIterator* iterator = iterators_) {
+        iterator->arrayDestroyed();
+        if (iterators_ == iterator) iterator->detach();
+    }
+}
+
+template <class F>
+void DtaArrayContainer::reorder(F&& f) {
+    for (DtaArrayIterator* i = iterators_; i; i = i->nextIterator_)
+        i->beforeReorder();
+    f();
+    for (DtaArrayIterator* i = iterators_; i; i = i->nextIterator_)
+        i->afterReorder();
+}
+
+int DtaArrayContainer::positionOf(const DtaScriptVariable* item) const {
+    if (dense_ && NameTable::isIndex(item->name_)) {
+        std::uint32_t n = NameTable::indexOf(item->name_);
+        if (n >= base_ && n - base_ < static_cast<std::uint32_t>(size()) &&
+            at(static_cast<int>(n - base_)) == item)
+            return static_cast<int>(n - base_);
+    }
+    // From both ends: removals happen mostly at the front or at the back.
+    for (int i = 0, j = size() - 1; i <= j; ++i, --j) {
+        if (at(i) == item) return i;
+        if (at(j) == item) return j;
+    }
+    return -1;
+}
+
+void DtaArrayContainer::buildHash() {
+    hash_ = std::make_unique<KeyHash>();
+    hash_->reserve(static_cast<std::size_t>(size()));
+    duplicates_ = false;
+    for (DtaScriptVariable* item : *this) {
+        auto [it, inserted] = hash_->try_emplace(item->name_, item);
+        if (!inserted) {
+            duplicates_ = true;
+            if (lastWins_) it.value() = item;
+        }
+    }
+}
+
+DtaScriptVariable* DtaArrayContainer::survivorOf(NameId key, bool last) const {
+    DtaScriptVariable* found = nullptr;
+    for (DtaScriptVariable* item : *this) {
+        if (item->name_ != key) continue;
+        found = item;
+        if (!last) break;
+    }
+    return found;
+}
+
+DtaScriptVariable* DtaArrayContainer::denseFind(NameId key) const {
+    if (!NameTable::isIndex(key)) return nullptr;
+    std::uint32_t n = NameTable::indexOf(key);
+    return n >= base_ && n - base_ < static_cast<std::uint32_t>(size()) ? at(static_cast<int>(n - base_))
+                                                                        : nullptr;
+}
+
+DtaScriptVariable* DtaArrayContainer::find(NameId key) {
+    if (!lastWins_ && size() >= indexSize) useLastDuplicate();
+    if (dense_) return denseFind(key);
+    if (!hash_) {
+        if (size() <= scanLimit) return survivorOf(key, false);
+        buildHash();
+    }
+    auto it = hash_->find(key);
+    return it == hash_->end() ? nullptr : it->second;
+}
+
+DtaScriptVariable* DtaArrayContainer::findFirst(NameId key) {
+    if (dense_) return denseFind(key);
+    if (hash_ && !duplicates_) {
+        auto it = hash_->find(key);
+        return it == hash_->end() ? nullptr : it->second;
+    }
+    return survivorOf(key, false);
+}
+
+void DtaArrayContainer::useLastDuplicate() {
+    if (lastWins_) return;
+    lastWins_ = true;
+    if (!dense_) buildHash();
+}
+
+DtaSortedIndex& DtaArrayContainer::sortedIndex() {
+    useLastDuplicate();
+    if (!sorted_) {
+        sorted_ = std::make_unique<DtaSortedIndex>();
+        for (DtaScriptVariable* item : *this)
+            (*sorted_)[item->getNameView()] = item;
+    }
+    return *sorted_;
+}
+
+void DtaArrayContainer::enterKey(DtaScriptVariable* item, bool appended) {
+    if (hash_) {
+        auto [it, inserted] = hash_->try_emplace(item->name_, item);
+        if (!inserted) {
+            duplicates_ = true;
+            if (lastWins_)
+                it.value() = item;
+            else if (!appended)
+                it.value() = survivorOf(item->name_, false);
+        }
+    }
+    if (sorted_) (*sorted_)[item->getNameView()] = item;
+}
+
+void DtaArrayContainer::eraseKey(DtaScriptVariable* item) {
+    // A key shared by several items stays found through its survivors.
+    if (hash_) {
+        auto it = hash_->find(item->name_);
+        if (it != hash_->end() && it->second == item) {
+            DtaScriptVariable* survivor = duplicates_ ? survivorOf(item->name_, lastWins_) : nullptr;
+            if (survivor)
+                it.value() = survivor;
+            else
+                hash_->erase(it);
+        }
+    }
+    if (sorted_) {
+        auto it = sorted_->find(item->getNameView());
+        if (it != sorted_->end() && it->second == item) {
+            DtaScriptVariable* survivor = survivorOf(item->name_, true);
+            if (survivor)
+                it->second = survivor;
+            else
+                sorted_->erase(it);
+        }
+    }
+}
+
+void DtaArrayContainer::append(DtaScriptVariable* item) {
+    int position = size();
+    if (dense_ && item->name_ != NameTable::fromIndex(base_ + static_cast<std::uint32_t>(position))) {
+        if (empty() && NameTable::isIndex(item->name_)) {
+            base_ = NameTable::indexOf(item->name_);
+        } else {
+            dense_ = false;
+            if (lastWins_ || position >= scanLimit) buildHash();
+        }
+    }
+    items_.push_back(item);
+    if (!dense_)
+        enterKey(item, true);
+    else if (sorted_)
+        (*sorted_)[item->getNameView()] = item;
+    for (DtaArrayIterator* i = iterators_; i; i = i->nextIterator_)
+        i->itemInserted(position);
+}
+
+void DtaArrayContainer::insert(int position, DtaScriptVariable* item) {
+    if (position >= size()) {
+        append(item);
+        return;
+    }
+    if (dense_) {
+        dense_ = false;
+        if (lastWins_ || size() >= scanLimit) buildHash();
+    }
+    items_.insert(items_.begin() + head_ + position, item);
+    enterKey(item, false);
+    for (DtaArrayIterator* i = iterators_; i; i = i->nextIterator_)
+        i->itemInserted(position);
+}
+
+DtaScriptVariable* DtaArrayContainer::unlink(int position) {
+    DtaScriptVariable* item = at(position);
+    int last = size() - 1;
+    if (position == 0) {
+        items_[head_] = nullptr;
+        ++head_;
+        ++base_;
+        compactHead();
+    } else if (position == last) {
+        items_.pop_back();
+    } else {
+        items_.erase(items_.begin() + head_ + position);
+        if (dense_) {
+            dense_ = false;
+            if (lastWins_) buildHash();
+        }
+    }
+    if (!dense_)
+        eraseKey(item);
+    else if (sorted_)
+        sorted_->erase(item->getNameView());
+    if (empty()) {
+        // An emptied array starts afresh; it still counts as an array.
+        items_.clear();
+        head_ = 0;
+        base_ = 0;
+        dense_ = true;
+        duplicates_ = false;
+        hash_.reset();
+        if (sorted_) sorted_->clear();
+    }
+    for (DtaArrayIterator* i = iterators_; i; i = i->nextIterator_)
+        i->itemRemoved(position);
+    return item;
+}
+
+void DtaArrayContainer::compactHead() {
+    if (head_ >= 32 && head_ * 2 >= items_.size()) {
+        items_.erase(items_.begin(), items_.begin() + head_);
+        head_ = 0;
+    }
+}
+
+void DtaArrayContainer::unlinkAll(std::vector<DtaScriptVariable*>& out) {
+    out.insert(out.end(), begin(), end());
+    items_.clear();
+    head_ = 0;
+    base_ = 0;
+    dense_ = true;
+    duplicates_ = false;
+    hash_.reset();
+    if (sorted_) sorted_->clear();
+    while (DtaArrayIterator* iterator = iterators_) {
+        iterator->arrayDestroyed();
+        if (iterators_ == iterator) iterator->detach();
+    }
+}
+
+void DtaArrayContainer::replace(int position, DtaScriptVariable* item) {
+    DtaScriptVariable* old = at(position);
+    items_[head_ + position] = item;
+    if (hash_) {
+        auto it = hash_->find(old->name_);
+        if (it != hash_->end() && it->second == old) it.value() = item;
+    }
+    if (sorted_) {
+        auto it = sorted_->find(old->getNameView());
+        if (it != sorted_->end() && it->second == old) it->second = item;
+    }
+}
+
+void DtaArrayContainer::afterReorderKeys(bool wasDense) {
+    // While the keys were positions there were no duplicates, so a fresh hash
+    // answers alike for the first and the last one.
+    if (wasDense && !dense_) {
+        if (lastWins_) buildHash();
+    } else if (hash_ && duplicates_ && !lastWins_) {
+        hash_.reset(); // the first duplicate may have moved
+    }
+}
+
+void DtaArrayContainer::invert() {
+    reorder([&] {
+        std::reverse(items_.begin() + head_, items_.end());
+        bool wasDense = dense_;
+        if (size() > 1) dense_ = false;
+        afterReorderKeys(wasDense);
+    });
+}
+
+void DtaArrayContainer::sortByKey() {
+    reorder([&] {
+        std::stable_sort(items_.begin() + head_, items_.end(),
+                         [](DtaScriptVariable* a, DtaScriptVariable* b) {
+                             if (a->name_ == b->name_) return false;
+                             return a->getNameView() < b->getNameView();
+                         });
+        bool wasDense = dense_;
+        // Decimal keys in byte order ("10" before "2") may no longer be positions.
+        for (int i = 0, n = size(); i < n && dense_; ++i)
+            dense_ = at(i)->name_ == NameTable::fromIndex(base_ + static_cast<std::uint32_t>(i));
+        afterReorderKeys(wasDense);
+    });
+}
+
+} // namespace Quarnefold

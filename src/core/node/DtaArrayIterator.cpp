@@ -1,0 +1,390 @@
+#include "core/node/DtaArrayIterator.h"
+
+#include "core/node/DtaArrayContainer.h"
+#include "core/node/DtaScriptVariable.h"
+
+namespace Quarnefold {
+
+// --- registration ---
+
+DtaArrayIterator::~DtaArrayIterator() {
+    detach();
+}
+
+void DtaArrayIterator::attach(DtaArrayContainer* array) {
+    detach();
+    if (!array) return;
+    array_ = array;
+    nextIterator_ = array->iterators_;
+    if (nextIterator_) nextIterator_->prevIterator_ = this;
+    array->iterators_ = this;
+}
+
+void DtaArrayIterator::detach() {
+    if (!array_) return;
+    if (prevIterator_)
+        prevIterator_->nextIterator_ = nextIterator_;
+    else
+        array_->iterators_ = nextIterator_;
+    if (nextIterator_) nextIterator_->prevIterator_ = prevIterator_;
+    array_ = nullptr;
+    prevIterator_ = nextIterator_ = nullptr;
+}
+
+DtaScriptVariable* DtaArrayIterator::item() const {
+    DtaScriptVariable* current = node();
+    return current ? current->getFinalNode() : nullptr;
+}
+
+// --- forward over the array ---
+
+DtaListIterator::DtaListIterator(DtaArrayContainer* array) {
+    attach(array);
+}
+
+DtaArrayIterator* DtaListIterator::clone() const {
+    auto* copy = new DtaListIterator(array());
+    copy->index_ = index_;
+    copy->position_ = position_;
+    copy->removed_ = removed_;
+    return copy;
+}
+
+int DtaListIterator::size() const {
+    return array() ? array()->size() : 0;
+}
+
+bool DtaListIterator::end() const {
+    return !array() || position_ >= array()->size();
+}
+
+DtaScriptVariable* DtaListIterator::node() const {
+    return end() || removed_ ? nullptr : array()->at(position_);
+}
+
+std::string_view DtaListIterator::key() const {
+    DtaScriptVariable* current = node();
+    return current ? current->getNameView() : std::string_view();
+}
+
+bool DtaListIterator::prec() {
+    if (!array() || position_ <= 0) return false;
+    if (position_ > array()->size()) position_ = array()->size();
+    --position_;
+    removed_ = false;
+    --index_;
+    return true;
+}
+
+bool DtaListIterator::next() {
+    if (end()) return false;
+    if (removed_)
+        removed_ = false; // the position already holds the following survivor
+    else
+        ++position_;
+    ++index_;
+    return !end();
+}
+
+void DtaListIterator::itemInserted(int position) {
+    if (position < position_ || (position == position_ && !removed_)) ++position_;
+}
+
+void DtaListIterator::itemRemoved(int position) {
+    if (position < position_)
+        --position_;
+    else if (position == position_)
+        removed_ = true;
+}
+
+void DtaListIterator::beforeReorder() {
+    reorderAnchor_ = removed_ ? nullptr : node();
+}
+
+void DtaListIterator::afterReorder() {
+    if (reorderAnchor_) {
+        int position = array()->positionOf(reorderAnchor_);
+        if (position >= 0) position_ = position;
+    }
+    reorderAnchor_ = nullptr;
+}
+
+void DtaListIterator::arrayDestroyed() {
+    detach();
+    position_ = 0;
+    removed_ = false;
+}
+
+// --- backward over the array: the position is the current element's ---
+
+DtaReverseListIterator::DtaReverseListIterator(DtaArrayContainer* array) : DtaListIterator(array) {
+    position_ = array ? array->size() - 1 : -1;
+}
+
+DtaArrayIterator* DtaReverseListIterator::clone() const {
+    auto* copy = new DtaReverseListIterator(array());
+    copy->index_ = index_;
+    copy->position_ = position_;
+    copy->removed_ = removed_;
+    return copy;
+}
+
+bool DtaReverseListIterator::end() const {
+    return !array() || position_ < 0 || position_ >= array()->size();
+}
+
+bool DtaReverseListIterator::prec() {
+    if (!array()) return false;
+    int target = position_ + 1;
+    if (target >= array()->size()) return false;
+    position_ = target;
+    removed_ = false;
+    --index_;
+    return true;
+}
+
+bool DtaReverseListIterator::next() {
+    if (end()) return false;
+    if (removed_)
+        removed_ = false;
+    else
+        --position_;
+    ++index_;
+    return !end();
+}
+
+void DtaReverseListIterator::itemInserted(int position) {
+    if (position <= position_) ++position_;
+}
+
+void DtaReverseListIterator::itemRemoved(int position) {
+    if (position < position_) {
+        --position_;
+    } else if (position == position_) {
+        position_ = position - 1; // the following survivor in this direction
+        removed_ = true;
+    }
+}
+
+void DtaReverseListIterator::arrayDestroyed() {
+    detach();
+    position_ = -1;
+    removed_ = false;
+}
+
+// --- snapshots ---
+
+DtaVectorIterator::DtaVectorIterator(std::vector<DtaScriptVariable*> nodes) : nodes_(std::move(nodes)) {
+    std::erase(nodes_, nullptr);
+    for (DtaScriptVariable* n : nodes_)
+        n->pin();
+    skipForward();
+}
+
+DtaVectorIterator::~DtaVectorIterator() {
+    for (DtaScriptVariable* n : nodes_)
+        n->unpin();
+}
+
+DtaArrayIterator* DtaVectorIterator::clone() const {
+    auto* copy = new DtaVectorIterator(nodes_);
+    copy->position_ = position_;
+    copy->index_ = index_;
+    return copy;
+}
+
+bool DtaVectorIterator::alive(int i) const {
+    return !nodes_[static_cast<std::size_t>(i)]->isRemoved();
+}
+
+void DtaVectorIterator::skipForward() {
+    while (position_ < static_cast<int>(nodes_.size()) && !alive(position_))
+        ++position_;
+}
+
+int DtaVectorIterator::size() const {
+    return static_cast<int>(nodes_.size());
+}
+
+bool DtaVectorIterator::end() const {
+    return position_ < 0 || position_ >= static_cast<int>(nodes_.size());
+}
+
+DtaScriptVariable* DtaVectorIterator::node() const {
+    return end() || !alive(position_) ? nullptr : nodes_[static_cast<std::size_t>(position_)];
+}
+
+std::string_view DtaVectorIterator::key() const {
+    DtaScriptVariable* current = node();
+    return current ? current->getNameView() : std::string_view();
+}
+
+bool DtaVectorIterator::prec() {
+    int i = std::min(position_, static_cast<int>(nodes_.size())) - 1;
+    while (i >= 0 && !alive(i))
+        --i;
+    if (i < 0) return false;
+    position_ = i;
+    --index_;
+    return true;
+}
+
+bool DtaVectorIterator::next() {
+    if (end()) return false;
+    ++position_;
+    skipForward();
+    ++index_;
+    return !end();
+}
+
+DtaReverseVectorIterator::DtaReverseVectorIterator(std::vector<DtaScriptVariable*> nodes)
+    : DtaVectorIterator(std::move(nodes)) {
+    position_ = static_cast<int>(nodes_.size()) - 1;
+    skipBackward();
+}
+
+DtaArrayIterator* DtaReverseVectorIterator::clone() const {
+    auto* copy = new DtaReverseVectorIterator(nodes_);
+    copy->position_ = position_;
+    copy->index_ = index_;
+    return copy;
+}
+
+void DtaReverseVectorIterator::skipBackward() {
+    while (position_ >= 0 && !alive(position_))
+        --position_;
+}
+
+bool DtaReverseVectorIterator::end() const {
+    return position_ < 0;
+}
+
+bool DtaReverseVectorIterator::prec() {
+    int i = position_ + 1;
+    while (i < static_cast<int>(nodes_.size()) && !alive(i))
+        ++i;
+    if (i >= static_cast<int>(nodes_.size())) return false;
+    position_ = i;
+    --index_;
+    return true;
+}
+
+bool DtaReverseVectorIterator::next() {
+    if (end()) return false;
+    --position_;
+    skipBackward();
+    ++index_;
+    return !end();
+}
+
+// --- the sorted key index ---
+
+DtaMapIterator::DtaMapIterator(DtaArrayContainer* array) {
+    attach(array);
+    if (!array) return;
+    DtaSortedIndex& index = array->sortedIndex();
+    if (index.empty()) return;
+    key_ = index.begin()->first;
+    atEnd_ = false;
+}
+
+DtaArrayIterator* DtaMapIterator::clone() const {
+    auto* copy = new DtaMapIterator(array());
+    copy->key_ = key_;
+    copy->atEnd_ = atEnd_;
+    copy->index_ = index_;
+    return copy;
+}
+
+int DtaMapIterator::size() const {
+    return array() ? static_cast<int>(array()->sortedIndex().size()) : 0;
+}
+
+bool DtaMapIterator::end() const {
+    return !array() || atEnd_;
+}
+
+DtaScriptVariable* DtaMapIterator::node() const {
+    if (end()) return nullptr;
+    const DtaSortedIndex& index = array()->sortedIndex();
+    auto it = index.find(key_);
+    return it == index.end() ? nullptr : it->second;
+}
+
+std::string_view DtaMapIterator::key() const {
+    DtaScriptVariable* current = node();
+    return current ? current->getNameView() : std::string_view();
+}
+
+bool DtaMapIterator::prec() {
+    if (!array()) return false;
+    const DtaSortedIndex& index = array()->sortedIndex();
+    auto it = atEnd_ ? index.end() : index.lower_bound(key_);
+    if (it == index.begin()) return false;
+    --it;
+    key_ = it->first;
+    atEnd_ = false;
+    --index_;
+    return true;
+}
+
+bool DtaMapIterator::next() {
+    if (end()) return false;
+    const DtaSortedIndex& index = array()->sortedIndex();
+    auto it = index.upper_bound(key_);
+    ++index_;
+    if (it == index.end()) {
+        atEnd_ = true;
+        return false;
+    }
+    key_ = it->first;
+    return true;
+}
+
+void DtaMapIterator::arrayDestroyed() {
+    detach();
+    atEnd_ = true;
+}
+
+DtaReverseMapIterator::DtaReverseMapIterator(DtaArrayContainer* array) : DtaMapIterator(array) {
+    if (!array) return;
+    DtaSortedIndex& index = array->sortedIndex();
+    if (index.empty()) return;
+    key_ = index.rbegin()->first;
+    atEnd_ = false;
+}
+
+DtaArrayIterator* DtaReverseMapIterator::clone() const {
+    auto* copy = new DtaReverseMapIterator(array());
+    copy->key_ = key_;
+    copy->atEnd_ = atEnd_;
+    copy->index_ = index_;
+    return copy;
+}
+
+bool DtaReverseMapIterator::prec() {
+    if (!array()) return false;
+    const DtaSortedIndex& index = array()->sortedIndex();
+    auto it = atEnd_ ? index.begin() : index.upper_bound(key_);
+    if (it == index.end()) return false;
+    key_ = it->first;
+    atEnd_ = false;
+    --index_;
+    return true;
+}
+
+bool DtaReverseMapIterator::next() {
+    if (end()) return false;
+    const DtaSortedIndex& index = array()->sortedIndex();
+    auto it = index.lower_bound(key_);
+    ++index_;
+    if (it == index.begin()) {
+        atEnd_ = true;
+        return false;
+    }
+    --it;
+    key_ = it->first;
+    return true;
+}
+
+} // namespace Quarnefold

@@ -1,0 +1,190 @@
+// Walks over a node's array, for `foreach` and for the iterator variables of
+// scripts. Every iterator on an array is registered with it and follows its
+// changes: a removed current item reads as no value and `next` goes to the
+// following survivor, items appended ahead are visited, and an iterator whose
+// array dies is at its end.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "core/node/Name.h"
+
+namespace Quarnefold {
+
+class DtaScriptVariable;
+class DtaArrayContainer;
+
+/// The cell that an iterator variable points to; `foreach` replaces the
+/// iterator in it as its walks nest.
+struct DtaIteratorSlot {
+    class DtaArrayIterator* iterator = nullptr;
+};
+
+class DtaArrayIterator {
+public:
+    virtual ~DtaArrayIterator();
+    DtaArrayIterator(const DtaArrayIterator&) = delete;
+    DtaArrayIterator& operator=(const DtaArrayIterator&) = delete;
+
+    /// A new iterator of the same class at the same position and index; the
+    /// caller owns it.
+    virtual DtaArrayIterator* clone() const = 0;
+    /// The current number of elements (`last` is index + 1 == size).
+    virtual int size() const = 0;
+    /// Past the last element; an iterator on an empty or dead container is at
+    /// its end at once.
+    virtual bool end() const = 0;
+    /// The current element as stored; null at the end or when it was removed.
+    virtual DtaScriptVariable* node() const = 0;
+    /// The key of the current element; empty at the end or when it was removed.
+    virtual std::string_view key() const = 0;
+    /// One step back; false and no move at the first element.
+    virtual bool prec() = 0;
+    /// One step forward; false when the end is reached (and stays there).
+    virtual bool next() = 0;
+
+    /// The current element followed to the end of its reference chain.
+    DtaScriptVariable* item() const;
+    /// Steps taken forward minus steps taken back.
+    int getIndex() const { return index_; }
+
+protected:
+    DtaArrayIterator() = default;
+    /// Registers with the array so that its changes reach this iterator.
+    void attach(DtaArrayContainer* array);
+    void detach();
+    DtaArrayContainer* array() const { return array_; }
+
+    int index_ = 0;
+
+private:
+    friend class DtaArrayContainer;
+    /// Hooks called by the array; positions are 0-based in array order.
+    virtual void itemInserted(int position) {}
+    virtual void itemRemoved(int position) {}
+    /// Before and after a reordering (invert, sort).
+    virtual void beforeReorder() {}
+    virtual void afterReorder() {}
+    /// The array is being destroyed: the iterator goes to its end.
+    virtual void arrayDestroyed() {}
+
+    DtaArrayContainer* array_ = nullptr;
+    DtaArrayIterator* prevIterator_ = nullptr;
+    DtaArrayIterator* nextIterator_ = nullptr;
+};
+
+/// Forward over the items of an array, in array order.
+class DtaListIterator : public DtaArrayIterator {
+public:
+    /// On the first item with index 0; a null array gives an iterator at its end.
+    explicit DtaListIterator(DtaArrayContainer* array);
+    DtaArrayIterator* clone() const override;
+    int size() const override;
+    bool end() const override;
+    DtaScriptVariable* node() const override;
+    std::string_view key() const override;
+    bool prec() override;
+    bool next() override;
+
+protected:
+    void itemInserted(int position) override;
+    void itemRemoved(int position) override;
+    void beforeReorder() override;
+    void afterReorder() override;
+    void arrayDestroyed() override;
+
+    int position_ = 0;
+    /// The item at the position was removed: the position already designates
+    /// the following survivor.
+    bool removed_ = false;
+    DtaScriptVariable* reorderAnchor_ = nullptr;
+};
+
+/// Backward over the items of an array: the last item first, with index 0.
+class DtaReverseListIterator : public DtaListIterator {
+public:
+    explicit DtaReverseListIterator(DtaArrayContainer* array);
+    DtaArrayIterator* clone() const override;
+    bool end() const override;
+    bool prec() override;
+    bool next() override;
+
+protected:
+    void itemInserted(int position) override;
+    void itemRemoved(int position) override;
+    void arrayDestroyed() override;
+};
+
+/// Over a snapshot of nodes (the sorted views of `foreach`, a `select`
+/// selection). Every node of the snapshot is pinned, and a node removed from
+/// its tree meanwhile is skipped.
+class DtaVectorIterator : public DtaArrayIterator {
+public:
+    explicit DtaVectorIterator(std::vector<DtaScriptVariable*> nodes);
+    ~DtaVectorIterator() override;
+    DtaArrayIterator* clone() const override;
+    int size() const override;
+    bool end() const override;
+    DtaScriptVariable* node() const override;
+    std::string_view key() const override;
+    bool prec() override;
+    bool next() override;
+
+protected:
+    /// True when the element at i still belongs to a tree or was never in one.
+    bool alive(int i) const;
+    void skipForward();
+
+    std::vector<DtaScriptVariable*> nodes_;
+    int position_ = 0;
+};
+
+/// The same snapshot, last to first.
+class DtaReverseVectorIterator : public DtaVectorIterator {
+public:
+    explicit DtaReverseVectorIterator(std::vector<DtaScriptVariable*> nodes);
+    DtaArrayIterator* clone() const override;
+    bool end() const override;
+    bool prec() override;
+    bool next() override;
+
+private:
+    void skipBackward();
+};
+
+/// Over the sorted key index of an array, in ascending key order. The walk is
+/// live: it holds the current key, so keys entered meanwhile ahead of it are
+/// visited and a removed key reads as no value.
+class DtaMapIterator : public DtaArrayIterator {
+public:
+    /// Builds the array's sorted index when absent.
+    explicit DtaMapIterator(DtaArrayContainer* array);
+    DtaArrayIterator* clone() const override;
+    int size() const override;
+    bool end() const override;
+    DtaScriptVariable* node() const override;
+    std::string_view key() const override;
+    bool prec() override;
+    bool next() override;
+
+protected:
+    void arrayDestroyed() override;
+
+    /// The current key; its text lives in the name table, so it stays valid
+    /// when its item goes.
+    std::string_view key_;
+    bool atEnd_ = true;
+};
+
+/// The sorted key index in descending key order.
+class DtaReverseMapIterator : public DtaMapIterator {
+public:
+    explicit DtaReverseMapIterator(DtaArrayContainer* array);
+    DtaArrayIterator* clone() const override;
+    bool prec() override;
+    bool next() override;
+};
+
+} // namespace Quarnefold

@@ -1,0 +1,149 @@
+// One step of a variable path: attributes first, then the scope rules that
+// walk the frames of locals, the "this" node and the project's globals.
+#include "UtlException.h"
+#include "core/context/UtlScriptCallStack.h"
+#include "core/node/DtaNodeContext.h"
+#include "core/node/DtaScriptVariable.h"
+
+namespace Quarnefold {
+
+namespace {
+
+DtaScriptVariable* requireThis() {
+    DtaScriptVariable* node = DtaNodeContext::getThisNode();
+    if (!node) throw UtlException("INTERNAL ERROR: NULL 'this'!");
+    return node;
+}
+
+bool isCallFrame(const DtaScriptVariable* node) {
+    DtaFrameKind kind = node->getFrameKind();
+    return kind == DtaFrameKind::Function || kind == DtaFrameKind::Clause;
+}
+
+} // namespace
+
+void DtaScriptVariable::appendAttributeNode(DtaScriptVariable* child) {
+    attributes_.append(child->name_, child);
+    if (isFrame()) NameTable::addFrameUse(child->name_);
+    notify([&](DtaNodeListener& l) { l.onAddAttribute(child); });
+}
+
+DtaScriptVariable* DtaScriptVariable::addAttribute(NameId name) {
+    DtaScriptVariable* child = newChild(name, DtaNodeRole::Attribute);
+    appendAttributeNode(child);
+    return child;
+}
+
+void DtaScriptVariable::unlinkAttributeAt(int i) {
+    DtaScriptVariable* child = attributes_[i].node;
+    if (isFrame()) NameTable::removeFrameUse(attributes_[i].name);
+    attributes_.erase(i);
+    child->parent_ = nullptr;
+    child->role_ = static_cast<std::uint8_t>(DtaNodeRole::Detached);
+}
+
+DtaScriptVariable* DtaScriptVariable::getAttribute(std::string_view name) const {
+    NameId id = NameTable::find(name);
+    return id == NameTable::none ? nullptr : attributes_.find(id);
+}
+
+DtaScriptVariable* DtaScriptVariable::findNode(std::string_view name, bool special, bool create,
+                                               bool followReferences) {
+    if (name.empty()) return this;
+    NameId id = create ? NameTable::intern(name) : NameTable::find(name);
+    // A name never interned names no attribute and no global.
+    if (id == NameTable::none) return nullptr;
+    return findNode(id, special, create, followReferences);
+}
+
+DtaScriptVariable* DtaScriptVariable::findNode(NameId name, bool special, bool create,
+                                               bool followReferences) {
+    if (name <= NameTable::empty) return findReservedName(name, special, create, followReferences);
+    if (DtaScriptVariable* found = ownAttribute(name, followReferences)) return found;
+    if (special) {
+        if (DtaScriptVariable* found = scopeLookup(name, create, followReferences)) return found;
+    }
+    return create ? addAttribute(name) : nullptr;
+}
+
+DtaScriptVariable* DtaScriptVariable::findReservedName(NameId name, bool special, bool create,
+                                                       bool followReferences) {
+    if (name == NameTable::none || name == NameTable::empty) return this;
+    if (special) {
+        if (name == NameTable::project) return DtaNodeContext::projectRoot();
+        if (name == NameTable::thisName) return requireThis();
+        if (name == NameTable::null) return nullptr;
+    }
+    if (DtaScriptVariable* found = ownAttribute(name, followReferences)) return found;
+    return create ? addAttribute(name) : nullptr;
+}
+
+DtaScriptVariable* DtaScriptVariable::scopeLookup(NameId name, bool create, bool followReferences) {
+    // Block-like frames see the frames around them up to their function or
+    // clause frame.
+    const DtaScriptVariable* stoppedAt = nullptr;
+    if (isFrame() && !isCallFrame(this)) {
+        for (DtaScriptVariable* p = parent_; p && p->isFrame(); p = p->parent_) {
+            if (DtaScriptVariable* found = p->ownAttribute(name, followReferences)) return found;
+            if (isCallFrame(p)) {
+                stoppedAt = p;
+                break;
+            }
+        }
+    }
+    if (!stoppedAt || stoppedAt->getFrameKind() != DtaFrameKind::Clause) {
+        if (DtaScriptVariable* found = requireThis()->ownAttribute(name, followReferences)) return found;
+        if (stoppedAt && NameTable::liveFrameUses(name) != 0) {
+            // Locals of the calling functions are invisible; say so once,
+            // since scripts written for older versions relied on them.
+            for (DtaScriptVariable* p = stoppedAt->parent_; p && p->isFrame(); p = p->parent_) {
+                if (p->ownAttribute(name, followReferences)) {
+                    DtaNodeContext::warnOnce(
+                        "since version 1.13, the scope of a local variable is restricted to the function it "
+                        "is "
+                        "declared into, so a change of behaviour may occur when looking at local variable '" +
+                        std::string(NameTable::text(name)) + "'" + UtlScriptCallStack::getTrace());
+                    break;
+                }
+            }
+        }
+    }
+    (void)create;
+    return DtaNodeContext::globalVariable(name);
+}
+
+DtaScriptVariable* DtaScriptVariable::getNode(std::string_view name) {
+    return getFinalNode()->findNode(name, false, false, true);
+}
+
+DtaScriptVariable* DtaScriptVariable::getNode(NameId name) {
+    return getFinalNode()->findNode(name, false, false, true);
+}
+
+DtaScriptVariable* DtaScriptVariable::insertNode(std::string_view name) {
+    return getFinalNode()->findNode(name, false, true, true);
+}
+
+DtaScriptVariable* DtaScriptVariable::insertNode(NameId name) {
+    return getFinalNode()->findNode(name, false, true, true);
+}
+
+DtaScriptVariable* DtaScriptVariable::insertAttribute(std::string_view name) {
+    return findNode(name, false, true, true);
+}
+
+DtaScriptVariable* DtaScriptVariable::insertAttribute(NameId name) {
+    return findNode(name, false, true, true);
+}
+
+DtaScriptVariable* DtaScriptVariable::getArgument(std::string_view name) {
+    NameId id = NameTable::find(name);
+    if (id != NameTable::none) {
+        for (DtaScriptVariable* node = this; node; node = node->parent_) {
+            if (DtaScriptVariable* found = node->attributes_.find(id)) return found;
+        }
+    }
+    throw UtlException("unable to find argument called '" + std::string(name) + "'");
+}
+
+} // namespace Quarnefold

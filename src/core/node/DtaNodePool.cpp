@@ -1,0 +1,34 @@
+#include "core/node/DtaNodePool.h"
+
+#include <memory>
+#include <vector>
+
+namespace Quarnefold {
+
+namespace {
+
+constexpr std::size_t blocksPerChunk = 4096;
+
+// Chunks are never returned: nodes owned by static objects may be freed
+// after this translation unit's statics are gone, so the list that keeps
+// them is never destroyed either.
+std::vector<std::unique_ptr<std::byte[]>>& chunks() {
+    static auto* instance = new std::vector<std::unique_ptr<std::byte[]>>;
+    return *instance;
+}
+
+} // namespace
+
+void* DtaNodePool::allocateSlowly(std::size_t size) {
+    if (size > blockSize) return ::operator new(size);
+    chunks().emplace_back(new std::byte[blockSize * blocksPerChunk]);
+    std::byte* base = chunks().back().get();
+    for (std::size_t i = blocksPerChunk; i-- > 0;) {
+        auto* block = reinterpret_cast<FreeBlock*>(base + i * blockSize);
+        block->next = free_;
+        free_ = block;
+    }
+    return allocate(size);
+}
+
+} // namespace Quarnefold
