@@ -22,19 +22,7 @@ bool isNodeDefaultName(const std::string& name, GrfBlock& block) {
 ExprPtr DtaScript::parseConstantLiteral(GrfBlock& block, UtlTextStream& stream) {
     skip(stream);
     std::string text;
-    if (stream.readPythonString(text)) {
-        for (;;) {
-            int location = stream.getInputLocation();
-            skip(stream);
-            std::string more;
-            if (!stream.readPythonString(more)) {
-                stream.setInputLocation(location);
-                break;
-            }
-            text += more;
-        }
-        return std::make_unique<ExprScriptConstant>(std::move(text));
-    }
+    if (readJoinedStrings(stream, text)) return std::make_unique<ExprScriptConstant>(std::move(text));
     int character = 0;
     if (stream.readCChar(character))
         return std::make_unique<ExprScriptConstant>(std::string(1, static_cast<char>(character)));

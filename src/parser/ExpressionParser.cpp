@@ -354,19 +354,7 @@ ExprPtr DtaScript::parseLiteralExpression(GrfBlock& block, UtlTextStream& stream
     int c = stream.peekChar();
     if (c == '"' || c == '\'') {
         std::string text;
-        if (stream.readPythonString(text)) {
-            for (;;) {
-                int location = stream.getInputLocation();
-                skip(stream);
-                std::string more;
-                if (!stream.readPythonString(more)) {
-                    stream.setInputLocation(location);
-                    break;
-                }
-                text += more;
-            }
-            return std::make_unique<ExprScriptConstant>(std::move(text));
-        }
+        if (readJoinedStrings(stream, text)) return std::make_unique<ExprScriptConstant>(std::move(text));
         int value = 0;
         if (stream.readCChar(value))
             return std::make_unique<ExprScriptConstant>(std::string(1, static_cast<char>(value)));

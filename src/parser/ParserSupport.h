@@ -32,6 +32,23 @@ inline void expect(UtlTextStream& stream, char c, const std::string& message) {
     if (!accept(stream, c)) fail(stream, message);
 }
 
+/// A string literal and the ones that follow it with only blanks or comments
+/// between, joined into one text; false, with nothing consumed, when no
+/// literal comes first.
+inline bool readJoinedStrings(UtlTextStream& stream, std::string& text) {
+    if (!stream.readPythonString(text)) return false;
+    for (;;) {
+        int location = stream.getInputLocation();
+        stream.skipEmptyCpp();
+        std::string more;
+        if (!stream.readPythonString(more)) {
+            stream.setInputLocation(location);
+            return true;
+        }
+        text += more;
+    }
+}
+
 /// Skips blanks and comments; the next byte without consuming it.
 inline int peekAfterBlanks(UtlTextStream& stream) {
     stream.skipEmptyCpp();
