@@ -13,6 +13,7 @@
 #include "parser/DtaScript.h"
 #include "runtime/BuiltinTables.h"
 #include "runtime/InputOutputBuiltins.h"
+#include "runtime/ScriptRunTables.h"
 #include "runtime/TopicTables.h"
 #include "runtime/TreeTables.h"
 #include "template/DtaPatternScript.h"
@@ -97,7 +98,8 @@ Language& language() {
         l.functionTables = {numberFunctions(),    stringFunctions(),     encodingFunctions(),
                             fileFunctions(),      systemFunctions(),     networkFunctions(),
                             treeFunctions(),      settingsFunctions(),   consoleFunctions(),
-                            inputFunctionTable(), outputFunctionTable(), protectedAreaFunctionTable()};
+                            inputFunctionTable(), outputFunctionTable(), protectedAreaFunctionTable(),
+                            scriptRunFunctions()};
         l.procedureTables = {numberProcedures(),
                              stringProcedures(),
                              fileProcedures(),
@@ -109,7 +111,8 @@ Language& language() {
                              inputProcedureTable(),
                              outputProcedureTable(),
                              protectedAreaProcedureTable(),
-                             templateProcedureTable()};
+                             templateProcedureTable(),
+                             scriptRunProcedures()};
         l.writeText = writeToOutput;
         l.outputLocation = outputLocation;
         installTemplateGeneration();

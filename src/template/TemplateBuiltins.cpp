@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "KXRuntime.h"
 #include "UtlException.h"
 #include "commands/Builtin.h"
 #include "commands/ExprScriptFunction.h"
@@ -64,6 +65,9 @@ std::shared_ptr<DtaPatternScript> templateOf(const ExprScriptExpression& argumen
     CachedTemplate& cached = templateCache()[name];
     if (cached.script && !virtualFile && cached.size == size && cached.modificationTime == time)
         return cached.script;
+    // A compiled script registered under the file's name runs in its place.
+    if (EXECUTE_FUNCTION* compiled = DtaScript::getRegisteredScript(name.c_str()))
+        return std::make_shared<DtaPatternScript>(compiled, false);
     auto script = std::make_shared<DtaPatternScript>(false);
     script->parseFile(name.c_str());
     cached.script = script;
@@ -146,6 +150,7 @@ const Builtin templateProcedures[] = {
     procedureRow("generateString", runGenerateString,
                  {PARAMETER_PATTERN_SCRIPT, PARAMETER_NODE, PARAMETER_NODE}),
     procedureRow("autoexpand", runAutoexpand, {PARAMETER_VALUE, PARAMETER_NODE}),
+    procedure<&KXRuntime::copyGenerableFile>("copyGenerableFile"),
 };
 
 } // namespace
