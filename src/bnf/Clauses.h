@@ -22,6 +22,11 @@ public:
     ~BNFClause() override;
 
     bool isBNFCommand() const override { return true; }
+    /// Bindings and `#continue`/`#catch` variables are locals of the rule.
+    bool addBNFLocalVariable(const std::string& name, int typeWord) override {
+        addLocalVariable(name, typeWord);
+        return true;
+    }
     const std::string& getName() const { return name_; }
     const std::string& getTemplateKey() const { return templateKey_; }
     bool isGeneric() const { return generic_; }
