@@ -15,6 +15,7 @@
 #include "commands/GrfFunction.h"
 #include "commands/VariableLookup.h"
 #include "core/node/DtaScriptVariable.h"
+#include "core/project/DtaGlobalProject.h"
 #include "core/stream/UtlTextStream.h"
 #include "platform/FileSystem.h"
 #include "template/DtaOutputFile.h"
@@ -166,7 +167,17 @@ std::span<const Builtin> grammarFunctionTable() {
 }
 
 void installBNFEngine() {
-    DtaScript::targetLanguageRunner = runTargetLanguageParser;
+    // A runner or services already in place (a test's stand-ins) stay.
+    if (DtaScript::targetLanguageRunner == nullptr) DtaScript::targetLanguageRunner = runTargetLanguageParser;
+    DtaProjectScriptServices& services = DtaGlobalProject::scriptServices();
+    if (services.parseBNFScript == nullptr) {
+        services.parseBNFScript = [](const std::string& fileName) -> DtaScript* {
+            auto script = std::make_unique<DtaBNFScript>();
+            script->parseFile(fileName.c_str());
+            return script.release();
+        };
+        services.releaseScript = [](DtaScript* script) { delete script; };
+    }
     // The template factory, installed before, makes the template kind.
     static auto next = DtaScript::scriptFactory;
     DtaScript::scriptFactory = [](int kind, GrfBlock* parent) -> std::shared_ptr<DtaScript> {

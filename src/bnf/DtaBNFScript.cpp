@@ -165,13 +165,8 @@ void DtaBNFScript::parseInputProcedure(const std::string& name, GrfBlock& block,
 }
 
 DtaScript* DtaBNFScript::getTargetLanguageParser() {
-    DtaGlobalProject& project = DtaGlobalProject::getInstance();
-    DtaScript* parser = nullptr;
-    try {
-        parser = project.getTargetLanguageBNFScript();
-    } catch (const UtlException&) {
-        parser = nullptr;
-    }
+    // The project raises when the language has no such script.
+    DtaScript* parser = DtaGlobalProject::getInstance().getTargetLanguageBNFScript();
     if (parser == nullptr) {
         const std::string& language = getTargetLanguage();
         throw UtlException("compiling a BNF script in " + language + " requires \"($QUARNEFOLD_HOME)/" +

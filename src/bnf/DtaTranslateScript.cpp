@@ -43,7 +43,8 @@ int DtaTranslateScript::translateString(const std::string& input, std::string& o
     std::string text = input;
     output_.clear();
     int code = generateString(text, thisNode);
-    if (code == 0) output = output_;
+    // An entry rule that did not match leaves the caller's text alone.
+    if (code == 0 && lastRunMatched()) output = output_;
     output_.clear();
     return code;
 }
@@ -79,12 +80,8 @@ void DtaTranslateScript::parseOutputProcedure(const std::string& name, GrfBlock&
 }
 
 DtaScript* DtaTranslateScript::getTargetLanguageParser() {
-    DtaScript* parser = nullptr;
-    try {
-        parser = DtaGlobalProject::getInstance().getTargetLanguageTranslationScript();
-    } catch (const UtlException&) {
-        parser = nullptr;
-    }
+    // The project raises when the language has no such script.
+    DtaScript* parser = DtaGlobalProject::getInstance().getTargetLanguageTranslationScript();
     if (parser == nullptr) {
         const std::string& language = getTargetLanguage();
         throw UtlException("compiling a translation script in " + language +
