@@ -2,6 +2,7 @@
 // reaches upwards is filled here.
 #include "commands/Language.h"
 #include "UtlException.h"
+#include "bnf/BNFBuiltins.h"
 #include "commands/ExprScriptVariable.h"
 #include "core/context/ConsoleHandlers.h"
 #include "core/context/KXExecutionContext.h"
@@ -95,11 +96,11 @@ Language& language() {
     static Language table = [] {
         Language l;
         // Every built-in of every topic, each name in exactly one table.
-        l.functionTables = {numberFunctions(),    stringFunctions(),     encodingFunctions(),
-                            fileFunctions(),      systemFunctions(),     networkFunctions(),
-                            treeFunctions(),      settingsFunctions(),   consoleFunctions(),
-                            inputFunctionTable(), outputFunctionTable(), protectedAreaFunctionTable(),
-                            scriptRunFunctions()};
+        l.functionTables = {numberFunctions(),      stringFunctions(),     encodingFunctions(),
+                            fileFunctions(),        systemFunctions(),     networkFunctions(),
+                            treeFunctions(),        settingsFunctions(),   consoleFunctions(),
+                            inputFunctionTable(),   outputFunctionTable(), protectedAreaFunctionTable(),
+                            grammarFunctionTable(), scriptRunFunctions()};
         l.procedureTables = {numberProcedures(),
                              stringProcedures(),
                              fileProcedures(),
@@ -112,10 +113,12 @@ Language& language() {
                              outputProcedureTable(),
                              protectedAreaProcedureTable(),
                              templateProcedureTable(),
+                             grammarProcedureTable(),
                              scriptRunProcedures()};
         l.writeText = writeToOutput;
         l.outputLocation = outputLocation;
         installTemplateGeneration();
+        installBNFEngine();
         l.parseVariableExpression = parseVariableText;
         l.setGlobalVariable = setGlobalVariable;
         l.usePackage = [](const std::string& name, GrfBlock& scope) {
