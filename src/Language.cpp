@@ -3,6 +3,7 @@
 #include "commands/Language.h"
 #include "UtlException.h"
 #include "bnf/BNFBuiltins.h"
+#include "bnf/GenerationTagsBuiltins.h"
 #include "commands/ExprScriptVariable.h"
 #include "core/context/ConsoleHandlers.h"
 #include "core/context/KXExecutionContext.h"
@@ -100,7 +101,7 @@ Language& language() {
                             fileFunctions(),        systemFunctions(),     networkFunctions(),
                             treeFunctions(),        settingsFunctions(),   consoleFunctions(),
                             inputFunctionTable(),   outputFunctionTable(), protectedAreaFunctionTable(),
-                            grammarFunctionTable(), scriptRunFunctions()};
+                            grammarFunctionTable(), scriptRunFunctions(),  generationTagsFunctionTable()};
         l.procedureTables = {numberProcedures(),
                              stringProcedures(),
                              fileProcedures(),
