@@ -193,7 +193,16 @@ int KXRuntime::extendExecutedScript(const std::string& text) {
     DtaScript* script = DtaScript::getExecutingScript();
     if (script == nullptr) throw UtlException("extendExecutedScript: no script is being executed");
     UtlTextStream stream{std::string_view(text)};
-    script->parseStream(stream);
+    GrfBlock& block = script->getBlock();
+    int former = block.getCommandCount();
+    try {
+        script->parseStream(stream);
+    } catch (...) {
+        // Half a text never runs: what its parse added goes again.
+        while (block.getCommandCount() > former)
+            block.removeCommand(block.getCommand(block.getCommandCount() - 1));
+        throw;
+    }
     return 0;
 }
 
