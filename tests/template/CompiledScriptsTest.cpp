@@ -55,6 +55,16 @@ TEST_F(CompiledScripts, RunInPlaceOfTheFileTheyAreRegisteredFor) {
     DtaScriptVariable output(nullptr, "output");
     KXRuntime::generateString("compiledTemplate.qft", &root(), &output);
     EXPECT_STREQ(output.getValue(), "compiled text");
+    // Generated into a virtual file, by name and as the compiled script itself.
+    for (bool byName : {true, false}) {
+        KXRuntime::createVirtualFile("compiled-output.txt", "former");
+        if (byName)
+            KXRuntime::generate("compiledTemplate.qft", &root(), "compiled-output.txt");
+        else
+            KXRuntime::generate(&writing, &root(), "compiled-output.txt");
+        EXPECT_EQ(KXRuntime::loadFile("compiled-output.txt"), "compiled text") << byName;
+        KXRuntime::deleteVirtualFile("compiled-output.txt");
+    }
 }
 
 TEST_F(CompiledScripts, AFailedParseNamesTheInputAndItsLine) {
