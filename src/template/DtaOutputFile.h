@@ -116,6 +116,9 @@ public:
     /// `outputPosition`, by the command at `scriptLocation` (-1: unknown). The
     /// recorded output position is relative to the node's value.
     void recordCoverage(const char* kind, int scriptLocation, int outputPosition);
+    /// Records `length` bytes put at `position` (negative: taken away): the
+    /// entries from there on move by `length`, and the new one goes before them.
+    void recordInsertion(const char* kind, int scriptLocation, int length, int position);
 
     // --- aspects ------------------------------------------------------------------
 

@@ -303,6 +303,9 @@ void DtaPatternScript::parseOutputProcedure(const std::string& name, GrfBlock& b
     if (!isTemplateScript()) fail(stream, "command '" + name + "' is available on pattern scripts only");
     const Builtin* row = GrfPredefinedProcedure::findProcedure(name);
     if (row == nullptr) fail(stream, "procedure '" + name + "' is not available in this build");
+    if (GrfCoveredOutputProcedure::recordsCoverage(row->name))
+        return parseProcedureCall(*row, block, stream, methodCaller,
+                                  std::make_unique<GrfCoveredOutputProcedure>(*row, outputFile_));
     parseProcedureCall(*row, block, stream, methodCaller);
 }
 

@@ -64,6 +64,10 @@ std::shared_ptr<DtaPatternScript> templateOf(const ExprScriptExpression& argumen
     CachedTemplate& cached = templateCache()[name];
     if (cached.script && !virtualFile && cached.size == size && cached.modificationTime == time)
         return cached.script;
+    // A compiled template registered under the name takes over; the cache
+    // stays as it is.
+    if (EXECUTE_FUNCTION* compiled = DtaScript::getRegisteredScript(name.c_str()))
+        return std::make_shared<DtaPatternScript>(compiled, false);
     auto script = std::make_shared<DtaPatternScript>(false);
     script->parseFile(name.c_str());
     cached.script = script;
