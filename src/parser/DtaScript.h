@@ -202,7 +202,8 @@ public:
     /// A procedure call after its name, by the kinds of its row's parameters;
     /// into `made` when a kind builds its own command for the row.
     void parseProcedureCall(const Builtin& row, GrfBlock& block, UtlTextStream& stream,
-                            MethodCaller& methodCaller, std::unique_ptr<GrfPredefinedProcedure> made = nullptr);
+                            MethodCaller& methodCaller,
+                            std::unique_ptr<GrfPredefinedProcedure> made = nullptr);
 
     // --- state ---------------------------------------------------------------------------
     const char* getFilenamePtr() const { return fileName_; }

@@ -77,7 +77,8 @@ int GrfCoveredOutputProcedure::executeCovered(DtaScriptVariable& visibility) {
     if (covered != nullptr && covered->way != CoveredWay::write) ++getRow().counter;
     switch (covered != nullptr ? covered->way : CoveredWay::write) {
     case CoveredWay::write:
-        if (covered != nullptr) coverage_->recordCoverage(covered->kind, where, coveredOutput().getOutputLocation());
+        if (covered != nullptr)
+            coverage_->recordCoverage(covered->kind, where, coveredOutput().getOutputLocation());
         return GrfPredefinedProcedure::executeInternal(visibility);
     case CoveredWay::writeOnce: {
         std::string text = arguments[0]->getValue(visibility);
@@ -98,7 +99,8 @@ int GrfCoveredOutputProcedure::executeCovered(DtaScriptVariable& visibility) {
             KXRuntime::insertText(location, text);
         else
             KXRuntime::insertTextOnce(location, text);
-        if (output.getSize() != size) coverage_->recordInsertion("I", where, output.getSize() - size, location);
+        if (output.getSize() != size)
+            coverage_->recordInsertion("I", where, output.getSize() - size, location);
         return INTERRUPTION_NONE;
     }
     case CoveredWay::insertFloating:

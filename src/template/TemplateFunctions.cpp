@@ -32,7 +32,8 @@ GrfFunction* instantiateTemplateFunction(GrfFunction& templateFunction, DtaScrip
     // A script made here is no script of the user's: the current one stays.
     DtaGlobalProject& project = DtaGlobalProject::getInstance();
     DtaScript* current = project.getCurrentScript();
-    std::shared_ptr<DtaScript> script = DtaScript::createScript(templateFunction.getPatternTemplateBodyKind(), parent);
+    std::shared_ptr<DtaScript> script =
+        DtaScript::createScript(templateFunction.getPatternTemplateBodyKind(), parent);
     project.setCurrentScript(current);
     if (!script) return generic;
     if (auto* pattern = dynamic_cast<DtaPatternScript*>(script.get())) pattern->setScriptMode(true);
