@@ -309,6 +309,16 @@ void DtaPatternScript::parseOutputProcedure(const std::string& name, GrfBlock& b
     parseProcedureCall(*row, block, stream, methodCaller);
 }
 
+DtaScript* DtaPatternScript::getTargetLanguageParser() {
+    DtaScript* parser = DtaGlobalProject::getInstance().getTargetLanguageTemplateScript();
+    if (parser == nullptr) {
+        const std::string& language = getTargetLanguage();
+        throw UtlException("compiling a template script in " + language + " requires \"($QUARNEFOLD_HOME)/" +
+                           language + "/default-scripts/" + language + "TemplateScript.qfp\"");
+    }
+    return parser;
+}
+
 void DtaPatternScript::parseStatementModifier(const std::string& name, GrfBlock& block,
                                               UtlTextStream& stream) {
     if (name == "generated_file") return parseGeneratedFile(block, stream);

@@ -62,6 +62,8 @@ public:
     void parseOutputProcedure(const std::string& name, GrfBlock& block, UtlTextStream& stream,
                               MethodCaller& methodCaller) override;
     void parseStatementModifier(const std::string& name, GrfBlock& block, UtlTextStream& stream) override;
+    /// The project's template script of the target language.
+    DtaScript* getTargetLanguageParser() override;
     virtual void parseJointPoint(GrfBlock& block, UtlTextStream& stream);
     virtual void parseAdvice(GrfBlock& block, UtlTextStream& stream);
 
