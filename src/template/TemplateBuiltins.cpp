@@ -156,15 +156,8 @@ const Builtin templateProcedures[] = {
 
 int autoexpandFile(const std::string& file, DtaScriptVariable& thisNode) {
     // The template contributes nothing: each markup runs the script it carries.
-    auto empty = std::make_shared<DtaPatternScript>(false);
-    return empty->getOutputFile().expand(file.c_str(), [&](const std::string& scriptText, int) {
-        if (scriptText.empty()) return 0;
-        auto markupScript = std::make_shared<DtaPatternScript>(false);
-        UtlTextStream stream{std::string_view(scriptText)};
-        stream.setFileName(file);
-        markupScript->parseStream(stream);
-        return markupScript->execute(thisNode);
-    });
+    DtaPatternScript empty(false);
+    return empty.expand(file.c_str(), thisNode);
 }
 
 std::span<const Builtin> templateProcedureTable() {
