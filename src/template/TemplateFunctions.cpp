@@ -36,7 +36,8 @@ GrfFunction* instantiateTemplateFunction(GrfFunction& templateFunction, DtaScrip
         DtaScript::createScript(templateFunction.getPatternTemplateBodyKind(), parent);
     project.setCurrentScript(current);
     if (!script) return generic;
-    if (auto* pattern = dynamic_cast<DtaPatternScript*>(script.get())) pattern->setScriptMode(true);
+    auto* pattern = dynamic_cast<DtaPatternScript*>(script.get());
+    if (pattern != nullptr) pattern->setScriptMode(true);
 
     GrfFunction* made = parent->addFunction(templateFunction.getName(), key, false);
     if (made == nullptr) return generic;
@@ -54,7 +55,9 @@ GrfFunction* instantiateTemplateFunction(GrfFunction& templateFunction, DtaScrip
         templateFunction.removeInstantiation(key);
         throw;
     }
-    made->keepParsingScript(std::move(script));
+    // Commands of a script with an output point into its output file: such a
+    // script lives as long as the instantiation.
+    if (pattern != nullptr) made->keepParsingScript(std::move(script));
     return made;
 }
 
