@@ -5,6 +5,7 @@
 #include <mutex>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -113,6 +114,12 @@ int listenTcpServer(int port, int backlog, SocketFailure& failure) {
     if (::listen(socket, backlog) != 0) return fail(socket, SocketFailure::listen, failure);
     remember(socket);
     return socket;
+}
+
+bool setNoDelay(int socket) {
+    if (!isOpenSocket(socket)) return false;
+    const int on = 1;
+    return ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0;
 }
 
 int acceptTcpConnection(int server) {

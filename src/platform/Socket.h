@@ -37,6 +37,9 @@ long receiveSome(int socket, void* buffer, std::size_t size);
 /// One send of at most size bytes, never raising SIGPIPE: the count sent or
 /// -1. Signals do not end it.
 long sendSome(int socket, const void* data, std::size_t size);
+/// Sends small writes at once instead of gathering them (TCP_NODELAY), for
+/// a dialogue of short frames; false for a bad handle or a refusal.
+bool setNoDelay(int socket);
 /// Closes a socket that these functions opened: 0, or -1 for a bad handle or
 /// an error (the handle is forgotten either way).
 int closeTcpSocket(int socket);

@@ -50,6 +50,22 @@ std::string literal(const std::string& text) {
     return stream.getText();
 }
 
+// A failure of the run, in one piece to the console handler when one is
+// installed. A remote debugger that is lost meanwhile hands over to the
+// local console, which then shows both.
+void printFailure(const UtlException& error) {
+    if (KXExternalHandling* handler = KXExternalHandling::getCurrent()) {
+        try {
+            handler->traceLine(error.getMessage() + "\n" + error.getTraceStack());
+            return;
+        } catch (const UtlException& lost) {
+            traceLine(lost.getMessage());
+        }
+    }
+    traceLine(error.getMessage());
+    traceText(error.getTraceStack());
+}
+
 } // namespace
 
 DtaCommandScript::DtaCommandScript() : DtaScript(nullptr, nullptr) {}
@@ -464,12 +480,7 @@ bool DtaCommandScript::runMode(EXECUTE_FUNCTION* compiledScript) {
                       "required on the command line!");
         return true;
     } catch (const UtlException& error) {
-        if (KXExternalHandling* handler = KXExternalHandling::getCurrent()) {
-            handler->traceLine(error.getMessage() + "\n" + error.getTraceStack());
-        } else {
-            traceLine(error.getMessage());
-            traceText(error.getTraceStack());
-        }
+        printFailure(error);
         return false;
     }
 }
@@ -484,10 +495,21 @@ bool DtaCommandScript::executeCommandLine(EXECUTE_FUNCTION* compiledScript) {
         std::unique_ptr<KXFileStandardInputOutput> handler = std::move(files);
         handler->save();
     };
-    if (DtaGlobalProject::getInstance().getDebugPort() > 0) {
-        finish();
-        throw UtlException("remote debugging is not available in this build");
+    // The remote debugger comes after the files and goes before them.
+    std::unique_ptr<KXRemoteDebugInputOutput> remote;
+    DtaGlobalProject& project = DtaGlobalProject::getInstance();
+    if (project.getDebugPort() > 0) {
+        try {
+            remote = std::make_unique<KXRemoteDebugInputOutput>(project.getDebugHost(), project.getDebugPort());
+        } catch (...) {
+            finish();
+            throw;
+        }
     }
+    auto finishAll = [&]() {
+        remote.reset();
+        finish();
+    };
     auto start = std::chrono::steady_clock::now();
     bool result;
     try {
@@ -499,7 +521,7 @@ bool DtaCommandScript::executeCommandLine(EXECUTE_FUNCTION* compiledScript) {
         }
         if (!DtaGlobalProject::getInstance().getReportFile().empty()) writeExecutionReport();
     } catch (...) {
-        finish();
+        finishAll();
         throw;
     }
     if (time_) {
@@ -507,12 +529,9 @@ bool DtaCommandScript::executeCommandLine(EXECUTE_FUNCTION* compiledScript) {
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
                 .count();
         std::string line = "time execution = " + std::to_string(elapsed) + "ms";
-        if (KXExternalHandling* handler = KXExternalHandling::getCurrent())
-            handler->traceLine(line);
-        else
-            traceLine(line);
+        traceLine(line);
     }
-    finish();
+    finishAll();
     return result;
 }
 
