@@ -17,11 +17,6 @@ namespace Quarnefold {
 
 namespace {
 
-void traceFailure(const UtlException& error) {
-    traceLine(error.getMessage());
-    traceText(error.getTraceStack());
-}
-
 // The rest of the command line from the read position.
 std::string rest(UtlTextStream& line) {
     return std::string(line.viewFrom(line.getInputLocation()));
@@ -106,7 +101,7 @@ bool GrfDebugExecution::executeCommand(GrfCommand* current, DtaScriptVariable& v
         }
     } catch (const UtlException& error) {
         // Whatever the user typed fails alone: the debugged run goes on.
-        traceFailure(error);
+        traceDebuggerFailure(error);
         done = false;
         resume = false;
     }
@@ -254,7 +249,8 @@ bool GrfDebugExecution::commandFile(const std::string& word, UtlTextStream& line
     return true;
 }
 
-bool GrfDebugExecution::commandObject(GrfCommand* current, DtaScriptVariable& visibility, UtlTextStream& line) {
+bool GrfDebugExecution::commandObject(GrfCommand* current, DtaScriptVariable& visibility,
+                                      UtlTextStream& line) {
     auto variable = parseDebuggerVariable(debuggerBlockOf(current), line);
     line.skipEmptyCpp();
     int depth = 0;
@@ -268,13 +264,15 @@ bool GrfDebugExecution::commandObject(GrfCommand* current, DtaScriptVariable& vi
     return true;
 }
 
-bool GrfDebugExecution::commandTrace(GrfCommand* current, DtaScriptVariable& visibility, UtlTextStream& line) {
+bool GrfDebugExecution::commandTrace(GrfCommand* current, DtaScriptVariable& visibility,
+                                     UtlTextStream& line) {
     ExprPtr expression = parseDebuggerExpression(debuggerBlockOf(current), line);
     traceLine(runOwnCode([&] { return expression->getValue(visibility); }));
     return true;
 }
 
-bool GrfDebugExecution::commandWatch(GrfCommand* current, DtaScriptVariable& visibility, UtlTextStream& line) {
+bool GrfDebugExecution::commandWatch(GrfCommand* current, DtaScriptVariable& visibility,
+                                     UtlTextStream& line) {
     if (!line.skipEmptyCpp()) {
         listWatchpoints();
         return true;

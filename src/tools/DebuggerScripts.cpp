@@ -1,6 +1,8 @@
 #include "tools/DebuggerScripts.h"
 
+#include "UtlException.h"
 #include "commands/GrfBlock.h"
+#include "core/context/Tracing.h"
 #include "core/stream/UtlTextStream.h"
 #include "parser/DtaScript.h"
 #include "template/DtaPatternScript.h"
@@ -44,6 +46,11 @@ private:
 };
 
 } // namespace
+
+void traceDebuggerFailure(const UtlException& error) {
+    traceLine(error.getMessage());
+    traceText(error.getTraceStack());
+}
 
 GrfBlock* debuggerBlockOf(GrfCommand* command) {
     if (command == nullptr) return nullptr;

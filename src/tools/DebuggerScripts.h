@@ -15,11 +15,15 @@ namespace Quarnefold {
 
 class GrfBlock;
 class GrfCommand;
+class UtlException;
 class UtlTextStream;
 
 /// The block that a command's text is read in: its parent, or itself for a
 /// block without one.
 GrfBlock* debuggerBlockOf(GrfCommand* command);
+
+/// A failure of what the debugger read or ran: the message, then the trace.
+void traceDebuggerFailure(const UtlException& error);
 
 /// An expression at the stream's position, read by the script that owns the
 /// block (a plain script when none does).

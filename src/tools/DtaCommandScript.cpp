@@ -500,7 +500,8 @@ bool DtaCommandScript::executeCommandLine(EXECUTE_FUNCTION* compiledScript) {
     DtaGlobalProject& project = DtaGlobalProject::getInstance();
     if (project.getDebugPort() > 0) {
         try {
-            remote = std::make_unique<KXRemoteDebugInputOutput>(project.getDebugHost(), project.getDebugPort());
+            remote =
+                std::make_unique<KXRemoteDebugInputOutput>(project.getDebugHost(), project.getDebugPort());
         } catch (...) {
             finish();
             throw;

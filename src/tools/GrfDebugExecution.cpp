@@ -19,11 +19,6 @@ GrfDebugExecution* GrfDebugExecution::activeDebugger = nullptr;
 
 namespace {
 
-void traceFailure(const UtlException& error) {
-    traceLine(error.getMessage());
-    traceText(error.getTraceStack());
-}
-
 std::string baseName(const std::string& file) {
     auto slash = file.find_last_of("/\\");
     return slash == std::string::npos ? file : file.substr(slash + 1);
@@ -56,7 +51,7 @@ bool DtaBreakpoint::evaluateCondition(GrfCommand* command, DtaScriptVariable& vi
             expression = parseDebuggerExpression(block, stream);
         } catch (const UtlException& error) {
             traceLine("in 'when' clause of a breakpoint: " + condition_);
-            traceFailure(error);
+            traceDebuggerFailure(error);
             return true;
         }
         if (stream.skipEmptyCpp()) {
@@ -91,7 +86,7 @@ void DtaBreakpoint::executeAction(GrfCommand* command, DtaScriptVariable& visibi
         } catch (const UtlException& error) {
             compiledAction_.reset();
             traceLine("in action of a breakpoint: " + action_);
-            traceFailure(error);
+            traceDebuggerFailure(error);
             return;
         }
         compiledAction_ = std::move(compiled);
@@ -218,7 +213,7 @@ void GrfDebugExecution::handleAfterException(GrfCommand* command, DtaScriptVaria
         promptLoop(command, visibility);
     } catch (const UtlException& error) {
         // The script's own failure goes on; this one can only be shown.
-        traceFailure(error);
+        traceDebuggerFailure(error);
     }
 }
 
@@ -412,8 +407,9 @@ std::string GrfDebugExecution::displaySource(GrfCommand* command, int size, bool
             const int current = source.getLineNumber(location);
             const int first = std::max(1, current - size);
             for (int line = first; line <= first + 2 * size && line <= source.getLineCount(); ++line) {
-                std::string prefix = size == 0 ? "\"" + baseName(file) + "\" at " + std::to_string(line) + ": "
-                                               : std::to_string(line) + ": ";
+                std::string prefix = size == 0
+                                         ? "\"" + baseName(file) + "\" at " + std::to_string(line) + ": "
+                                         : std::to_string(line) + ": ";
                 std::string_view content = source.getLine(line);
                 text += prefix;
                 text += content;

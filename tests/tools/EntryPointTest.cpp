@@ -10,6 +10,8 @@
 #include "core/context/ConsoleHandlers.h"
 #include "core/stream/UtlTextStream.h"
 
+#include "tools/RunCommandLine.h"
+
 namespace Quarnefold {
 namespace {
 
@@ -17,27 +19,14 @@ namespace fs = std::filesystem;
 
 // Runs a command line with the console captured.
 int run(std::vector<std::string> words, std::string* output = nullptr) {
-    words.insert(words.begin(), "quarnefold");
-    std::vector<char*> argv;
-    for (std::string& w : words)
-        argv.push_back(w.data());
-    KXQuietOutput quiet;
-    int code = KXRuntime::entryPoint(static_cast<int>(argv.size()), argv.data(), nullptr);
-    if (output) *output = quiet.getOutput();
-    return code;
-}
-
-std::string script(const std::string& name, const std::string& text) {
-    fs::path file = fs::temp_directory_path() / name;
-    std::ofstream(file, std::ios::binary) << text;
-    return file.string();
+    return runCommandLine(std::move(words), output);
 }
 
 TEST(EntryPoint, AnswersTheWholeExitCodeAndRunsTwiceInOneProcess) {
-    std::string file = script("qf-entry-exit.qfs", "exit 256;");
+    std::string file = temporaryScript("qf-entry-exit.qfs", "exit 256;");
     EXPECT_EQ(run({file, "-nologo"}), 256);
     std::string output;
-    std::string second = script("qf-entry-trace.qfs", "traceLine(\"again\");");
+    std::string second = temporaryScript("qf-entry-trace.qfs", "traceLine(\"again\");");
     EXPECT_EQ(run({second, "-nologo"}, &output), 0);
     EXPECT_EQ(output, "again" + UtlTextStream::endOfLine);
     fs::remove(file);
@@ -45,7 +34,7 @@ TEST(EntryPoint, AnswersTheWholeExitCodeAndRunsTwiceInOneProcess) {
 }
 
 TEST(EntryPoint, AFailedRunPrintsTheMessageAndAnswersMinusOne) {
-    std::string file = script("qf-entry-error.qfs", "error(\"stop\");");
+    std::string file = temporaryScript("qf-entry-error.qfs", "error(\"stop\");");
     std::string output;
     EXPECT_EQ(run({file, "-nologo"}, &output), -1);
     EXPECT_EQ(output.substr(0, 4), "stop");
