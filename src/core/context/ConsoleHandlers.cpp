@@ -137,7 +137,10 @@ KXRemoteDebugInputOutput::KXRemoteDebugInputOutput(const std::string& host, int 
     if (!host.empty()) {
         socket_ = connectINETClientSocket(host.c_str(), port);
     } else {
-        int server = listenINETServerSocket(port, 5);
+        // Whoever connects runs any command in this process: only a peer on
+        // this machine may. A debugger elsewhere listens itself, and the
+        // interpreter connects to it.
+        int server = listenINETServerSocket(port, 5, true);
         try {
             socket_ = acceptClientSocket(server);
         } catch (...) {

@@ -67,8 +67,9 @@ public:
 /// traces go to the next handler and input has ended.
 class KXRemoteDebugInputOutput : public KXExternalHandling {
 public:
-    /// With a host, connects to it; with an empty host, listens on every
-    /// address of the port and waits for one debugger, then stops listening.
+    /// With a host, connects to it; with an empty host, listens on the port
+    /// of the loopback address and waits for one debugger, then stops
+    /// listening.
     KXRemoteDebugInputOutput(const std::string& host, int port);
     ~KXRemoteDebugInputOutput() override;
 
