@@ -4,6 +4,7 @@
 #include "commands/GrfBlock.h"
 #include "core/context/Tracing.h"
 #include "core/stream/UtlTextStream.h"
+#include "bnf/DtaBNFScript.h"
 #include "parser/DtaScript.h"
 #include "template/DtaPatternScript.h"
 
@@ -11,25 +12,30 @@ namespace Quarnefold {
 
 namespace {
 
-// The parse of debugger text: no source locations, and the reading script.
+// The parse of debugger text: no source locations, and the script that owns
+// the block, made to read statements.
 class DebuggerParse {
 public:
     explicit DebuggerParse(GrfBlock* block) : saved_(GrfCommand::recordSourceLocations) {
         GrfCommand::recordSourceLocations = false;
         script_ = block != nullptr ? block->getScript() : nullptr;
-        pattern_ = dynamic_cast<DtaPatternScript*>(script_);
-        if (pattern_ != nullptr) {
-            savedMode_ = pattern_->isScriptMode();
-            pattern_->setScriptMode(true);
-        } else if (script_ == nullptr || script_->getType() != COMMON_SCRIPT) {
-            // A grammar reads rules where statements are meant: a plain
-            // script reads them in the same scope.
+        if (script_ == nullptr) {
             scratch_ = std::make_unique<DtaScript>(nullptr, nullptr);
             script_ = scratch_.get();
         }
+        // A grammar reads rules at its top level, a template literal text.
+        if ((grammar_ = dynamic_cast<DtaBNFScript*>(script_)) != nullptr) {
+            savedRules_ = grammar_->isParsingRules();
+            grammar_->setParsingRules(false);
+        }
+        if ((template_ = dynamic_cast<DtaPatternScript*>(script_)) != nullptr) {
+            savedMode_ = template_->isScriptMode();
+            template_->setScriptMode(true);
+        }
     }
     ~DebuggerParse() {
-        if (pattern_ != nullptr) pattern_->setScriptMode(savedMode_);
+        if (template_ != nullptr) template_->setScriptMode(savedMode_);
+        if (grammar_ != nullptr) grammar_->setParsingRules(savedRules_);
         GrfCommand::recordSourceLocations = saved_;
     }
     DebuggerParse(const DebuggerParse&) = delete;
@@ -40,7 +46,9 @@ public:
 private:
     bool saved_;
     DtaScript* script_ = nullptr;
-    DtaPatternScript* pattern_ = nullptr;
+    DtaBNFScript* grammar_ = nullptr;
+    bool savedRules_ = true;
+    DtaPatternScript* template_ = nullptr;
     bool savedMode_ = false;
     std::unique_ptr<DtaScript> scratch_;
 };

@@ -31,7 +31,8 @@ ExprPtr parseDebuggerExpression(GrfBlock* block, UtlTextStream& stream);
 /// A variable path at the stream's position.
 std::unique_ptr<ExprScriptVariable> parseDebuggerVariable(GrfBlock* block, UtlTextStream& stream);
 /// "{" statements "}" into `block`, read as plain statements whatever the
-/// script's kind: a template script is put into script mode meanwhile.
+/// script's kind: a template is put into script mode and a grammar leaves
+/// its rule level meanwhile.
 void parseDebuggerStatements(GrfBlock& block, const std::string& text);
 
 } // namespace Quarnefold
