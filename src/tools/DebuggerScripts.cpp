@@ -1,10 +1,10 @@
 #include "tools/DebuggerScripts.h"
 
 #include "UtlException.h"
+#include "bnf/DtaBNFScript.h"
 #include "commands/GrfBlock.h"
 #include "core/context/Tracing.h"
 #include "core/stream/UtlTextStream.h"
-#include "bnf/DtaBNFScript.h"
 #include "parser/DtaScript.h"
 #include "template/DtaPatternScript.h"
 
