@@ -6,6 +6,8 @@
 
 #include "KXRuntime.h"
 #include "UtlException.h"
+#include "bnf/DtaBNFScript.h"
+#include "bnf/DtaTranslateScript.h"
 #include "commands/GrfFunction.h"
 #include "commands/VariableLookup.h"
 #include "core/context/ConsoleHandlers.h"
@@ -17,6 +19,7 @@
 #include "core/stream/UtlTextStream.h"
 #include "core/text/Numbers.h"
 #include "platform/Environment.h"
+#include "template/DtaPatternScript.h"
 #include "tools/DtaConsoleScript.h"
 
 namespace Quarnefold {
@@ -452,13 +455,32 @@ std::string DtaCommandScript::oneLineScript() const {
     return std::string();
 }
 
+void DtaCommandScript::runCompiledScript(EXECUTE_FUNCTION& compiledScript) {
+    DtaScriptVariable* current = DtaNodeContext::getThisNode();
+    DtaScriptVariable& root = current ? *current : DtaGlobalProject::getInstance().getRoot();
+    switch (mode_) {
+    case MODE_PARSE:
+        DtaBNFScript(&compiledScript).generate(inputFile_.c_str(), root);
+        break;
+    case MODE_GENERATE:
+        DtaPatternScript(&compiledScript, false).generate(outputFile_.c_str(), root);
+        break;
+    case MODE_EXPAND:
+        DtaPatternScript(&compiledScript, false).expand(outputFile_.c_str(), root);
+        break;
+    case MODE_TRANSLATE:
+        DtaTranslateScript(&compiledScript).translate(inputFile_, outputFile_, root);
+        break;
+    default:
+        compiledScript.run();
+    }
+}
+
 bool DtaCommandScript::runMode(EXECUTE_FUNCTION* compiledScript) {
     try {
         if (compiledScript != nullptr) {
             if (mode_ == MODE_AUTOEXPAND) return true;
-            if (mode_ != MODE_NONE && mode_ != MODE_SCRIPT)
-                throw UtlException("this script mode needs a floor that is not available in this build");
-            compiledScript->run();
+            runCompiledScript(*compiledScript);
         } else if (!scriptFile_.empty()) {
             std::string text = oneLineScript();
             if (!text.empty()) {

@@ -50,5 +50,47 @@ TEST(EntryPoint, HelpRunsNothingAndSucceeds) {
     EXPECT_EQ(output.find("Quarnefold v4.5.3"), std::string::npos);
 }
 
+// A script compiled ahead of time: it writes into the current output and
+// reads from the current input, as generated code does.
+class CompiledScript : public EXECUTE_FUNCTION {
+public:
+    void run() override {
+        ++runs;
+        if (reads) read = KXRuntime::readChar();
+        if (writes) KXRuntime::writeText("compiled text");
+    }
+    bool reads = false;
+    bool writes = false;
+    int runs = 0;
+    std::string read;
+};
+
+TEST(EntryPoint, ACompiledScriptRunsAsTheModeAsks) {
+    fs::path directory = fs::temp_directory_path() / "qf-entry-compiled";
+    fs::create_directories(directory);
+    const std::string out = (directory / "out.txt").string();
+    const std::string in = temporaryScript("qf-entry-compiled-input.txt", "xyz");
+    std::string output;
+
+    CompiledScript generator;
+    generator.writes = true;
+    ASSERT_EQ(runCommandLine({"-nologo", "-generate", "t.qft", out}, &output, &generator), 0) << output;
+    std::ifstream generated(out);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(generated), {}), "compiled text");
+
+    CompiledScript parser;
+    parser.reads = true;
+    ASSERT_EQ(runCommandLine({"-nologo", "-parseBNF", "g.qfp", in}, &output, &parser), 0) << output;
+    EXPECT_EQ(parser.read, "x");
+
+    CompiledScript plain;
+    ASSERT_EQ(runCommandLine({"-nologo"}, &output, &plain), 0) << output;
+    CompiledScript expander;
+    ASSERT_EQ(runCommandLine({"-nologo", "-autoexpand", out}, &output, &expander), 0) << output;
+    EXPECT_EQ(plain.runs + expander.runs, 1);
+    fs::remove_all(directory);
+    fs::remove(in);
+}
+
 } // namespace
 } // namespace Quarnefold

@@ -12,13 +12,14 @@
 
 namespace Quarnefold {
 
-inline int runCommandLine(std::vector<std::string> words, std::string* output = nullptr) {
+inline int runCommandLine(std::vector<std::string> words, std::string* output = nullptr,
+                          EXECUTE_FUNCTION* compiledScript = nullptr) {
     words.insert(words.begin(), "quarnefold");
     std::vector<char*> argv;
     for (std::string& w : words)
         argv.push_back(w.data());
     KXQuietOutput quiet;
-    int code = KXRuntime::entryPoint(static_cast<int>(argv.size()), argv.data(), nullptr);
+    int code = KXRuntime::entryPoint(static_cast<int>(argv.size()), argv.data(), compiledScript);
     if (output) *output = quiet.getOutput();
     return code;
 }
