@@ -20,6 +20,7 @@
 #include "template/ProtectedAreaFunctions.h"
 #include "template/TemplateBuiltins.h"
 #include "template/TemplateFunctions.h"
+#include "tools/GrfDebugExecution.h"
 #include "tools/GrfQuantifyExecution.h"
 
 namespace Quarnefold {
@@ -140,6 +141,9 @@ Language& language() {
         l.runDelay = runDelay;
         DtaScript::profilerFactory = [](GrfBlock* parent, ExprPtr reportFile) -> std::unique_ptr<GrfBlock> {
             return std::make_unique<GrfQuantifyExecution>(parent, std::move(reportFile));
+        };
+        DtaScript::debuggerFactory = [](GrfBlock* parent) -> std::unique_ptr<GrfBlock> {
+            return std::make_unique<GrfDebugExecution>(parent);
         };
         return l;
     }();
