@@ -3,8 +3,8 @@
 # installed tree's bin/ first on the PATH and QUARNEFOLD_HOME naming the tree,
 # must print exactly the example's expected-output.txt.
 set -e
-example=$1
-tree=$2
+example=$(cd "$1" && pwd)
+tree=$(cd "$2" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -R "$example"/. "$work"
