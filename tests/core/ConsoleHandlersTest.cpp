@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-
 #include <fstream>
 #include <sstream>
+
 #include <unistd.h>
 
 #include "UtlException.h"
