@@ -2,6 +2,7 @@
 // reaches upwards is filled here.
 #include "commands/Language.h"
 #include "UtlException.h"
+#include "bnf/BNFBuiltins.h"
 #include "commands/ExprScriptVariable.h"
 #include "core/context/ConsoleHandlers.h"
 #include "core/context/KXExecutionContext.h"
@@ -94,10 +95,11 @@ Language& language() {
     static Language table = [] {
         Language l;
         // Every built-in of every topic, each name in exactly one table.
-        l.functionTables = {numberFunctions(),    stringFunctions(),     encodingFunctions(),
-                            fileFunctions(),      systemFunctions(),     networkFunctions(),
-                            treeFunctions(),      settingsFunctions(),   consoleFunctions(),
-                            inputFunctionTable(), outputFunctionTable(), protectedAreaFunctionTable()};
+        l.functionTables = {numberFunctions(),     stringFunctions(),     encodingFunctions(),
+                            fileFunctions(),       systemFunctions(),     networkFunctions(),
+                            treeFunctions(),       settingsFunctions(),   consoleFunctions(),
+                            inputFunctionTable(),  outputFunctionTable(), protectedAreaFunctionTable(),
+                            grammarFunctionTable()};
         l.procedureTables = {numberProcedures(),
                              stringProcedures(),
                              fileProcedures(),
@@ -109,10 +111,12 @@ Language& language() {
                              inputProcedureTable(),
                              outputProcedureTable(),
                              protectedAreaProcedureTable(),
-                             templateProcedureTable()};
+                             templateProcedureTable(),
+                             grammarProcedureTable()};
         l.writeText = writeToOutput;
         l.outputLocation = outputLocation;
         installTemplateGeneration();
+        installBNFEngine();
         l.parseVariableExpression = parseVariableText;
         l.setGlobalVariable = setGlobalVariable;
         l.usePackage = [](const std::string& name, GrfBlock& scope) {

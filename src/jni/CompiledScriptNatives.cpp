@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "host/KXCompiledCommonScript.h"
+#include "host/KXCompiledTemplateScript.h"
 #include "jni/ExportedNodes.h"
 #include "jni/JniBoundary.h"
 #include "org_quarnefold_jni_CompiledBNFScript.h"
@@ -17,6 +18,10 @@ namespace {
 
 KXCompiledCommonScript& commonScript(JNIEnv* env, jobject self) {
     return *static_cast<KXCompiledCommonScript*>(readOwnHandle(env, self, Wrapper::CompiledCommonScript));
+}
+
+KXCompiledTemplateScript& templateScript(JNIEnv* env, jobject self) {
+    return *static_cast<KXCompiledTemplateScript*>(readOwnHandle(env, self, Wrapper::CompiledTemplateScript));
 }
 
 constexpr Policy scriptPolicy = Policy::UnlessEmpty;
@@ -60,42 +65,66 @@ JNIEXPORT void JNICALL Java_org_quarnefold_jni_CompiledCommonScript_execute(JNIE
         env, [&] { commonScript(env, self).execute(readNode(env, tree)); }, scriptPolicy);
 }
 
-// --- template, BNF and translation scripts: their engines are not in this build ----------
+// --- template scripts -----------------------------------------------------------------
 
 JNIEXPORT jbyteArray JNICALL Java_org_quarnefold_jni_CompiledTemplateScript_init(JNIEnv* env, jclass) {
-    return guarded<jbyteArray>(env, [] {
-        notBuilt("template scripts");
-        return jbyteArray{};
+    return guarded<jbyteArray>(env, [&] {
+        auto holder = std::make_unique<KXCompiledTemplateScript>();
+        jbyteArray handle = newHandle(env, holder.get());
+        holder.release();
+        return handle;
     });
 }
+
 JNIEXPORT void JNICALL Java_org_quarnefold_jni_CompiledTemplateScript_destroy(JNIEnv* env, jobject self) {
     guarded<void>(env, [&] {
-        if (readHandle(env, self, Wrapper::CompiledTemplateScript)) notBuilt("template scripts");
+        delete static_cast<KXCompiledTemplateScript*>(readHandle(env, self, Wrapper::CompiledTemplateScript));
     });
 }
-JNIEXPORT void JNICALL Java_org_quarnefold_jni_CompiledTemplateScript_buildFromFile(JNIEnv* env, jobject,
-                                                                                    jstring) {
-    guarded<void>(env, [] { notBuilt("template scripts"); });
+
+JNIEXPORT void JNICALL Java_org_quarnefold_jni_CompiledTemplateScript_buildFromFile(JNIEnv* env, jobject self,
+                                                                                    jstring file) {
+    guarded<void>(
+        env, [&] { templateScript(env, self).buildFromFile(toBytes(env, file)); }, scriptPolicy);
 }
-JNIEXPORT void JNICALL Java_org_quarnefold_jni_CompiledTemplateScript_buildFromString(JNIEnv* env, jobject,
-                                                                                      jstring) {
-    guarded<void>(env, [] { notBuilt("template scripts"); });
+
+JNIEXPORT void JNICALL Java_org_quarnefold_jni_CompiledTemplateScript_buildFromString(JNIEnv* env,
+                                                                                      jobject self,
+                                                                                      jstring text) {
+    guarded<void>(
+        env, [&] { templateScript(env, self).buildFromString(toBytes(env, text)); }, scriptPolicy);
 }
-JNIEXPORT void JNICALL Java_org_quarnefold_jni_CompiledTemplateScript_generate(JNIEnv* env, jobject, jobject,
-                                                                               jstring) {
-    guarded<void>(env, [] { notBuilt("template scripts"); });
+
+JNIEXPORT void JNICALL Java_org_quarnefold_jni_CompiledTemplateScript_generate(JNIEnv* env, jobject self,
+                                                                               jobject tree,
+                                                                               jstring outputFile) {
+    guarded<void>(
+        env, [&] { templateScript(env, self).generate(readNode(env, tree), toBytes(env, outputFile)); },
+        scriptPolicy);
 }
-JNIEXPORT jstring JNICALL Java_org_quarnefold_jni_CompiledTemplateScript_generateString(JNIEnv* env, jobject,
-                                                                                        jobject, jstring) {
-    return guarded<jstring>(env, [] {
-        notBuilt("template scripts");
-        return jstring{};
-    });
+
+JNIEXPORT jstring JNICALL Java_org_quarnefold_jni_CompiledTemplateScript_generateString(JNIEnv* env,
+                                                                                        jobject self,
+                                                                                        jobject tree,
+                                                                                        jstring former) {
+    return guarded<jstring>(
+        env,
+        [&] {
+            std::string text = toBytes(env, former);
+            templateScript(env, self).generateString(readNode(env, tree), text);
+            return toJavaString(env, text);
+        },
+        scriptPolicy);
 }
-JNIEXPORT void JNICALL Java_org_quarnefold_jni_CompiledTemplateScript_expand(JNIEnv* env, jobject, jobject,
-                                                                             jstring) {
-    guarded<void>(env, [] { notBuilt("template scripts"); });
+
+JNIEXPORT void JNICALL Java_org_quarnefold_jni_CompiledTemplateScript_expand(JNIEnv* env, jobject self,
+                                                                             jobject tree, jstring file) {
+    guarded<void>(
+        env, [&] { templateScript(env, self).expand(readNode(env, tree), toBytes(env, file)); },
+        scriptPolicy);
 }
+
+// --- BNF and translation scripts: their engine is not in this build ----------------------
 
 JNIEXPORT jbyteArray JNICALL Java_org_quarnefold_jni_CompiledBNFScript_init(JNIEnv* env, jclass) {
     return guarded<jbyteArray>(env, [] {

@@ -194,7 +194,19 @@ int DtaOutputFile::generate(const char* outputFile, const Body& body) {
 int DtaOutputFile::generateString(std::string& output, const Body& body) {
     UtlTextStream* previous = nullptr;
     openGenerate(true, nullptr, previous);
-    generations_.back()->formerContent->writeString(output);
+    DtaGeneration& generation = *generations_.back();
+    if (!output.empty()) {
+        // A caller that hands in the former text (the Java holder does) keeps
+        // its protected areas, as a regenerated file would.
+        generation.formerContent->writeString(output);
+        generation.areasReadWith = DtaMarkerSettings::current();
+        try {
+            generation.areas.recoverProtectedAreas(*generation.formerContent);
+        } catch (const UtlException& error) {
+            onCatchedException(true, previous, &error);
+        }
+        generation.formerContent->setInputLocation(0);
+    }
     int code = 0;
     try {
         code = body();
