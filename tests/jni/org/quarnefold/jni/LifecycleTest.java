@@ -22,7 +22,17 @@ class LifecycleTest {
         throw new IllegalStateException("no VmRSS");
     }
 
+    private static final String FORMER = "//##protect##\"a\"\nkept\n//##protect##\"a\"\n";
+
     private static void oneRound() {
+        try (CompiledTemplateScript template = new CompiledTemplateScript(); ParseTree tree = new ParseTree()) {
+            tree.insertNode("name").setValue("v");
+            template.buildFromString("text @this.name@ @setProtectedArea(\"a\");@");
+            assertTrue(template.generateString(tree, FORMER).contains("kept"));
+            assertThrows(org.quarnefold.Exception.class, () -> template.buildFromString("@if {@"));
+            template.buildFromString("@error(\"run-time failure\");@");
+            assertThrows(org.quarnefold.Exception.class, () -> template.generateString(tree, FORMER));
+        }
         try (CompiledCommonScript script = new CompiledCommonScript(); ParseTree tree = new ParseTree()) {
             script.buildFromString(WORKS);
             script.execute(tree);
@@ -35,7 +45,7 @@ class LifecycleTest {
 
     @Test
     void tenThousandRoundsKeepTheProcessItsSize() throws IOException {
-        for (int round = 0; round < 1000; ++round)
+        for (int round = 0; round < 3000; ++round)
             oneRound();
         System.gc();
         long before = residentKilobytes();
@@ -43,7 +53,9 @@ class LifecycleTest {
             oneRound();
         System.gc();
         long growth = residentKilobytes() - before;
+        // The virtual machine's own heap moves by some megabytes either way, so this
+        // catches a run that leaves its script behind; the C++ test measures finer.
         // Sanitizers hold freed memory back on purpose.
-        if (!Boolean.getBoolean("quarnefold.sanitized")) assertTrue(growth < 16 * 1024, growth + " kilobytes more");
+        if (!Boolean.getBoolean("quarnefold.sanitized")) assertTrue(growth < 32 * 1024, growth + " kilobytes more");
     }
 }
