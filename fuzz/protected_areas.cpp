@@ -94,9 +94,11 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     if ((mode & 1) != 0) {
         // Areas of different markups may share a name: look for the texts,
         // unless an area whose condition fails keeps its lines commented out.
-        bool commentedOut = after.find("##ifdef") != std::string::npos || after.find("##ifndef") != std::string::npos;
+        bool commentedOut =
+            after.find("##ifdef") != std::string::npos || after.find("##ifndef") != std::string::npos;
         for (const auto& [name, text] : read)
-            if (!rewritten(text) && !commentedOut && after.find(text) == std::string::npos) lost(name, text, after);
+            if (!rewritten(text) && !commentedOut && after.find(text) == std::string::npos)
+                lost(name, text, after);
         return 0;
     }
     DtaProtectedAreasBag again;

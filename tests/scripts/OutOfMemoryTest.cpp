@@ -19,8 +19,8 @@ struct Outcome {
 };
 
 Outcome runLimited(const std::string& folder, const std::string& kilobytes) {
-    std::string command = "cd '" + folder + "' && ulimit -v " + kilobytes + " && exec '" QF_LAUNCHER
-                          "' main.qfs -nologo < /dev/null 2>&1";
+    std::string command = "cd '" + folder + "' && ulimit -v " + kilobytes +
+                          " && exec '" QF_LAUNCHER "' main.qfs -nologo < /dev/null 2>&1";
     Outcome run;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return run;

@@ -53,8 +53,8 @@ protected:
         for (SystemCall call : {SystemCall::open, SystemCall::read, SystemCall::write, SystemCall::close}) {
             for (int error : {ENOSPC, EACCES}) {
                 for (int skip = 0;; ++skip) {
-                    SCOPED_TRACE(::testing::Message() << "call " << static_cast<int>(call) << ", error " << error
-                                                    << ", skip " << skip);
+                    SCOPED_TRACE(::testing::Message() << "call " << static_cast<int>(call) << ", error "
+                                                      << error << ", skip " << skip);
                     folder.write(name, former);
                     fs::remove_all(folder.path("copies"));
                     fs::create_directories(folder.path("copies"));

@@ -57,14 +57,14 @@ int oneRound(DtaScriptVariable& tree) {
         DtaScript script(nullptr, nullptr);
         failures += parseAndRun<DtaScript>(script, text, [&](DtaScript& s) { return s.execute(tree); }) < 0;
     }
-    const char* const templates[] = {"text @this.list[\"x\"]@ @setProtectedArea(\"area\");@ end",
-                                     "@if {@", "@error(\"run-time failure\");@"};
+    const char* const templates[] = {"text @this.list[\"x\"]@ @setProtectedArea(\"area\");@ end", "@if {@",
+                                     "@error(\"run-time failure\");@"};
     for (const char* text : templates) {
         DtaPatternScript script(false);
         failures += parseAndRun<DtaPatternScript>(script, text, [&](DtaPatternScript& s) {
-            std::string output = "//##protect##\"area\"\nkept\n//##protect##\"area\"\n";
-            return s.generateString(output, tree);
-        }) < 0;
+                        std::string output = "//##protect##\"area\"\nkept\n//##protect##\"area\"\n";
+                        return s.generateString(output, tree);
+                    }) < 0;
     }
     const char* const freeParsing[] = {"while readChar() {} insert this.read = getInputLocation();",
                                        "readChar(;", "readChar(); error(\"run-time failure\");"};
