@@ -239,6 +239,10 @@ namespace Quarnefold {
 namespace {
 
 TEST(Parser, DebugAndQuantifyWrapTheirBodiesInTheToolsContexts) {
+    // The tools floor may have installed its own: they come back at the end.
+    auto installedDebugger = DtaScript::debuggerFactory;
+    auto installedProfiler = DtaScript::profilerFactory;
+    DtaScript::debuggerFactory = nullptr;
     EXPECT_EQ(parseError("debug {}"),
               "line 1, statement 'debug' needs the debugger, which is not available in this build");
     static bool reportGiven = false;
@@ -265,8 +269,8 @@ TEST(Parser, DebugAndQuantifyWrapTheirBodiesInTheToolsContexts) {
         auto& debugger = dynamic_cast<GrfBlock&>(*profiler.getCommand(0));
         EXPECT_EQ(debugger.getCommandCount(), 1);
     }
-    DtaScript::debuggerFactory = nullptr;
-    DtaScript::profilerFactory = nullptr;
+    DtaScript::debuggerFactory = installedDebugger;
+    DtaScript::profilerFactory = installedProfiler;
 }
 
 } // namespace
