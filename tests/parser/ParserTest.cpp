@@ -8,6 +8,7 @@
 #include "commands/ControlStatements.h"
 #include "commands/ExprScriptFunction.h"
 #include "commands/GrfFunction.h"
+#include "commands/Language.h"
 #include "commands/Operators.h"
 #include "commands/VariableStatements.h"
 #include "core/context/ConsoleHandlers.h"
@@ -239,7 +240,8 @@ namespace Quarnefold {
 namespace {
 
 TEST(Parser, DebugAndQuantifyWrapTheirBodiesInTheToolsContexts) {
-    // The tools floor may have installed its own: they come back at the end.
+    // The table installs the tools floor's own once: they come back at the end.
+    language();
     auto installedDebugger = DtaScript::debuggerFactory;
     auto installedProfiler = DtaScript::profilerFactory;
     DtaScript::debuggerFactory = nullptr;
