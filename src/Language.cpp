@@ -19,6 +19,7 @@
 #include "template/DtaPatternScript.h"
 #include "template/ProtectedAreaFunctions.h"
 #include "template/TemplateBuiltins.h"
+#include "template/TemplateFunctions.h"
 #include "tools/GrfDebugExecution.h"
 #include "tools/GrfQuantifyExecution.h"
 
@@ -118,6 +119,7 @@ Language& language() {
         l.outputLocation = outputLocation;
         installTemplateGeneration();
         installBNFEngine();
+        l.instantiateTemplate = instantiateTemplateFunction;
         l.parseVariableExpression = parseVariableText;
         l.setGlobalVariable = setGlobalVariable;
         l.usePackage = [](const std::string& name, GrfBlock& scope) {
@@ -130,6 +132,7 @@ Language& language() {
         l.moduleVariable = [](DynPackage& module, const std::string& name) {
             return module.getVariable(name);
         };
+        l.moduleName = [](const DynPackage& module) { return module.getName(); };
         l.scriptDestroyed = [](DtaScript& script) { DynPackage::dropScopesOf(script); };
         l.runQuiet = runQuiet;
         l.runWithInputFile = runWithInputFile;

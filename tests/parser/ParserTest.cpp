@@ -240,7 +240,7 @@ namespace Quarnefold {
 namespace {
 
 TEST(Parser, DebugAndQuantifyWrapTheirBodiesInTheToolsContexts) {
-    // The table installs the tools floor's own once: they come back at the end.
+    // Whatever the language table installed, a missing debugger is refused by name.
     language();
     auto installedDebugger = DtaScript::debuggerFactory;
     auto installedProfiler = DtaScript::profilerFactory;
