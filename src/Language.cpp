@@ -19,6 +19,8 @@
 #include "template/DtaPatternScript.h"
 #include "template/ProtectedAreaFunctions.h"
 #include "template/TemplateBuiltins.h"
+#include "template/TemplateFunctions.h"
+#include "tools/GrfDebugExecution.h"
 #include "tools/GrfQuantifyExecution.h"
 
 namespace Quarnefold {
@@ -117,6 +119,7 @@ Language& language() {
         l.outputLocation = outputLocation;
         installTemplateGeneration();
         installBNFEngine();
+        l.instantiateTemplate = instantiateTemplateFunction;
         l.parseVariableExpression = parseVariableText;
         l.setGlobalVariable = setGlobalVariable;
         l.usePackage = [](const std::string& name, GrfBlock& scope) {
@@ -129,6 +132,7 @@ Language& language() {
         l.moduleVariable = [](DynPackage& module, const std::string& name) {
             return module.getVariable(name);
         };
+        l.moduleName = [](const DynPackage& module) { return module.getName(); };
         l.scriptDestroyed = [](DtaScript& script) { DynPackage::dropScopesOf(script); };
         l.runQuiet = runQuiet;
         l.runWithInputFile = runWithInputFile;
@@ -137,6 +141,9 @@ Language& language() {
         l.runDelay = runDelay;
         DtaScript::profilerFactory = [](GrfBlock* parent, ExprPtr reportFile) -> std::unique_ptr<GrfBlock> {
             return std::make_unique<GrfQuantifyExecution>(parent, std::move(reportFile));
+        };
+        DtaScript::debuggerFactory = [](GrfBlock* parent) -> std::unique_ptr<GrfBlock> {
+            return std::make_unique<GrfDebugExecution>(parent);
         };
         return l;
     }();

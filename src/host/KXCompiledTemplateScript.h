@@ -31,8 +31,6 @@ public:
     void expand(DtaScriptVariable* thisTree, const std::string& file);
 
 private:
-    std::shared_ptr<DtaPatternScript> scriptFor(DtaScriptVariable* thisTree) const;
-
     std::shared_ptr<DtaPatternScript> script_;
 };
 

@@ -64,6 +64,10 @@ std::shared_ptr<DtaPatternScript> templateOf(const ExprScriptExpression& argumen
     CachedTemplate& cached = templateCache()[name];
     if (cached.script && !virtualFile && cached.size == size && cached.modificationTime == time)
         return cached.script;
+    // A compiled template registered under the name takes over; the cache
+    // stays as it is.
+    if (EXECUTE_FUNCTION* compiled = DtaScript::getRegisteredScript(name.c_str()))
+        return std::make_shared<DtaPatternScript>(compiled, false);
     auto script = std::make_shared<DtaPatternScript>(false);
     script->parseFile(name.c_str());
     cached.script = script;
@@ -152,15 +156,8 @@ const Builtin templateProcedures[] = {
 
 int autoexpandFile(const std::string& file, DtaScriptVariable& thisNode) {
     // The template contributes nothing: each markup runs the script it carries.
-    auto empty = std::make_shared<DtaPatternScript>(false);
-    return empty->getOutputFile().expand(file.c_str(), [&](const std::string& scriptText, int) {
-        if (scriptText.empty()) return 0;
-        auto markupScript = std::make_shared<DtaPatternScript>(false);
-        UtlTextStream stream{std::string_view(scriptText)};
-        stream.setFileName(file);
-        markupScript->parseStream(stream);
-        return markupScript->execute(thisNode);
-    });
+    DtaPatternScript empty(false);
+    return empty.expand(file.c_str(), thisNode);
 }
 
 std::span<const Builtin> templateProcedureTable() {

@@ -114,5 +114,46 @@ TEST(ConsoleHandlers, RemoteDebugWireFormat) {
     EXPECT_EQ(KXExternalHandling::getCurrent(), nullptr);
 }
 
+TEST(ConsoleHandlers, RemoteDebugRefusesHugeLinesAndThenServesLocally) {
+    int port = 0;
+    int server = listenOnSomePort(port);
+    ASSERT_GE(server, 0);
+    {
+        KXQuietOutput local;
+        KXRemoteDebugInputOutput remote("127.0.0.1", port);
+        int peer = acceptClientSocket(server);
+        // An announced length above 1 MB is refused before anything is read.
+        ASSERT_TRUE(sendSocketBytes(peer,
+                                    "\x7f"
+                                    "\xff"
+                                    "\xff"
+                                    "\xff",
+                                    4));
+        EXPECT_THROW(remote.inputLine(false), UtlException);
+        // The connection is given up: traces reach the next handler and the
+        // input has ended.
+        traceLine("after");
+        EXPECT_EQ(local.getOutput(), "after" + UtlTextStream::endOfLine);
+        EXPECT_EQ(remote.inputLine(false), "");
+        EXPECT_TRUE(console::inputEnded());
+        closeSocketHandle(peer);
+    }
+    {
+        KXRemoteDebugInputOutput remote("127.0.0.1", port);
+        int peer = acceptClientSocket(server);
+        // A length that the bytes never follow fails when the peer leaves.
+        ASSERT_TRUE(sendSocketBytes(peer,
+                                    "\0\x0f"
+                                    "\xff"
+                                    "\xff"
+                                    "ab",
+                                    6));
+        closeSocketHandle(peer);
+        EXPECT_THROW(remote.inputLine(false), UtlException);
+    }
+    console::setInputEnded(false);
+    closeSocketHandle(server);
+}
+
 } // namespace
 } // namespace Quarnefold

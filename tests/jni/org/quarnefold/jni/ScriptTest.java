@@ -79,7 +79,11 @@ class ScriptTest {
             org.quarnefold.Exception e = assertThrows(org.quarnefold.Exception.class, () -> clause.run((BNFRuntimeEnvironment) null));
             assertEquals("JNIEXECUTE_CLAUSE::run() not handled yet", e.getMessage());
         }
-        assertThrows(org.quarnefold.Exception.class, () -> new BNFRuntimeEnvironment(null, 1, false));
+        try (EXECUTE_CLAUSE ignore = new EXECUTE_CLAUSE();
+                BNFRuntimeEnvironment environment = new BNFRuntimeEnvironment(ignore, 1, false)) {
+            org.quarnefold.Exception e = assertThrows(org.quarnefold.Exception.class, () -> ignore.run(environment));
+            assertEquals("JNIEXECUTE_CLAUSE::run() not handled yet", e.getMessage());
+        }
     }
 
     @Test
