@@ -57,7 +57,7 @@ std::string contentOf(const fs::path& file) {
 
 // The options whose work shows in files rather than on the console.
 TEST(EntryPoint, FileOptionsDoTheirWork) {
-    fs::path directory = fs::temp_directory_path() / "qf-entry-options";
+    fs::path directory = fs::temp_directory_path() / ("qf-entry-options-" + std::to_string(::getpid()));
     fs::remove_all(directory);
     fs::create_directories(directory);
     auto at = [&](const char* name) { return (directory / name).string(); };
@@ -104,7 +104,7 @@ public:
 };
 
 TEST(EntryPoint, ACompiledScriptRunsAsTheModeAsks) {
-    fs::path directory = fs::temp_directory_path() / "qf-entry-compiled";
+    fs::path directory = fs::temp_directory_path() / ("qf-entry-compiled-" + std::to_string(::getpid()));
     fs::create_directories(directory);
     const std::string out = (directory / "out.txt").string();
     const std::string in = temporaryScript("qf-entry-compiled-input.txt", "xyz");
