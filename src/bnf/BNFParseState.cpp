@@ -111,6 +111,18 @@ int ignoreModeFromWord(std::string_view text, std::size_t& length) {
     return IGNORE_UNDEFINED;
 }
 
+int BNFParseState::peekToken(DtaScriptVariable& visibility) {
+    UtlTextStream& in = input();
+    if (ignoreMode == IGNORE_NONE || ignoreMode == IGNORE_UNDEFINED) return in.peekChar();
+    if (implicitCopy || ignoreMode == IGNORE_CLAUSE) return -2;
+    int at = in.getInputLocation();
+    skipEmptyChars(visibility);
+    int c = in.peekChar();
+    // The skip is remembered: the token that follows finds it at once.
+    in.setInputLocation(at);
+    return c;
+}
+
 int BNFParseState::skipEmptyChars(DtaScriptVariable& visibility) {
     int result = outputMark();
     if (ignoreMode == IGNORE_UNDEFINED || ignoreMode == IGNORE_NONE) return result;
