@@ -334,6 +334,7 @@ bool BNFClause::propagateParameters(const ExprScriptExpression& condition, const
 }
 
 int BNFClause::runBody(DtaScriptVariable& frame, int superDepth) {
+    if (newer_ == nullptr && superDepth == 0) return execute(frame);
     std::vector<BNFClause*> chain;
     for (BNFClause* definition = this; definition != nullptr; definition = definition->newer_.get()) {
         chain.push_back(definition);
