@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "KXRuntime.h"
 #include "UtlException.h"
 #include "bnf/Composites.h"
 #include "bnf/Literals.h"
@@ -10,12 +11,14 @@
 #include "bnf/TokenReaders.h"
 #include "commands/GrfFunction.h"
 #include "commands/VariableLookup.h"
+#include "core/context/ConsoleHandlers.h"
 #include "core/context/Tracing.h"
 #include "core/context/UtlScriptCallStack.h"
 #include "core/node/DtaNodeContext.h"
 #include "core/node/DtaScriptVariable.h"
 #include "core/text/Ascii.h"
 #include "core/text/Escapes.h"
+#include "platform/Terminal.h"
 
 namespace Quarnefold {
 
@@ -46,6 +49,7 @@ public:
         traceLine(run.traceIndentation + "IN '" + name + "' [" +
                   std::to_string(BNFParseState::input().getInputLocation()) + "]");
         run.traceIndentation += ' ';
+        suspendOnKey();
     }
     ~CallTrace() {
         if (run_.trace && !run_.traceIndentation.empty()) run_.traceIndentation.erase(0, 1);
@@ -66,6 +70,18 @@ public:
     }
 
 private:
+    /// A key pressed during a trace suspends the parse until a line is
+    /// entered. Piped input is the script's, and a console handler may block
+    /// in its peek: the keyboard is polled only on a terminal of our own.
+    static void suspendOnKey() {
+        if (KXExternalHandling::getCurrent() != nullptr || !platform::standardInputIsTerminal()) return;
+        if (platform::pollKey() < 0) return;
+        UtlTextStream& input = BNFParseState::input();
+        traceLine(input.getFileName() + "(" + std::to_string(input.getLineNumber()) +
+                  "): trace mode suspended");
+        KXRuntime::inputLine(true, "> ");
+    }
+
     BNFParseState& run_;
     const std::string& name_;
 };
