@@ -4,6 +4,7 @@
 
 #include "KXRuntime.h"
 #include "UtlException.h"
+#include "bnf/ASTBuilder.h"
 #include "bnf/Composites.h"
 #include "bnf/Literals.h"
 #include "bnf/MatchingAreas.h"
@@ -372,6 +373,10 @@ int BNFClause::executeClause(DtaScriptVariable& frame, int superDepth) {
 }
 
 BNFClauseCall::~BNFClauseCall() = default;
+
+void BNFClauseCall::addASTCommand(std::unique_ptr<ASTCommand> command) {
+    astCommands_.push_back(std::move(command));
+}
 
 BNFClause* BNFClauseCall::resolveClause(DtaScriptVariable& visibility, std::string& key) const {
     if (key_ == nullptr) return clause_;

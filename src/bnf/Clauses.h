@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "bnf/ASTBuilder.h"
 #include "bnf/BNFDirective.h"
 #include "bnf/CharSets.h"
 #include "commands/ExprScriptExpression.h"
@@ -122,6 +123,9 @@ public:
         binding_.set(std::move(variable), concatenate, ruleName, ruleReturnType);
     }
     void setConstants(std::vector<std::string> constants) { constants_.set(std::move(constants)); }
+    /// An AST directive written before the call; kept, never run.
+    void addASTCommand(std::unique_ptr<ASTCommand> command);
+    const std::vector<std::unique_ptr<ASTCommand>>& getASTCommands() const { return astCommands_; }
 
     /// The rule to run; throws when a template key selects nothing.
     BNFClause* resolveClause(DtaScriptVariable& visibility, std::string& key) const;
@@ -149,6 +153,7 @@ private:
     BNFConstants constants_;
     bool noCase_;
     int superDepth_ = 0;
+    std::vector<std::unique_ptr<ASTCommand>> astCommands_;
 };
 
 /// The call of the entry rule that the grammar's block runs; it differs from
