@@ -3,6 +3,7 @@
 #include "commands/Language.h"
 #include "UtlException.h"
 #include "bnf/BNFBuiltins.h"
+#include "bnf/GenerationTagsBuiltins.h"
 #include "commands/ExprScriptVariable.h"
 #include "core/context/ConsoleHandlers.h"
 #include "core/context/KXExecutionContext.h"
@@ -14,11 +15,14 @@
 #include "parser/DtaScript.h"
 #include "runtime/BuiltinTables.h"
 #include "runtime/InputOutputBuiltins.h"
+#include "runtime/ScriptRunTables.h"
 #include "runtime/TopicTables.h"
 #include "runtime/TreeTables.h"
 #include "template/DtaPatternScript.h"
 #include "template/ProtectedAreaFunctions.h"
 #include "template/TemplateBuiltins.h"
+#include "template/TemplateFunctions.h"
+#include "tools/GrfDebugExecution.h"
 #include "tools/GrfQuantifyExecution.h"
 
 namespace Quarnefold {
@@ -95,11 +99,11 @@ Language& language() {
     static Language table = [] {
         Language l;
         // Every built-in of every topic, each name in exactly one table.
-        l.functionTables = {numberFunctions(),     stringFunctions(),     encodingFunctions(),
-                            fileFunctions(),       systemFunctions(),     networkFunctions(),
-                            treeFunctions(),       settingsFunctions(),   consoleFunctions(),
-                            inputFunctionTable(),  outputFunctionTable(), protectedAreaFunctionTable(),
-                            grammarFunctionTable()};
+        l.functionTables = {numberFunctions(),      stringFunctions(),     encodingFunctions(),
+                            fileFunctions(),        systemFunctions(),     networkFunctions(),
+                            treeFunctions(),        settingsFunctions(),   consoleFunctions(),
+                            inputFunctionTable(),   outputFunctionTable(), protectedAreaFunctionTable(),
+                            grammarFunctionTable(), scriptRunFunctions(),  generationTagsFunctionTable()};
         l.procedureTables = {numberProcedures(),
                              stringProcedures(),
                              fileProcedures(),
@@ -112,11 +116,13 @@ Language& language() {
                              outputProcedureTable(),
                              protectedAreaProcedureTable(),
                              templateProcedureTable(),
-                             grammarProcedureTable()};
+                             grammarProcedureTable(),
+                             scriptRunProcedures()};
         l.writeText = writeToOutput;
         l.outputLocation = outputLocation;
         installTemplateGeneration();
         installBNFEngine();
+        l.instantiateTemplate = instantiateTemplateFunction;
         l.parseVariableExpression = parseVariableText;
         l.setGlobalVariable = setGlobalVariable;
         l.usePackage = [](const std::string& name, GrfBlock& scope) {
@@ -129,6 +135,7 @@ Language& language() {
         l.moduleVariable = [](DynPackage& module, const std::string& name) {
             return module.getVariable(name);
         };
+        l.moduleName = [](const DynPackage& module) { return module.getName(); };
         l.scriptDestroyed = [](DtaScript& script) { DynPackage::dropScopesOf(script); };
         l.runQuiet = runQuiet;
         l.runWithInputFile = runWithInputFile;
@@ -137,6 +144,9 @@ Language& language() {
         l.runDelay = runDelay;
         DtaScript::profilerFactory = [](GrfBlock* parent, ExprPtr reportFile) -> std::unique_ptr<GrfBlock> {
             return std::make_unique<GrfQuantifyExecution>(parent, std::move(reportFile));
+        };
+        DtaScript::debuggerFactory = [](GrfBlock* parent) -> std::unique_ptr<GrfBlock> {
+            return std::make_unique<GrfDebugExecution>(parent);
         };
         return l;
     }();

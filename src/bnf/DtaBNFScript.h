@@ -71,6 +71,16 @@ public:
                                         const std::string& word, bool& continueMode, bool& noCase,
                                         BNFStepper* stepper);
 
+    /// Whether instructions are read as rules (the top level) or as
+    /// statements; the debugger reads what is typed at its prompt as statements.
+    bool isParsingRules() const { return parsingRules_; }
+    void setParsingRules(bool rules) { parsingRules_ = rules; }
+    /// A generated function body holds statements, not rules.
+    void readGeneratedFunctionBody() override {
+        DtaPatternScript::readGeneratedFunctionBody();
+        parsingRules_ = false;
+    }
+
     // --- the model, for the tools and the translation to C++ ---------------------------
     BNFGrammarState& getGrammar() { return grammar_; }
     /// Every clause by name: plain, template instantiations, and those made
