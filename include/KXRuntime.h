@@ -750,6 +750,27 @@ public:
     /// The running scripts, newest first.
     static int traceEngine();
 
+    // --- grammars ---
+    /// The error of a grammar token that does not match at the current input
+    /// location; compiled grammars raise it. Never returns.
+    [[noreturn]] static void throwBNFExecutionError(const std::string& token, const char* message);
+    /// Parses a file, or a text, on `thisTree` with a compiled grammar or
+    /// with the grammar read from a file; a grammar whose entry rule does not
+    /// match is no error.
+    static void parseAsBNF(EXECUTE_FUNCTION* script, DtaScriptVariable& thisTree, const std::string& file);
+    static void parseAsBNF(const std::string& grammarFile, DtaScriptVariable& thisTree,
+                           const std::string& file);
+    static void parseStringAsBNF(const std::string& grammarFile, DtaScriptVariable& thisTree,
+                                 const std::string& text);
+    /// Translates a file into a generated file, or a text into the text
+    /// answered (empty when the entry rule does not match).
+    static void translate(EXECUTE_FUNCTION* script, DtaScriptVariable& thisTree, const std::string& inputFile,
+                          const std::string& outputFile);
+    static void translate(const std::string& translationFile, DtaScriptVariable& thisTree,
+                          const std::string& inputFile, const std::string& outputFile);
+    static std::string translateString(const std::string& translationFile, DtaScriptVariable& thisTree,
+                                       const std::string& text);
+
     // --- command line ---
     /// Runs a command line; no exception leaves it. Answers the exit code:
     /// 0, the code given to `exit`, or -1 for a failed run.
