@@ -117,8 +117,8 @@ DtaScriptVariable* DtaScriptVariable::beyondFrames(NameId name, const DtaScriptV
     return DtaNodeContext::globalVariable(name);
 }
 
-DtaScriptVariable* DtaScriptVariable::findInScope(NameId name, bool create, bool followReferences,
-                                                  DtaLookupHint& hint) {
+DtaScriptVariable* DtaScriptVariable::findInScopeSlowly(NameId name, bool create, bool followReferences,
+                                                        DtaLookupHint& hint) {
     if (name <= NameTable::empty || !isFrame()) return findNode(name, true, create, followReferences);
     // The frames that this one sees, nearest first: each block-like frame
     // sees its parent while that is a frame, up to a function or clause frame.

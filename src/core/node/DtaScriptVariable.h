@@ -209,7 +209,14 @@ public:
     /// and position of the hint, and updating the hint when the name is found
     /// in a frame. The frames on the way must still miss the name, so a local
     /// made since then, or another run's frames, are seen as they are.
-    DtaScriptVariable* findInScope(NameId name, bool create, bool followReferences, DtaLookupHint& hint);
+    DtaScriptVariable* findInScope(NameId name, bool create, bool followReferences, DtaLookupHint& hint) {
+        // Inline for the common case: the name is one of this frame's own.
+        if (hint.hops == 0 && hint.index < attributes_.size() && isFrame()) {
+            const DtaAttributeEntry& entry = attributes_[hint.index];
+            if (entry.name == name) return followReferences ? entry.node->getFinalNode() : entry.node;
+        }
+        return findInScopeSlowly(name, create, followReferences, hint);
+    }
     /// On the final node, no creation.
     DtaScriptVariable* getNode(std::string_view name);
     DtaScriptVariable* getNode(NameId name);
@@ -410,6 +417,7 @@ private:
     /// `findNode` for the ids that may designate special nodes (none to empty).
     DtaScriptVariable* findReservedName(NameId name, bool special, bool create, bool followReferences);
     DtaScriptVariable* scopeLookup(NameId name, bool create, bool followReferences);
+    DtaScriptVariable* findInScopeSlowly(NameId name, bool create, bool followReferences, DtaLookupHint& hint);
     /// The lookup once the frames missed: "this", then the globals. stoppedAt is
     /// the call frame where the walk of the frames stopped, if any.
     static DtaScriptVariable* beyondFrames(NameId name, const DtaScriptVariable* stoppedAt,
