@@ -27,6 +27,7 @@ class TextArgument {
 public:
     TextArgument(JNIEnv* env, jstring text) : bytes_(toBytes(env, text)) {}
     operator const std::string&() const { return bytes_; }
+    operator std::string_view() const { return bytes_; }
 
 private:
     std::string bytes_;
