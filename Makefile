@@ -6,7 +6,7 @@
 JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 4); [ $$n -gt 8 ] && n=8; echo $$n)
 DIST := $(CURDIR)/dist
 
-.PHONY: all build deps test sanitize lint format bench demo clean
+.PHONY: all build deps test sanitize fuzz lint format bench demo clean
 
 all: build
 
@@ -25,6 +25,14 @@ sanitize: deps
 	cmake --preset sanitize >/dev/null
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
+
+# Builds the fuzz targets with clang and runs each for FUZZ_SECONDS (default
+# 600), FUZZ_JOBS at a time (default 2); FUZZ_TARGETS picks some. Not part of CI.
+fuzz:
+	@tools/install-deps.sh fuzz
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz --target fuzz -j $(JOBS)
+	fuzz/run build/fuzz/fuzz $(FUZZ_TARGETS)
 
 lint: deps
 	@tools/lint.sh

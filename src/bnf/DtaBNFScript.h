@@ -74,6 +74,11 @@ public:
     /// statements; the debugger reads what is typed at its prompt as statements.
     bool isParsingRules() const { return parsingRules_; }
     void setParsingRules(bool rules) { parsingRules_ = rules; }
+    /// A generated function body holds statements, not rules.
+    void readGeneratedFunctionBody() override {
+        DtaPatternScript::readGeneratedFunctionBody();
+        parsingRules_ = false;
+    }
 
     // --- the model, for the tools and the translation to C++ ---------------------------
     BNFGrammarState& getGrammar() { return grammar_; }

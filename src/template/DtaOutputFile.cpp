@@ -7,6 +7,7 @@
 #include "UtlException.h"
 #include "commands/ExprScriptVariable.h"
 #include "commands/GrfCommand.h"
+#include "commands/GrfFunction.h"
 #include "core/files/CanonicalPath.h"
 #include "core/project/DtaGlobalProject.h"
 #include "core/stream/UtlTextStream.h"
@@ -85,6 +86,8 @@ void DtaOutputFile::checkDepth() {
         throw UtlException(
             "stack overflow! You may increase the stack reserved for function calls with option "
             "'-stack'.");
+    // Under a huge "-stack" the native stack ends first.
+    checkNativeStack();
 }
 
 UtlTextStream* DtaOutputFile::openGenerate(bool makeCurrent, const char* outputFile,
