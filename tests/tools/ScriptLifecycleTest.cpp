@@ -19,6 +19,12 @@
 namespace Quarnefold {
 namespace {
 
+#ifdef QF_SANITIZE
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+
 /// Drops every trace, so that nothing grows on the console's side.
 class Silence : public KXExternalHandling {
 public:
@@ -87,10 +93,10 @@ TEST(ScriptLifecycle, TenThousandRoundsOfEveryKindNeitherGrowNorLeak) {
     for (int round = 0; round < 10000; ++round)
         ASSERT_EQ(oneRound(tree), 6) << round;
     long growth = residentKilobytes() - before;
-#ifndef QF_SANITIZE
     // The sanitizers hold freed memory back on purpose; their leak check serves there.
-    EXPECT_LT(growth, 2048) << "kilobytes";
-#endif
+    if (!sanitized) {
+        EXPECT_LT(growth, 2048) << "kilobytes";
+    }
     UtlVirtualFiles::removeVirtualFile("input.txt");
 }
 
