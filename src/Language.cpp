@@ -3,6 +3,7 @@
 #include "commands/Language.h"
 #include "UtlException.h"
 #include "bnf/BNFBuiltins.h"
+#include "bnf/GenerationTagsBuiltins.h"
 #include "commands/ExprScriptVariable.h"
 #include "core/context/ConsoleHandlers.h"
 #include "core/context/KXExecutionContext.h"
@@ -14,6 +15,7 @@
 #include "parser/DtaScript.h"
 #include "runtime/BuiltinTables.h"
 #include "runtime/InputOutputBuiltins.h"
+#include "runtime/ScriptRunTables.h"
 #include "runtime/TopicTables.h"
 #include "runtime/TreeTables.h"
 #include "template/DtaPatternScript.h"
@@ -97,11 +99,11 @@ Language& language() {
     static Language table = [] {
         Language l;
         // Every built-in of every topic, each name in exactly one table.
-        l.functionTables = {numberFunctions(),     stringFunctions(),     encodingFunctions(),
-                            fileFunctions(),       systemFunctions(),     networkFunctions(),
-                            treeFunctions(),       settingsFunctions(),   consoleFunctions(),
-                            inputFunctionTable(),  outputFunctionTable(), protectedAreaFunctionTable(),
-                            grammarFunctionTable()};
+        l.functionTables = {numberFunctions(),      stringFunctions(),     encodingFunctions(),
+                            fileFunctions(),        systemFunctions(),     networkFunctions(),
+                            treeFunctions(),        settingsFunctions(),   consoleFunctions(),
+                            inputFunctionTable(),   outputFunctionTable(), protectedAreaFunctionTable(),
+                            grammarFunctionTable(), scriptRunFunctions(),  generationTagsFunctionTable()};
         l.procedureTables = {numberProcedures(),
                              stringProcedures(),
                              fileProcedures(),
@@ -114,7 +116,8 @@ Language& language() {
                              outputProcedureTable(),
                              protectedAreaProcedureTable(),
                              templateProcedureTable(),
-                             grammarProcedureTable()};
+                             grammarProcedureTable(),
+                             scriptRunProcedures()};
         l.writeText = writeToOutput;
         l.outputLocation = outputLocation;
         installTemplateGeneration();

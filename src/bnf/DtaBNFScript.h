@@ -19,6 +19,7 @@
 
 namespace Quarnefold {
 
+class ASTCommand;
 class BNFClause;
 class BNFClauseCall;
 class BNFMultiplicityBoundaries;
@@ -74,6 +75,11 @@ public:
     /// statements; the debugger reads what is typed at its prompt as statements.
     bool isParsingRules() const { return parsingRules_; }
     void setParsingRules(bool rules) { parsingRules_ = rules; }
+    /// A generated function body holds statements, not rules.
+    void readGeneratedFunctionBody() override {
+        DtaPatternScript::readGeneratedFunctionBody();
+        parsingRules_ = false;
+    }
 
     // --- the model, for the tools and the translation to C++ ---------------------------
     BNFGrammarState& getGrammar() { return grammar_; }
@@ -145,6 +151,8 @@ protected:
     void setCopyFunction(std::unique_ptr<ExprScriptExpression> function);
 
 private:
+    std::unique_ptr<ASTCommand> parseASTDirective(UtlTextStream& stream, GrfBlock& block,
+                                                  const std::string& word);
     void parseDirectiveElement(UtlTextStream& stream, BNFClause& rule, GrfBlock& block, bool& continueMode,
                                bool& noCase, bool single, BNFStepper* stepper);
     void parseHook(UtlTextStream& stream, GrfBlock& block, bool stepout);

@@ -18,7 +18,7 @@ class DtaScript;
 class ExprScriptFunction : public ExprScriptExpression {
 public:
     /// A call of a user function.
-    explicit ExprScriptFunction(GrfFunction* function) : function_(function) {}
+    explicit ExprScriptFunction(GrfFunction* function);
     /// A call of a predefined function.
     explicit ExprScriptFunction(const Builtin& builtin) : builtin_(&builtin) {}
     ~ExprScriptFunction() override;
@@ -79,6 +79,9 @@ private:
     std::vector<ExprPtr> parameters_;
     ExprPtr templateKey_;
     GrfFunction* function_ = nullptr;
+    /// A function of the plain class without key, whose call the typed
+    /// readings make themselves.
+    bool plainCall_ = false;
     const Builtin* builtin_ = nullptr;
 };
 
@@ -93,6 +96,9 @@ public:
     /// Hands the parsed script over to the command that runs it.
     std::shared_ptr<DtaScript> releaseScript() { return std::move(script_); }
     DtaScript* getScript() const { return script_.get(); }
+    /// A share of the script written inline, for a registration that may
+    /// outlive the call.
+    std::shared_ptr<DtaScript> shareScript() const { return script_; }
 
     void accept(GrfVisitor& visitor) const override;
     bool mayRunCode() const override { return fileName_ ? fileName_->mayRunCode() : false; }

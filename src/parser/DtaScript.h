@@ -214,6 +214,8 @@ public:
     DtaScript* getPreviousScript() const { return previous_; }
     /// The newest living script, null when none.
     static DtaScript* getCurrentScript();
+    /// The innermost script being executed, null when none runs.
+    static DtaScript* getExecutingScript() { return executingScript_; }
     /// Where the source position is recorded on new commands.
     void recordLocation(GrfCommand& command, const UtlTextStream& stream) const;
     /// Appends `command` with its source position and answers it.
@@ -328,6 +330,7 @@ protected:
     void writeAttachedChecksums(const std::string& fileName, const std::map<int, int>& positions);
 
 private:
+    static inline DtaScript* executingScript_ = nullptr;
     DtaScript* previous_ = nullptr;
     std::string savedVersion_;
     std::string savedMarkupKey_;

@@ -77,6 +77,10 @@ public:
         coverageTarget_ = std::move(target);
     }
 
+    /// Made to read the generated body of a template function: statements,
+    /// in script mode.
+    virtual void readGeneratedFunctionBody() { scriptMode_ = true; }
+
     bool isScriptMode() const { return scriptMode_; }
     void setScriptMode(bool scriptMode) { scriptMode_ = scriptMode; }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "KXRuntime.h"
 #include "UtlException.h"
 #include "commands/Builtin.h"
 #include "commands/ExprScriptFunction.h"
@@ -150,6 +151,7 @@ const Builtin templateProcedures[] = {
     procedureRow("generateString", runGenerateString,
                  {PARAMETER_PATTERN_SCRIPT, PARAMETER_NODE, PARAMETER_NODE}),
     procedureRow("autoexpand", runAutoexpand, {PARAMETER_VALUE, PARAMETER_NODE}),
+    procedure<&KXRuntime::copyGenerableFile>("copyGenerableFile"),
 };
 
 } // namespace

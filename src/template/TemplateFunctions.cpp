@@ -37,7 +37,7 @@ GrfFunction* instantiateTemplateFunction(GrfFunction& templateFunction, DtaScrip
     project.setCurrentScript(current);
     if (!script) return generic;
     auto* pattern = dynamic_cast<DtaPatternScript*>(script.get());
-    if (pattern != nullptr) pattern->setScriptMode(true);
+    if (pattern != nullptr) pattern->readGeneratedFunctionBody();
 
     GrfFunction* made = parent->addFunction(templateFunction.getName(), key, false);
     if (made == nullptr) return generic;

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "UtlException.h"
 #include "core/context/ConsoleHandlers.h"
 #include "core/context/Sockets.h"
@@ -45,7 +47,8 @@ TEST(ConsoleHandlers, HandlersLeaveTheChainInAnyOrder) {
 
 TEST(ConsoleHandlers, RedirectedOutputReachesItsFileOnlyThroughSave) {
     namespace fs = std::filesystem;
-    fs::path file = fs::temp_directory_path() / "qf-console-handlers" / "out.txt";
+    fs::path file =
+        fs::temp_directory_path() / ("qf-console-handlers-" + std::to_string(::getpid())) / "out.txt";
     fs::remove_all(file.parent_path());
     {
         KXFileStandardInputOutput files("", file.string());

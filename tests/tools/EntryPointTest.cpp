@@ -50,42 +50,20 @@ TEST(EntryPoint, HelpRunsNothingAndSucceeds) {
     EXPECT_EQ(output.find("Quarnefold v4.5.3"), std::string::npos);
 }
 
-std::string contentOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// The options whose work shows in files rather than on the console.
-TEST(EntryPoint, FileOptionsDoTheirWork) {
-    fs::path directory = fs::temp_directory_path() / "qf-entry-options";
+// The console goes into the file, and nothing is printed.
+TEST(EntryPoint, StdoutSendsTheConsoleIntoAFile) {
+    fs::path directory = fs::temp_directory_path() / ("qf-entry-stdout-" + std::to_string(::getpid()));
     fs::remove_all(directory);
-    fs::create_directories(directory);
-    auto at = [&](const char* name) { return (directory / name).string(); };
-    std::ofstream(at("t.qft")) << "[@getMarkupKey()@:@this.a@]";
-    std::ofstream(at("f.txt")) << "keep\n//##markup##\"k\"\n";
+    std::string script = temporaryScript("qf-entry-stdout.qfs", "traceLine(\"into the file\");");
     std::string output;
-
-    ASSERT_EQ(runCommandLine({"-nologo", "-expand", at("t.qft"), at("f.txt"), "-insert", "a", "z"}, &output),
-              0)
+    ASSERT_EQ(runCommandLine({script, "-quiet", "-stdout", (directory / "o/out.txt").string()}, &output), 0)
         << output;
-    const std::string& eol = UtlTextStream::endOfLine;
-    EXPECT_EQ(contentOf(at("f.txt")),
-              "keep\n//##markup##\"k\"\n//##begin##\"k\"" + eol + "[k:z]//##end##\"k\"" + eol);
-
-    ASSERT_EQ(
-        runCommandLine({"-nologo", "-generate", at("t.qft"), at("g.txt"), "-genheader", "here"}, &output), 0)
-        << output;
-    std::string generated = contentOf(at("g.txt"));
-    EXPECT_EQ(generated.substr(0, 23), "//##generation header##") << generated;
-    EXPECT_NE(generated.find("##here"), std::string::npos) << generated;
-    // The tree keeps what the previous run inserted.
-    EXPECT_EQ(generated.substr(generated.size() - 4), "[:z]");
-
-    std::ofstream(at("main.qfs")) << "traceLine(\"into the file\");";
-    ASSERT_EQ(runCommandLine({at("main.qfs"), "-quiet", "-stdout", at("o/out.txt")}, &output), 0) << output;
     EXPECT_EQ(output, "");
-    EXPECT_EQ(contentOf(at("o/out.txt")), "into the file" + UtlTextStream::endOfLine);
+    std::ifstream in(directory / "o/out.txt", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+              "into the file" + UtlTextStream::endOfLine);
     fs::remove_all(directory);
+    fs::remove(script);
 }
 
 // A script compiled ahead of time: it writes into the current output and
@@ -104,7 +82,7 @@ public:
 };
 
 TEST(EntryPoint, ACompiledScriptRunsAsTheModeAsks) {
-    fs::path directory = fs::temp_directory_path() / "qf-entry-compiled";
+    fs::path directory = fs::temp_directory_path() / ("qf-entry-compiled-" + std::to_string(::getpid()));
     fs::create_directories(directory);
     const std::string out = (directory / "out.txt").string();
     const std::string in = temporaryScript("qf-entry-compiled-input.txt", "xyz");

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "KXRuntime.h"
 #include "core/context/ConsoleHandlers.h"
 
@@ -24,9 +26,14 @@ inline int runCommandLine(std::vector<std::string> words, std::string* output = 
     return code;
 }
 
-/// A file of that name in the temporary directory, holding the text.
+/// A file of that name, holding the text, in a folder of the temporary
+/// directory that belongs to this process: test runs side by side on one
+/// machine must not overwrite each other's scripts.
 inline std::string temporaryScript(const std::string& name, const std::string& text) {
-    std::filesystem::path file = std::filesystem::temp_directory_path() / name;
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("qf-tests-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::filesystem::path file = folder / name;
     std::ofstream(file, std::ios::binary) << text;
     return file.string();
 }
