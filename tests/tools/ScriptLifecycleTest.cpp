@@ -86,20 +86,21 @@ int oneRound(DtaScriptVariable& tree) {
     for (const char* text : grammars) {
         DtaBNFScript script;
         failures += parseAndRun<DtaBNFScript>(script, text, [&](DtaBNFScript& s) {
-            std::string input = "word;";
-            return s.generateString(input, tree);
-        }) < 0;
+                        std::string input = "word;";
+                        return s.generateString(input, tree);
+                    }) < 0;
     }
-    const char* const translations[] = {"#implicitCopy s ::= ['a' => { writeText(\"b\"); }]* #continue #empty;",
-                                        "#implicitCopy s ::= [", "#implicitCopy s ::= #continue 'b';"};
+    const char* const translations[] = {
+        "#implicitCopy s ::= ['a' => { writeText(\"b\"); }]* #continue #empty;", "#implicitCopy s ::= [",
+        "#implicitCopy s ::= #continue 'b';"};
     for (const char* text : translations) {
         DtaTranslateScript script;
         failures += parseAndRun<DtaTranslateScript>(script, text, [&](DtaTranslateScript& s) {
-            std::string output;
-            int code = s.translateString("aa", output, tree);
-            EXPECT_EQ(output, "abab");
-            return code;
-        }) < 0;
+                        std::string output;
+                        int code = s.translateString("aa", output, tree);
+                        EXPECT_EQ(output, "abab");
+                        return code;
+                    }) < 0;
     }
     return failures;
 }
