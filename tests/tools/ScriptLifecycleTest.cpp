@@ -115,10 +115,9 @@ TEST(ScriptLifecycle, TenThousandRoundsOfEveryKindNeitherGrowNorLeak) {
     long before = residentKilobytes();
     for (int round = 0; round < 10000; ++round)
         ASSERT_EQ(oneRound(tree), 10) << round;
-    long growth = residentKilobytes() - before;
     // The sanitizers hold freed memory back on purpose; their leak check serves there.
     if (!sanitized) {
-        EXPECT_LT(growth, 2048) << "kilobytes";
+        EXPECT_LT(residentKilobytes() - before, 2048) << "kilobytes";
     }
     UtlVirtualFiles::removeVirtualFile("input.txt");
 }
