@@ -6,7 +6,9 @@
 
 #include <map>
 
+#include "bnf/ASTBuilder.h"
 #include "bnf/BNFDirective.h"
+#include "bnf/CharSets.h"
 #include "commands/ExprScriptExpression.h"
 #include "commands/GrfBlock.h"
 #include "core/node/Name.h"
@@ -22,6 +24,18 @@ public:
     ~BNFClause() override;
 
     bool isBNFCommand() const override { return true; }
+    /// Bindings and `#continue`/`#catch` variables are locals of the rule.
+    bool addBNFLocalVariable(const std::string& name, int typeWord) override {
+        addLocalVariable(name, typeWord);
+        return true;
+    }
+    /// Parameters are seen by the rule's actions like locals.
+    int getLocalVariableType(const std::string& name) const override {
+        for (std::size_t i = 0; i < parameterNames_.size(); ++i) {
+            if (parameterNames_[i] == name) return parameterTypes_[i];
+        }
+        return GrfBlock::getLocalVariableType(name);
+    }
     const std::string& getName() const { return name_; }
     const std::string& getTemplateKey() const { return templateKey_; }
     bool isGeneric() const { return generic_; }
@@ -50,6 +64,11 @@ public:
 
     std::string getSignature() const;
     std::string toString() const override;
+
+    /// The bytes that the rule's first token may begin with, when the rule
+    /// can match only by reading one of them before any script code runs;
+    /// null when that cannot be told. Decided on first use.
+    const BNFCharSet* getFirstBytes() const;
 
     /// `#parameters`: when the condition, evaluated with `variableName` set to
     /// the signature, selects this rule (or one of its instantiations or newer
@@ -83,6 +102,9 @@ private:
     int ignoreMode_ = IGNORE_UNDEFINED;
     GrfCommand* ignoreClause_ = nullptr;
     std::unique_ptr<BNFClause> newer_;
+    enum class Fold : unsigned char { Unknown, Computing, No, Yes };
+    mutable Fold firstFold_ = Fold::Unknown;
+    mutable BNFCharSet firstBytes_;
 };
 
 class BNFClauseCall : public BNFDirective {
@@ -101,9 +123,15 @@ public:
         binding_.set(std::move(variable), concatenate, ruleName, ruleReturnType);
     }
     void setConstants(std::vector<std::string> constants) { constants_.set(std::move(constants)); }
+    /// An AST directive written before the call; kept, never run.
+    void addASTCommand(std::unique_ptr<ASTCommand> command);
+    const std::vector<std::unique_ptr<ASTCommand>>& getASTCommands() const { return astCommands_; }
 
     /// The rule to run; throws when a template key selects nothing.
     BNFClause* resolveClause(DtaScriptVariable& visibility, std::string& key) const;
+    /// No arguments, no key and no `#continue`: a call that fails on its
+    /// first byte has nothing else to do.
+    bool isPlain() const { return key_ == nullptr && arguments_.empty() && !continue_ && superDepth_ == 0; }
     std::string toString() const override;
     int executeInternal(DtaScriptVariable& visibility) override;
 
@@ -125,6 +153,7 @@ private:
     BNFConstants constants_;
     bool noCase_;
     int superDepth_ = 0;
+    std::vector<std::unique_ptr<ASTCommand>> astCommands_;
 };
 
 /// The call of the entry rule that the grammar's block runs; it differs from
@@ -134,6 +163,13 @@ public:
     BNFRootClauseCall(BNFGrammarState* grammar, GrfBlock* parent, bool noCase)
         : BNFClauseCall(grammar, parent, false, noCase) {}
 };
+
+/// Adds the bytes that `element` may begin with, when it can match only by
+/// reading one of them before any script code runs; false otherwise.
+bool addFirstBytes(const GrfCommand& element, BNFCharSet& set);
+/// Whether a branch or call may be left out by its first byte: nothing
+/// would show the attempt (trace, hooks, debugger, profiler, copy function).
+bool canSkipByFirstByte(const BNFGrammarState& grammar, const BNFParseState& run);
 
 /// Stores the areas of a run under target ("rules" lists the signatures of
 /// `rules` in that order); signatures are computed once per rule.

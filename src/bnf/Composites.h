@@ -19,6 +19,7 @@ public:
         : GrfBlock(parent), grammar_(grammar), continue_(continueMode) {}
     bool isBNFCommand() const override { return true; }
     bool isContinue() const { return continue_; }
+    void dropContinueMode() { continue_ = false; }
 
 protected:
     BNFParseState& state() const { return *grammar_->run(); }
@@ -52,6 +53,14 @@ private:
     enum class Fold : unsigned char { Unknown, No, Yes };
     mutable Fold fold_ = Fold::Unknown;
     mutable BNFCharSet charSet_;
+    /// The first bytes of each branch, where they can be told; decided on
+    /// first use, empty when no branch can be left out by its first byte.
+    struct BranchStart {
+        bool known;
+        BNFCharSet bytes;
+    };
+    mutable bool branchesDecided_ = false;
+    mutable std::vector<BranchStart> branchStarts_;
 };
 
 /// The bounds of a repetition: two integers (-1: no upper bound) or two
@@ -115,6 +124,9 @@ private:
     BNFConstants constants_;
     BNFMultiplicityBoundaries bounds_{1, 1};
 };
+
+/// Turns `#continue` off on a directive built under it.
+void dropContinueMode(GrfCommand& element);
 
 /// A &| B: the block holds B.
 class BNFAndOrJunction : public BNFBlockDirective {

@@ -108,26 +108,10 @@ R call(JNIEnv* env, F&& body) {
                                    argument(env, a4));                                                       \
         });                                                                                                  \
     }
-// The runtime functions that other parts of the library do not provide yet.
+// A runtime function that this build does not provide.
 #define QF_MISSING(R, name) return guarded<R>(env, []() -> R { notBuilt(#name); })
-#define QF_RUNTIME_MISSING_0(R, name)                                                                        \
-    QF_ENTRY(R, name)(JNIEnv * env, jclass) {                                                                \
-        QF_MISSING(R, name);                                                                                 \
-    }
-#define QF_RUNTIME_MISSING_1(R, name, T1)                                                                    \
-    QF_ENTRY(R, name)(JNIEnv * env, jclass, T1) {                                                            \
-        QF_MISSING(R, name);                                                                                 \
-    }
-#define QF_RUNTIME_MISSING_2(R, name, T1, T2)                                                                \
-    QF_ENTRY(R, name)(JNIEnv * env, jclass, T1, T2) {                                                        \
-        QF_MISSING(R, name);                                                                                 \
-    }
 #define QF_RUNTIME_MISSING_3(R, name, T1, T2, T3)                                                            \
     QF_ENTRY(R, name)(JNIEnv * env, jclass, T1, T2, T3) {                                                    \
-        QF_MISSING(R, name);                                                                                 \
-    }
-#define QF_RUNTIME_MISSING_4(R, name, T1, T2, T3, T4)                                                        \
-    QF_ENTRY(R, name)(JNIEnv * env, jclass, T1, T2, T3, T4) {                                                \
         QF_MISSING(R, name);                                                                                 \
     }
 
@@ -258,9 +242,9 @@ QF_RUNTIME_1(jint, octalToDecimal, jstring)
 QF_RUNTIME_1(jint, removeFloatingLocation, jstring)
 QF_RUNTIME_1(jlong, bytesToLong, jstring)
 QF_RUNTIME_1(jshort, bytesToShort, jstring)
-QF_RUNTIME_MISSING_1(void, extendExecutedScript, jstring)
+QF_RUNTIME_1(void, extendExecutedScript, jstring)
 QF_RUNTIME_1(void, openLogFile, jstring)
-QF_RUNTIME_MISSING_1(void, saveProjectTypes, jstring)
+QF_RUNTIME_1(void, saveProjectTypes, jstring)
 QF_RUNTIME_1(void, setCommentBegin, jstring)
 QF_RUNTIME_1(void, setCommentEnd, jstring)
 QF_RUNTIME_1(void, setGenerationHeader, jstring)
@@ -309,7 +293,7 @@ QF_RUNTIME_2(jboolean, createReverseIterator, jobject, jobject)
 QF_RUNTIME_2(jboolean, duplicateIterator, jobject, jobject)
 QF_RUNTIME_2(jboolean, equalTrees, jobject, jobject)
 QF_RUNTIME_2(jint, getVariableAttributes, jobject, jobject)
-QF_RUNTIME_MISSING_2(jstring, executeStringQuiet, jobject, jstring)
+QF_RUNTIME_2(jstring, executeStringQuiet, jobject, jstring)
 QF_RUNTIME_2(jstring, joinStrings, jobject, jstring)
 QF_RUNTIME_2(jstring, truncateAfterString, jobject, jstring)
 QF_RUNTIME_2(jstring, truncateBeforeString, jobject, jstring)
@@ -319,8 +303,8 @@ QF_RUNTIME_2(void, traceObject, jobject, jint)
 QF_RUNTIME_2(jstring, sendHTTPRequest, jstring, jobject)
 QF_RUNTIME_2(jboolean, findElement, jstring, jobject)
 QF_RUNTIME_2(jint, findFirstSubstringIntoKeys, jstring, jobject)
-QF_RUNTIME_MISSING_2(void, loadProject, jstring, jobject)
-QF_RUNTIME_MISSING_2(void, saveProject, jstring, jobject)
+QF_RUNTIME_2(void, loadProject, jstring, jobject)
+QF_RUNTIME_2(void, saveProject, jstring, jobject)
 QF_RUNTIME_2(jstring, completeDate, jstring, jstring)
 QF_RUNTIME_2(jstring, formatDate, jstring, jstring)
 QF_RUNTIME_2(jstring, relativePath, jstring, jstring)
@@ -338,7 +322,7 @@ QF_RUNTIME_2(jint, findLastString, jstring, jstring)
 QF_RUNTIME_2(jint, findString, jstring, jstring)
 QF_RUNTIME_2(void, appendFile, jstring, jstring)
 QF_RUNTIME_2(void, copyFile, jstring, jstring)
-QF_RUNTIME_MISSING_2(void, copyGenerableFile, jstring, jstring)
+QF_RUNTIME_2(void, copyGenerableFile, jstring, jstring)
 QF_RUNTIME_2(void, copySmartDirectory, jstring, jstring)
 QF_RUNTIME_2(void, insertTextOnceToFloatingLocation, jstring, jstring)
 QF_RUNTIME_2(void, insertTextToFloatingLocation, jstring, jstring)
