@@ -108,9 +108,7 @@ public:
     /// The same as a view; empty when none. Valid until the value changes.
     std::string_view getValueView() const;
     int getValueLength() const;
-    double getDoubleValue() const {
-        return store_ == storeInt ? value_.number.value : readDouble();
-    }
+    double getDoubleValue() const { return store_ == storeInt ? value_.number.value : readDouble(); }
     bool getBooleanValue() const;
     int getIntValue() const { return store_ == storeInt ? value_.number.value : readInt(); }
     /// True, giving the number, when the value (followed) is a stored integer.
@@ -436,7 +434,8 @@ private:
     /// `findNode` for the ids that may designate special nodes (none to empty).
     DtaScriptVariable* findReservedName(NameId name, bool special, bool create, bool followReferences);
     DtaScriptVariable* scopeLookup(NameId name, bool create, bool followReferences);
-    DtaScriptVariable* findInScopeSlowly(NameId name, bool create, bool followReferences, DtaLookupHint& hint);
+    DtaScriptVariable* findInScopeSlowly(NameId name, bool create, bool followReferences,
+                                         DtaLookupHint& hint);
     /// The lookup once the frames missed: "this", then the globals. stoppedAt is
     /// the call frame where the walk of the frames stopped, if any.
     static DtaScriptVariable* beyondFrames(NameId name, const DtaScriptVariable* stoppedAt,
