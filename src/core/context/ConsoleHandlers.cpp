@@ -137,10 +137,10 @@ KXRemoteDebugInputOutput::KXRemoteDebugInputOutput(const std::string& host, int 
     if (!host.empty()) {
         socket_ = connectINETClientSocket(host.c_str(), port);
     } else {
-        // Whoever connects runs any command in this process: only a peer on
-        // this machine may. A debugger elsewhere listens itself, and the
-        // interpreter connects to it.
-        int server = listenINETServerSocket(port, 5, true);
+        // The debugger's job is to serve another host, so this listens on
+        // every address; whoever connects runs any command in this process
+        // (the help says so), and the port closes after the first connection.
+        int server = listenINETServerSocket(port, 5);
         try {
             socket_ = acceptClientSocket(server);
         } catch (...) {
