@@ -16,6 +16,7 @@
 #include "core/project/DtaGlobalProject.h"
 #include "core/stream/UtlTextStream.h"
 #include "core/text/Numbers.h"
+#include "cpp/CppCompileContext.h"
 #include "platform/Environment.h"
 #include "tools/DtaConsoleScript.h"
 
@@ -454,8 +455,17 @@ bool DtaCommandScript::runMode(EXECUTE_FUNCTION* compiledScript) {
                 execute(current ? *current : DtaGlobalProject::getInstance().getRoot());
             }
         }
-        if (!cppProjectDirectory_.empty())
-            throw UtlException("C++ translation is not available in this build");
+        if (!cppProjectDirectory_.empty()) {
+            if (compiledScript != nullptr || scriptFile_.empty())
+                throw UtlException("nothing to translate to C++: no script was read");
+            if (!oneLineScript().empty())
+                throw UtlException(
+                    "C++ translation: the leader script of '-generate', '-expand', '-parseBNF' "
+                    "or '-translate' has no C++ form in this version");
+            CppCompileContext context(cppProjectDirectory_);
+            context.compileMainScript(*this, scriptFile_);
+            context.finish();
+        }
         if (!cppExternalFile_.empty())
             throw UtlException(
                 "the external-function stub needs C++ translation, which is not available in this build");
