@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "UtlException.h"
@@ -729,7 +730,14 @@ public:
     /// Calls a predefined function or procedure by its script name; each
     /// argument is a node: the value of a value parameter, the node itself
     /// for a node parameter. Answers the result as text.
-    static std::string callBuiltin(const char* name, std::initializer_list<CppParsingTree_var> arguments);
+    /// A node argument may instead be named by its script path (the same
+    /// position of `paths`, null elsewhere): the interpreter then walks the
+    /// path itself, in a frame holding `locals` as references, so that it
+    /// creates, follows and reports exactly as for a script.
+    static std::string
+    callBuiltin(const char* name, std::initializer_list<CppParsingTree_var> arguments,
+                std::initializer_list<const char*> paths = {},
+                std::initializer_list<std::pair<const char*, CppParsingTree_var>> locals = {});
     /// The operands joined left to right (a braced list evaluates in order).
     static std::string concatenate(std::initializer_list<std::string> operands);
     /// The interpreter's readings of a text as a number.
@@ -748,10 +756,11 @@ public:
     /// The catch text of a failure, as `try`/`catch` hands it to its variable.
     static std::string caughtText(const std::exception& exception);
     /// Walks the items of a container as `foreach` does (flags: 1 sorted,
-    /// 2 no_case, 4 by_value, 8 reverse); the body answers 0 to go on, 1 for
+    /// 2 no_case, 4 by_value, 8 reverse), handing the body the iterator node
+    /// of that name, which reads as the current item; the body answers 0 to go on, 1 for
     /// continue, 2 for return and 3 for break; the walk answers 2 when the
     /// body returned, else 0.
-    static int foreachItem(const CppParsingTree_var& container, int flags,
+    static int foreachItem(const CppParsingTree_var& container, const char* indexName, int flags,
                            const std::function<int(const CppParsingTree_var&)>& body);
     /// Guards one call of a translated function against runaway recursion.
     class CallDepthGuard {

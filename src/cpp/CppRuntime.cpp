@@ -1,6 +1,7 @@
 // What translated programs call: the node handles of "CppParsingTree.h" and
 // the helpers of "KXRuntime.h" that reproduce the interpreter's readings and
 // operators, so that a translated script computes what the interpreted one does.
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -8,8 +9,11 @@
 #include "KXRuntime.h"
 #include "UtlException.h"
 #include "commands/ExprScriptFunction.h"
+#include "commands/ExprScriptVariable.h"
 #include "commands/GrfFunction.h"
 #include "commands/GrfPredefinedProcedure.h"
+#include "commands/Language.h"
+#include "commands/LocalFrame.h"
 #include "core/context/UtlScriptCallStack.h"
 #include "core/node/DtaArrayContainer.h"
 #include "core/node/DtaArrayIterator.h"
@@ -210,18 +214,49 @@ CppParsingTree_var KXRuntime::getRootTree() {
     return &DtaGlobalProject::getInstance().getRoot();
 }
 
-std::string KXRuntime::callBuiltin(const char* name, std::initializer_list<CppParsingTree_var> arguments) {
+std::string KXRuntime::callBuiltin(const char* name, std::initializer_list<CppParsingTree_var> arguments,
+                                   std::initializer_list<const char*> paths,
+                                   std::initializer_list<std::pair<const char*, CppParsingTree_var>> locals) {
     const Builtin* row = ExprScriptFunction::findBuiltin(name);
     if (row == nullptr) row = GrfPredefinedProcedure::findProcedure(name);
     if (row == nullptr || row->invoke == nullptr)
         throw UtlException(std::string("runtime error: the predefined function '") + name +
                            "' cannot be called from translated code");
+    // Paths are parsed once; each call walks its own copy.
+    static std::map<std::string, std::unique_ptr<ExprScriptVariable>, std::less<>> parsedPaths;
+    static const NameId frameName = NameTable::intern("##stack## block");
+    LocalFrame frame(getThisTree().getInternalNode(), frameName);
+    for (const auto& [local, handle] : locals)
+        if (handle.getInternalNode() != nullptr)
+            frame.node().insertReferenceAttribute(std::string_view(local), handle.getInternalNode());
+    // The row takes owning pointers; the parsed paths are only lent to it.
     std::vector<ExprPtr> nodes;
     nodes.reserve(arguments.size());
-    for (const CppParsingTree_var& argument : arguments)
-        nodes.push_back(std::make_unique<ExprScriptResolvedVariable>(argument.getInternalNode()));
+    std::vector<bool> lent;
+    struct Lending {
+        std::vector<ExprPtr>& nodes;
+        std::vector<bool>& lent;
+        ~Lending() {
+            for (size_t i = 0; i < lent.size(); ++i)
+                if (lent[i]) (void)nodes[i].release();
+        }
+    } lending{nodes, lent};
+    const char* const* path = paths.begin();
+    for (const CppParsingTree_var& argument : arguments) {
+        if (path != paths.end() && *path != nullptr) {
+            auto found = parsedPaths.find(std::string_view(*path));
+            if (found == parsedPaths.end())
+                found = parsedPaths.emplace(*path, language().parseVariableExpression(*path)).first;
+            nodes.emplace_back(found->second.get());
+            lent.push_back(true);
+        } else {
+            nodes.push_back(std::make_unique<ExprScriptResolvedVariable>(argument.getInternalNode()));
+            lent.push_back(false);
+        }
+        if (path != paths.end()) ++path;
+    }
     std::string result;
-    row->invoke(*getThisTree().getInternalNode(), nodes.data(), result);
+    row->invoke(frame.node(), nodes.data(), result);
     return result;
 }
 
@@ -310,7 +345,7 @@ std::string KXRuntime::caughtText(const std::exception& exception) {
     return text;
 }
 
-int KXRuntime::foreachItem(const CppParsingTree_var& container, int flags,
+int KXRuntime::foreachItem(const CppParsingTree_var& container, const char* indexName, int flags,
                            const std::function<int(const CppParsingTree_var&)>& body) {
     DtaScriptVariable* node = final(container.getInternalNode());
     if (node == nullptr) return 0;
@@ -340,10 +375,17 @@ int KXRuntime::foreachItem(const CppParsingTree_var& container, int flags,
     }
     // The body may delete the container: the walk then ends.
     DtaNodePin pin(node);
+    static const NameId frameName = NameTable::intern("##stack## foreach");
+    DtaIteratorSlot slot;
+    LocalFrame frame(getThisTree().getInternalNode(), frameName);
+    DtaScriptVariable* index = frame.node().insertIteratorAttribute(std::string_view(indexName), &slot);
+    slot.iterator = iterator.get();
+    struct SlotReset {
+        DtaIteratorSlot& slot;
+        ~SlotReset() { slot.iterator = nullptr; }
+    } reset{slot};
     for (; !iterator->end() && !node->isRemoved(); iterator->next()) {
-        DtaScriptVariable* item = iterator->item();
-        if (item == nullptr) continue;
-        int code = body(item);
+        int code = body(index);
         if (code == 2) return 2;
         if (code == 3) break;
     }

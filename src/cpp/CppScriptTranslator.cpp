@@ -164,6 +164,8 @@ private:
     std::string declareLocal(const std::string& name);
     std::string argument(const ExprScriptExpression& argument, bool isNode, bool creates,
                          const char* function);
+    std::string builtinCall(const Builtin& row, const std::vector<ExprPtr>& parameters,
+                            const std::string& text);
     std::string call(const std::string& function, const std::vector<std::string>& arguments,
                      const std::vector<const ExprScriptExpression*>& sources, bool braced);
     /// What a jump out of the innermost walk leaves with, or out of the function.
@@ -507,8 +509,8 @@ void Translator::visit(const GrfForeach& loop) {
     open();
     std::string item = declareLocal(index);
     indent_.pop_back();
-    line("if (KXRuntime::foreachItem(" + container + ", " + std::to_string(flags) +
-         ", [&](const CppParsingTree_var& " + item + ") -> int {");
+    line("if (KXRuntime::foreachItem(" + container + ", " + literal(index) + ".c_str(), " +
+         std::to_string(flags) + ", [&](const CppParsingTree_var& " + item + ") -> int {");
     indent_ += '\t';
     loops_.push_back(Loop::Walk);
     commands(loop);
@@ -664,6 +666,55 @@ void Translator::visit(const GrfPushItem& statement) {
         line(target + ".pushItem();");
 }
 
+std::string Translator::builtinCall(const Builtin& row, const std::vector<ExprPtr>& parameters,
+                                    const std::string& text) {
+    // A node argument that is a plain path is walked by the interpreter itself
+    // (what it creates, follows and reports); the locals it starts from are
+    // handed over by reference.
+    std::vector<std::string> arguments;
+    std::vector<const ExprScriptExpression*> sources;
+    std::string paths, locals;
+    bool anyPath = false;
+    std::set<std::string> bound;
+    for (size_t i = 0; i < parameters.size(); ++i) {
+        const ExprScriptExpression& p = *parameters[i];
+        sources.push_back(&p);
+        const ExprScriptVariable* variable = p.asVariable();
+        // Node and iterator parameters.
+        bool plain = variable != nullptr && row.parameterTypes[i] != 0;
+        for (const ExprScriptVariable* step = variable; plain && step != nullptr; step = step->getNext())
+            plain = step->getModule() == nullptr && step->getIndexExpression() == nullptr &&
+                    (step->getFlags() & ~EXPRVAR_HAS_NEXT) == EXPRVAR_PLAIN;
+        paths += i ? ", " : "";
+        if (!plain) {
+            arguments.push_back(
+                argument(p, row.parameterTypes[i] != 0, (row.createsNode >> i) & 1u, row.name));
+            paths += "nullptr";
+            continue;
+        }
+        anyPath = true;
+        arguments.push_back("CppParsingTree_var()");
+        paths += "\"" + CppCompileContext::escapeCpp(variable->toString()) + "\"";
+        const std::string& first = variable->getName();
+        std::string handle = local(first);
+        if (handle.empty() && function_ != nullptr && first == function_->getName())
+            handle = "_compilerFunctionResult";
+        if (!handle.empty() && bound.insert(first).second)
+            locals += (locals.empty() ? "{\"" : ", {\"") + CppCompileContext::escapeCpp(first) + "\", " +
+                      handle + "}";
+    }
+    for (size_t i = parameters.size(); i < static_cast<size_t>(row.arity); ++i) {
+        if (row.defaults[i] == nullptr) refuse(text);
+        arguments.push_back("CppParsingTree_value(" + literal(row.defaults[i]) + ")");
+        paths += i ? ", nullptr" : "nullptr";
+    }
+    std::string code =
+        call(std::string("KXRuntime::callBuiltin(\"") + row.name + "\", ", arguments, sources, true);
+    if (!anyPath) return code;
+    code.pop_back();
+    return code + ", {" + paths + "}, {" + locals + "})";
+}
+
 std::string Translator::argument(const ExprScriptExpression& argument, bool isNode, bool creates,
                                  const char* function) {
     if (!isNode) return "CppParsingTree_value(" + text(argument) + ")";
@@ -676,20 +727,7 @@ std::string Translator::argument(const ExprScriptExpression& argument, bool isNo
 void Translator::visit(const GrfPredefinedProcedure& statement) {
     const Builtin& row = statement.getRow();
     if (row.invoke == nullptr) refuse(row.name);
-    std::vector<std::string> arguments;
-    std::vector<const ExprScriptExpression*> sources;
-    const auto& parameters = statement.getParameters();
-    for (size_t i = 0; i < parameters.size(); ++i) {
-        arguments.push_back(
-            argument(*parameters[i], row.parameterTypes[i] == 1, (row.createsNode >> i) & 1u, row.name));
-        sources.push_back(parameters[i].get());
-    }
-    for (size_t i = parameters.size(); i < static_cast<size_t>(row.arity); ++i) {
-        if (row.defaults[i] == nullptr) refuse(row.name);
-        arguments.push_back("CppParsingTree_value(" + literal(row.defaults[i]) + ")");
-    }
-    line("(void)" +
-         call(std::string("KXRuntime::callBuiltin(\"") + row.name + "\", ", arguments, sources, true) + ";");
+    line("(void)" + builtinCall(row, statement.getParameters(), row.name) + ";");
 }
 
 std::string Translator::call(const std::string& function, const std::vector<std::string>& arguments,
@@ -912,14 +950,7 @@ void Translator::visit(const ExprScriptFunction& expression) {
     }
     const Builtin* row = expression.getBuiltin();
     if (row == nullptr || row->invoke == nullptr || row->create != nullptr) refuse(expression.toString());
-    for (size_t i = 0; i < parameters.size(); ++i)
-        arguments.push_back(
-            argument(*parameters[i], row->parameterTypes[i] == 1, (row->createsNode >> i) & 1u, row->name));
-    for (size_t i = parameters.size(); i < static_cast<size_t>(row->arity); ++i) {
-        if (row->defaults[i] == nullptr) refuse(expression.toString());
-        arguments.push_back("CppParsingTree_value(" + literal(row->defaults[i]) + ")");
-    }
-    fromText(call(std::string("KXRuntime::callBuiltin(\"") + row->name + "\", ", arguments, sources, true));
+    fromText(builtinCall(*row, parameters, expression.toString()));
 }
 
 } // namespace
