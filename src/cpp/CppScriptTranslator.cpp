@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <typeinfo>
 #include <vector>
 
 #include "UtlException.h"
@@ -403,6 +404,8 @@ void Translator::function(const GrfFunction& f) {
     if (f.isGeneric() || !f.getTemplateKey().empty() || f.isATemplateInstantiation())
         refuse("template function " + f.getName());
     if (f.isExternal()) refuse("external function " + f.getName());
+    // Hooks and the other functions of a kind of their own.
+    if (typeid(f) != typeid(GrfFunction)) refuse(f.getName());
     if (f.getFinallyBlock() != nullptr) refuse("finally of function " + f.getName());
     if (f.getPatternTemplateBody() != nullptr) refuse("template body of function " + f.getName());
     function_ = &f;
@@ -679,9 +682,21 @@ std::string Translator::builtinCall(const Builtin& row, const std::vector<ExprPt
     for (size_t i = 0; i < parameters.size(); ++i) {
         const ExprScriptExpression& p = *parameters[i];
         sources.push_back(&p);
+        int kind = row.parameterTypes[i];
+        if (kind >= PARAMETER_COMMON_SCRIPT) {
+            // A script named by a file is read and run by the interpreter.
+            auto* file = dynamic_cast<const ExprScriptScriptFile*>(&p);
+            if (file != nullptr && !file->isFileName())
+                refuse(std::string(row.name) + " of a script written inline");
+            arguments.push_back("CppParsingTree_value(" + this->text(file ? *file->getFileName() : p) + ")");
+            paths += i ? ", nullptr" : "nullptr";
+            continue;
+        }
+        if (kind != PARAMETER_VALUE && kind != PARAMETER_NODE && kind != PARAMETER_ITERATOR)
+            refuse(std::string(row.name) + ": parameter " + std::to_string(i + 1));
         const ExprScriptVariable* variable = p.asVariable();
         // Node and iterator parameters.
-        bool plain = variable != nullptr && row.parameterTypes[i] != 0;
+        bool plain = variable != nullptr && kind != PARAMETER_VALUE;
         for (const ExprScriptVariable* step = variable; plain && step != nullptr; step = step->getNext())
             plain = step->getModule() == nullptr && step->getIndexExpression() == nullptr &&
                     (step->getFlags() & ~EXPRVAR_HAS_NEXT) == EXPRVAR_PLAIN;

@@ -302,12 +302,17 @@ TEST_P(TranslatedCasesTest, BehaveAsInterpreted) {
         const ScriptCase* scriptCase;
         fs::path directory;
         std::string arguments;
+        std::string translationOutput;
     };
     std::vector<Translated> translated;
     std::string exempt;
     for (size_t i = 0; i < cases.size(); ++i) {
         const ScriptCase& c = cases[i];
         if (c.args.rfind("main.qfs", 0) != 0) continue; // the launcher's own options
+        if (c.args.find("-quantify") != std::string::npos) {
+            exempt += "  " + c.name + ": the profiler counts interpreted commands\n";
+            continue;
+        }
         if (c.hasStdin) {
             exempt += "  " + c.name + ": reads the console\n";
             continue;
@@ -330,7 +335,8 @@ TEST_P(TranslatedCasesTest, BehaveAsInterpreted) {
             }
             continue;
         }
-        translated.push_back({&c, directory, c.args.substr(8)});
+        // What the parse reports comes from the translation.
+        translated.push_back({&c, directory, c.args.substr(8), translation.output});
     }
     if (!exempt.empty()) std::cout << "exempt cases of " << topic << ":\n" << exempt;
     if (translated.empty()) return;
@@ -368,7 +374,8 @@ TEST_P(TranslatedCasesTest, BehaveAsInterpreted) {
         command += quote((root / "driver").string()) + " " + std::to_string(i) +
                    shellWords(translated[i].arguments) + " < /dev/null";
         Outcome run = runShell(command);
-        std::string actual = withoutCallStack(withoutCarriageReturns(run.output));
+        std::string actual =
+            withoutCallStack(withoutCarriageReturns(translated[i].translationOutput + run.output));
         std::string expected = withoutCallStack(c.expectedOutput);
         EXPECT_EQ(maskNumbers(expected, actual), expected) << "translated case: " << topic << " / " << c.name;
         EXPECT_EQ(run.status, c.expectedStatus) << "translated case: " << topic << " / " << c.name;
@@ -377,6 +384,8 @@ TEST_P(TranslatedCasesTest, BehaveAsInterpreted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Translated, TranslatedCasesTest,
-                         testing::Values("statements", "expressions", "functions", "strings", "numbers"));
+                         testing::Values("statements", "expressions", "functions", "strings", "numbers",
+                                         "encodings", "files", "system", "preprocessor", "templates",
+                                         "console", "network", "profiler"));
 
 } // namespace
