@@ -383,6 +383,43 @@ TEST_P(TranslatedCasesTest, BehaveAsInterpreted) {
     fs::remove_all(root);
 }
 
+// The whole way a user takes: translate, then build with the generated
+// makefile against an installation, then run.
+TEST(TranslatedProgram, BuildsWithItsMakefileAndRuns) {
+    fs::path root = fs::temp_directory_path() / ("qf-translated-make-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "home" / "lib");
+    fs::create_directory_symlink(fs::path(QF_SOURCE_ROOT) / "include", root / "home" / "include");
+    // As installed: the archive, and the name that makefiles look for.
+    fs::create_symlink(QF_LIBRARY, root / "home" / "lib" / "libquarnefold.a");
+    fs::create_symlink("libquarnefold.a", root / "home" / "lib" / "libQuarnefold.a");
+    std::ofstream(root / "main.qfs") << "function twice(t : node, text) {\n"
+                                        "    insert t.copy = text + text;\n"
+                                        "    return lengthString(t.copy);\n"
+                                        "}\n"
+                                        "local n;\n"
+                                        "traceLine(twice(n, _ARGS#[0]) + \" \" + n.copy);\n"
+                                        "exit $2 + 3$;\n";
+    std::string home = "QUARNEFOLD_HOME=" + quote((root / "home").string());
+    std::string in = "cd " + quote(root.string()) + " && ";
+    Outcome translation =
+        runShell(in + home + " " + quote(QF_LAUNCHER) + " -nologo -compile main.qfs -c++ gen");
+    ASSERT_EQ(translation.status, 0) << translation.output;
+    Outcome build = runShell(in + "make -s -C gen");
+    ASSERT_EQ(build.status, 0) << build.output.substr(0, 6000);
+    Outcome run = runShell(in + "gen/main -nologo -args ab");
+    EXPECT_EQ(run.output, "4 abab\n");
+    EXPECT_EQ(run.status, 5);
+    // An unchanged translation rewrites nothing.
+    auto stamp = fs::last_write_time(root / "gen" / "main_qfs.cpp");
+    translation = runShell(in + home + " " + quote(QF_LAUNCHER) + " -nologo -compile main.qfs -c++ gen");
+    EXPECT_EQ(translation.status, 0) << translation.output;
+    EXPECT_EQ(fs::last_write_time(root / "gen" / "main_qfs.cpp"), stamp);
+    // Only the link runs again: no object is rebuilt.
+    EXPECT_EQ(runShell(in + "make -C gen").output.find("main_qfs.cpp"), std::string::npos);
+    fs::remove_all(root);
+}
+
 INSTANTIATE_TEST_SUITE_P(Translated, TranslatedCasesTest,
                          testing::Values("statements", "expressions", "functions", "strings", "numbers",
                                          "encodings", "files", "system", "preprocessor", "templates",
