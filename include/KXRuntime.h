@@ -751,6 +751,16 @@ public:
     /// Text comparison of the interpreter, bytes unsigned: '=', '!', '<', '>', 'i' (<=), 's' (>=).
     static bool compareTexts(char operation, const std::string& left, const std::string& right);
     static bool compareNumbers(char operation, double left, double right);
+    /// Where a switch starts: the label equal to the key, else the start label
+    /// that the interpreter's scan picks, else the default (-1: none, which
+    /// raises the switch error).
+    static int switchStart(const std::string& key, std::initializer_list<std::pair<std::string, int>> cases,
+                           std::initializer_list<std::pair<std::string, int>> starts, int defaultIndex);
+    /// `ref`: the target is the local given, else the node that targetPath
+    /// designates without following its final reference; the source must exist.
+    /// Paths are walked as in `callBuiltin`.
+    static void setReference(const CppParsingTree_var& localTarget, const char* targetPath, const char* sourcePath,
+                             std::initializer_list<std::pair<const char*, CppParsingTree_var>> locals);
     /// The warning of `set` on a variable that does not exist yet.
     static void warnSetOnMissingVariable(const std::string& variable);
     /// The catch text of a failure, as `try`/`catch` hands it to its variable.

@@ -13,7 +13,9 @@
 #include "commands/GrfFunction.h"
 #include "commands/GrfPredefinedProcedure.h"
 #include "commands/Language.h"
+#include "commands/GrfSwitch.h"
 #include "commands/LocalFrame.h"
+#include "commands/VariableLookup.h"
 #include "core/context/UtlScriptCallStack.h"
 #include "core/node/DtaArrayContainer.h"
 #include "core/node/DtaArrayIterator.h"
@@ -214,6 +216,62 @@ CppParsingTree_var KXRuntime::getRootTree() {
     return &DtaGlobalProject::getInstance().getRoot();
 }
 
+namespace {
+
+/// A path of the script, parsed once.
+ExprScriptVariable& parsedPath(const char* text) {
+    static std::map<std::string, std::unique_ptr<ExprScriptVariable>, std::less<>> paths;
+    auto found = paths.find(std::string_view(text));
+    if (found == paths.end()) found = paths.emplace(text, language().parseVariableExpression(text)).first;
+    return *found->second;
+}
+
+/// The frame in which the interpreter walks the paths of translated code: the
+/// locals that they start from are its attributes, as references.
+struct CallFrame {
+    explicit CallFrame(std::initializer_list<std::pair<const char*, CppParsingTree_var>> locals)
+        : frame(KXRuntime::getThisTree().getInternalNode(), frameName()), node(frame.node()) {
+        for (const auto& [local, handle] : locals)
+            if (handle.getInternalNode() != nullptr)
+                node.insertReferenceAttribute(std::string_view(local), handle.getInternalNode());
+    }
+    static NameId frameName() {
+        static const NameId name = NameTable::intern("##stack## block");
+        return name;
+    }
+    LocalFrame frame;
+    DtaScriptVariable& node;
+};
+
+} // namespace
+
+int KXRuntime::switchStart(const std::string& key, std::initializer_list<std::pair<std::string, int>> cases,
+                           std::initializer_list<std::pair<std::string, int>> starts, int defaultIndex) {
+    for (const auto& [label, index] : cases)
+        if (label == key) return index;
+    std::map<std::string, int, std::less<>> prefixes(starts.begin(), starts.end());
+    int start = GrfSwitch::findStart(prefixes, key);
+    if (start >= 0) return start;
+    if (defaultIndex < 0)
+        throw UtlException("switch internal error: unknown '" + key +
+                           "' case encountered, it lacks either a 'case' or a 'default' statement");
+    return defaultIndex;
+}
+
+void KXRuntime::setReference(const CppParsingTree_var& localTarget, const char* targetPath, const char* sourcePath,
+                             std::initializer_list<std::pair<const char*, CppParsingTree_var>> locals) {
+    CallFrame frame(locals);
+    DtaScriptVariable* target = localTarget.getInternalNode();
+    if (target == nullptr) target = &requireNode(insertVariableNoFollow(frame.node, parsedPath(targetPath)),
+                                                 parsedPath(targetPath), "ref");
+    DtaNodePin pin(target);
+    DtaScriptVariable* source = getExistingVariable(frame.node, parsedPath(sourcePath));
+    if (source == nullptr)
+        throw UtlException("runtime error: can't refer to a variable that doesn't exist, see 'ref " +
+                           target->getCompleteName() + " = " + parsedPath(sourcePath).toString() + ";'");
+    if (source != target && !target->isRemoved()) target->setValue(source);
+}
+
 std::string KXRuntime::callBuiltin(const char* name, std::initializer_list<CppParsingTree_var> arguments,
                                    std::initializer_list<const char*> paths,
                                    std::initializer_list<std::pair<const char*, CppParsingTree_var>> locals) {
@@ -222,13 +280,7 @@ std::string KXRuntime::callBuiltin(const char* name, std::initializer_list<CppPa
     if (row == nullptr || row->invoke == nullptr)
         throw UtlException(std::string("runtime error: the predefined function '") + name +
                            "' cannot be called from translated code");
-    // Paths are parsed once; each call walks its own copy.
-    static std::map<std::string, std::unique_ptr<ExprScriptVariable>, std::less<>> parsedPaths;
-    static const NameId frameName = NameTable::intern("##stack## block");
-    LocalFrame frame(getThisTree().getInternalNode(), frameName);
-    for (const auto& [local, handle] : locals)
-        if (handle.getInternalNode() != nullptr)
-            frame.node().insertReferenceAttribute(std::string_view(local), handle.getInternalNode());
+    CallFrame frame(locals);
     // The row takes owning pointers; the parsed paths are only lent to it.
     std::vector<ExprPtr> nodes;
     nodes.reserve(arguments.size());
@@ -244,10 +296,7 @@ std::string KXRuntime::callBuiltin(const char* name, std::initializer_list<CppPa
     const char* const* path = paths.begin();
     for (const CppParsingTree_var& argument : arguments) {
         if (path != paths.end() && *path != nullptr) {
-            auto found = parsedPaths.find(std::string_view(*path));
-            if (found == parsedPaths.end())
-                found = parsedPaths.emplace(*path, language().parseVariableExpression(*path)).first;
-            nodes.emplace_back(found->second.get());
+            nodes.emplace_back(&parsedPath(*path));
             lent.push_back(true);
         } else {
             nodes.push_back(std::make_unique<ExprScriptResolvedVariable>(argument.getInternalNode()));
@@ -256,7 +305,7 @@ std::string KXRuntime::callBuiltin(const char* name, std::initializer_list<CppPa
         if (path != paths.end()) ++path;
     }
     std::string result;
-    row->invoke(frame.node(), nodes.data(), result);
+    row->invoke(frame.node, nodes.data(), result);
     return result;
 }
 

@@ -13,6 +13,7 @@
 #include "commands/GrfBlock.h"
 #include "commands/GrfFunction.h"
 #include "commands/GrfPredefinedProcedure.h"
+#include "commands/GrfSwitch.h"
 #include "commands/GrfVisitor.h"
 #include "commands/Loops.h"
 #include "commands/Operators.h"
@@ -87,7 +88,7 @@ public:
     void visit(const GrfSelect&) override { refuse("select"); }
     void visit(const GrfDo& loop) override;
     void visit(const GrfWhile& loop) override;
-    void visit(const GrfSwitch&) override { refuse("switch"); }
+    void visit(const GrfSwitch& statement) override;
     void visit(const GrfDelay&) override { refuse("delay"); }
     void visit(const GrfNewProject&) override { refuse("new_project"); }
     void visit(const GrfQuiet&) override { refuse("quiet"); }
@@ -112,7 +113,7 @@ public:
     void visit(const GrfSetAll& statement) override;
     void visit(const GrfMerge& statement) override;
     void visit(const GrfPushItem& statement) override;
-    void visit(const GrfReference&) override { refuse("ref"); }
+    void visit(const GrfReference& statement) override;
     void visit(const GrfPredefinedProcedure& statement) override;
 
     // --- expressions ---
@@ -120,6 +121,7 @@ public:
     void visit(const ExprScriptConstant& expression) override;
     void visit(const ExprScriptAlien& expression) override { refuse(expression.toString()); }
     void visit(const ExprScriptUnaryMinus& expression) override;
+    void visit(const ExprScriptBitwiseNot& expression) override;
     void visit(const ExprScriptVariable& expression) override;
     void visit(const ExprScriptAlienVariable& expression) override { refuse(expression.toString()); }
     void visit(const ExprScriptConcatenation& expression) override;
@@ -165,6 +167,10 @@ private:
     std::string declareLocal(const std::string& name);
     std::string argument(const ExprScriptExpression& argument, bool isNode, bool creates,
                          const char* function);
+    /// A path without index, module or computed name, which the runtime hands
+    /// to the interpreter's own lookup; its first local joins `locals`.
+    bool isPlainPath(const ExprScriptVariable* variable) const;
+    void bindFirstName(const ExprScriptVariable& variable, std::string& locals, std::set<std::string>& bound) const;
     std::string builtinCall(const Builtin& row, const std::vector<ExprPtr>& parameters,
                             const std::string& text);
     std::string call(const std::string& function, const std::vector<std::string>& arguments,
@@ -669,6 +675,91 @@ void Translator::visit(const GrfPushItem& statement) {
         line(target + ".pushItem();");
 }
 
+bool Translator::isPlainPath(const ExprScriptVariable* variable) const {
+    if (variable == nullptr) return false;
+    for (const ExprScriptVariable* step = variable; step != nullptr; step = step->getNext())
+        if (step->getModule() != nullptr || step->getIndexExpression() != nullptr ||
+            (step->getFlags() & ~EXPRVAR_HAS_NEXT) != EXPRVAR_PLAIN)
+            return false;
+    return true;
+}
+
+void Translator::bindFirstName(const ExprScriptVariable& variable, std::string& locals,
+                               std::set<std::string>& bound) const {
+    const std::string& first = variable.getName();
+    std::string handle = local(first);
+    if (handle.empty() && function_ != nullptr && first == function_->getName()) handle = "_compilerFunctionResult";
+    if (!handle.empty() && bound.insert(first).second)
+        locals += (locals.empty() ? "{\"" : ", {\"") + CppCompileContext::escapeCpp(first) + "\", " + handle + "}";
+}
+
+void Translator::visit(const GrfReference& statement) {
+    const ExprScriptVariable& target = *statement.getVariable();
+    const ExprScriptVariable& source = *statement.getReferencedVariable();
+    if (!isPlainPath(&target) || !isPlainPath(&source)) refuse("ref " + target.toString() + " = " + source.toString());
+    std::string locals;
+    std::set<std::string> bound;
+    // A local named alone is the target itself, not the frame's reference to it.
+    std::string own = target.getNext() == nullptr ? local(target.getName()) : std::string();
+    if (own.empty()) bindFirstName(target, locals, bound);
+    bindFirstName(source, locals, bound);
+    line("KXRuntime::setReference(" + (own.empty() ? std::string("CppParsingTree_var()") : own) + ", \"" +
+         CppCompileContext::escapeCpp(target.toString()) + "\", \"" + CppCompileContext::escapeCpp(source.toString()) +
+         "\", {" + locals + "});");
+}
+
+void Translator::visit(const GrfSwitch& statement) {
+    // The body is one run of commands; a label says where to enter it, and the
+    // commands from there on run. Each run between two labels is entered when
+    // the start lies at or before its first command.
+    std::set<int> boundaries = {0};
+    std::string cases, starts;
+    for (const auto& [label, index] : statement.getCases()) {
+        cases += (cases.empty() ? "{" : ", {") + literal(label) + ", " + std::to_string(index) + "}";
+        boundaries.insert(index);
+    }
+    for (const auto& [label, index] : statement.getStarts()) {
+        starts += (starts.empty() ? "{" : ", {") + literal(label) + ", " + std::to_string(index) + "}";
+        boundaries.insert(index);
+    }
+    if (statement.getDefaultIndex() >= 0) boundaries.insert(statement.getDefaultIndex());
+    for (int i = 0; i < statement.getCommandCount(); ++i)
+        if (dynamic_cast<const GrfLocalVariable*>(statement.getCommand(i)) ||
+            dynamic_cast<const GrfLocalReference*>(statement.getCommand(i)))
+            refuse("local variable declared in the body of a switch");
+    std::string start = "_compilerSwitch_statement" + std::to_string(context_.newVariableNumber());
+    line("{");
+    open();
+    line("const int " + start + " = KXRuntime::switchStart(" + text(*statement.getExpression()) + ", {" + cases +
+         "}, {" + starts + "}, " + std::to_string(statement.getDefaultIndex()) + ");");
+    // break and continue both leave the switch.
+    line("do {");
+    loops_.push_back(Loop::Native);
+    open();
+    auto next = boundaries.begin();
+    for (int i = 0; i < statement.getCommandCount(); ++i) {
+        if (next != boundaries.end() && *next == i) {
+            if (i > 0) {
+                close();
+                line("}");
+            }
+            line("if (" + start + " <= " + std::to_string(i) + ") {");
+            open();
+            ++next;
+        }
+        statement.getCommand(i)->accept(*this);
+    }
+    if (statement.getCommandCount() > 0) {
+        close();
+        line("}");
+    }
+    close();
+    loops_.pop_back();
+    line("} while (false);");
+    close();
+    line("}");
+}
+
 std::string Translator::builtinCall(const Builtin& row, const std::vector<ExprPtr>& parameters,
                                     const std::string& text) {
     // A node argument that is a plain path is walked by the interpreter itself
@@ -696,10 +787,7 @@ std::string Translator::builtinCall(const Builtin& row, const std::vector<ExprPt
             refuse(std::string(row.name) + ": parameter " + std::to_string(i + 1));
         const ExprScriptVariable* variable = p.asVariable();
         // Node and iterator parameters.
-        bool plain = variable != nullptr && kind != PARAMETER_VALUE;
-        for (const ExprScriptVariable* step = variable; plain && step != nullptr; step = step->getNext())
-            plain = step->getModule() == nullptr && step->getIndexExpression() == nullptr &&
-                    (step->getFlags() & ~EXPRVAR_HAS_NEXT) == EXPRVAR_PLAIN;
+        bool plain = kind != PARAMETER_VALUE && isPlainPath(variable);
         paths += i ? ", " : "";
         if (!plain) {
             arguments.push_back(
@@ -710,13 +798,7 @@ std::string Translator::builtinCall(const Builtin& row, const std::vector<ExprPt
         anyPath = true;
         arguments.push_back("CppParsingTree_var()");
         paths += "\"" + CppCompileContext::escapeCpp(variable->toString()) + "\"";
-        const std::string& first = variable->getName();
-        std::string handle = local(first);
-        if (handle.empty() && function_ != nullptr && first == function_->getName())
-            handle = "_compilerFunctionResult";
-        if (!handle.empty() && bound.insert(first).second)
-            locals += (locals.empty() ? "{\"" : ", {\"") + CppCompileContext::escapeCpp(first) + "\", " +
-                      handle + "}";
+        bindFirstName(*variable, locals, bound);
     }
     for (size_t i = parameters.size(); i < static_cast<size_t>(row.arity); ++i) {
         if (row.defaults[i] == nullptr) refuse(text);
@@ -818,6 +900,25 @@ void Translator::visit(const ExprScriptUnaryMinus& expression) {
         break;
     case Reading::Integer:
         result_ = "KXRuntime::toInteger(KXRuntime::toString(" + value + "))";
+        break;
+    }
+}
+
+void Translator::visit(const ExprScriptBitwiseNot& expression) {
+    std::string value = "(~(" + integer(expression.getOperand()) + "))";
+    switch (reading_) {
+    case Reading::Integer:
+        result_ = value;
+        break;
+    case Reading::Real:
+        result_ = "static_cast<double>" + value;
+        break;
+    case Reading::Text:
+        result_ = "KXRuntime::toString(static_cast<int>" + value + ")";
+        break;
+    case Reading::Boolean:
+        // The text of a number is never empty.
+        result_ = "((void)" + value + ", true)";
         break;
     }
 }
