@@ -759,7 +759,8 @@ public:
     /// `ref`: the target is the local given, else the node that targetPath
     /// designates without following its final reference; the source must exist.
     /// Paths are walked as in `callBuiltin`.
-    static void setReference(const CppParsingTree_var& localTarget, const char* targetPath, const char* sourcePath,
+    static void setReference(const CppParsingTree_var& localTarget, const char* targetPath,
+                             const char* sourcePath,
                              std::initializer_list<std::pair<const char*, CppParsingTree_var>> locals);
     /// The warning of `set` on a variable that does not exist yet.
     static void warnSetOnMissingVariable(const std::string& variable);

@@ -12,8 +12,8 @@
 #include "commands/ExprScriptVariable.h"
 #include "commands/GrfFunction.h"
 #include "commands/GrfPredefinedProcedure.h"
-#include "commands/Language.h"
 #include "commands/GrfSwitch.h"
+#include "commands/Language.h"
 #include "commands/LocalFrame.h"
 #include "commands/VariableLookup.h"
 #include "core/context/UtlScriptCallStack.h"
@@ -258,12 +258,14 @@ int KXRuntime::switchStart(const std::string& key, std::initializer_list<std::pa
     return defaultIndex;
 }
 
-void KXRuntime::setReference(const CppParsingTree_var& localTarget, const char* targetPath, const char* sourcePath,
+void KXRuntime::setReference(const CppParsingTree_var& localTarget, const char* targetPath,
+                             const char* sourcePath,
                              std::initializer_list<std::pair<const char*, CppParsingTree_var>> locals) {
     CallFrame frame(locals);
     DtaScriptVariable* target = localTarget.getInternalNode();
-    if (target == nullptr) target = &requireNode(insertVariableNoFollow(frame.node, parsedPath(targetPath)),
-                                                 parsedPath(targetPath), "ref");
+    if (target == nullptr)
+        target = &requireNode(insertVariableNoFollow(frame.node, parsedPath(targetPath)),
+                              parsedPath(targetPath), "ref");
     DtaNodePin pin(target);
     DtaScriptVariable* source = getExistingVariable(frame.node, parsedPath(sourcePath));
     if (source == nullptr)

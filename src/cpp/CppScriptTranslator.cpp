@@ -170,7 +170,8 @@ private:
     /// A path without index, module or computed name, which the runtime hands
     /// to the interpreter's own lookup; its first local joins `locals`.
     bool isPlainPath(const ExprScriptVariable* variable) const;
-    void bindFirstName(const ExprScriptVariable& variable, std::string& locals, std::set<std::string>& bound) const;
+    void bindFirstName(const ExprScriptVariable& variable, std::string& locals,
+                       std::set<std::string>& bound) const;
     std::string builtinCall(const Builtin& row, const std::vector<ExprPtr>& parameters,
                             const std::string& text);
     std::string call(const std::string& function, const std::vector<std::string>& arguments,
@@ -688,15 +689,18 @@ void Translator::bindFirstName(const ExprScriptVariable& variable, std::string& 
                                std::set<std::string>& bound) const {
     const std::string& first = variable.getName();
     std::string handle = local(first);
-    if (handle.empty() && function_ != nullptr && first == function_->getName()) handle = "_compilerFunctionResult";
+    if (handle.empty() && function_ != nullptr && first == function_->getName())
+        handle = "_compilerFunctionResult";
     if (!handle.empty() && bound.insert(first).second)
-        locals += (locals.empty() ? "{\"" : ", {\"") + CppCompileContext::escapeCpp(first) + "\", " + handle + "}";
+        locals +=
+            (locals.empty() ? "{\"" : ", {\"") + CppCompileContext::escapeCpp(first) + "\", " + handle + "}";
 }
 
 void Translator::visit(const GrfReference& statement) {
     const ExprScriptVariable& target = *statement.getVariable();
     const ExprScriptVariable& source = *statement.getReferencedVariable();
-    if (!isPlainPath(&target) || !isPlainPath(&source)) refuse("ref " + target.toString() + " = " + source.toString());
+    if (!isPlainPath(&target) || !isPlainPath(&source))
+        refuse("ref " + target.toString() + " = " + source.toString());
     std::string locals;
     std::set<std::string> bound;
     // A local named alone is the target itself, not the frame's reference to it.
@@ -704,8 +708,8 @@ void Translator::visit(const GrfReference& statement) {
     if (own.empty()) bindFirstName(target, locals, bound);
     bindFirstName(source, locals, bound);
     line("KXRuntime::setReference(" + (own.empty() ? std::string("CppParsingTree_var()") : own) + ", \"" +
-         CppCompileContext::escapeCpp(target.toString()) + "\", \"" + CppCompileContext::escapeCpp(source.toString()) +
-         "\", {" + locals + "});");
+         CppCompileContext::escapeCpp(target.toString()) + "\", \"" +
+         CppCompileContext::escapeCpp(source.toString()) + "\", {" + locals + "});");
 }
 
 void Translator::visit(const GrfSwitch& statement) {
@@ -730,8 +734,8 @@ void Translator::visit(const GrfSwitch& statement) {
     std::string start = "_compilerSwitch_statement" + std::to_string(context_.newVariableNumber());
     line("{");
     open();
-    line("const int " + start + " = KXRuntime::switchStart(" + text(*statement.getExpression()) + ", {" + cases +
-         "}, {" + starts + "}, " + std::to_string(statement.getDefaultIndex()) + ");");
+    line("const int " + start + " = KXRuntime::switchStart(" + text(*statement.getExpression()) + ", {" +
+         cases + "}, {" + starts + "}, " + std::to_string(statement.getDefaultIndex()) + ");");
     // break and continue both leave the switch.
     line("do {");
     loops_.push_back(Loop::Native);

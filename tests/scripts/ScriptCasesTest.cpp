@@ -423,6 +423,6 @@ TEST(TranslatedProgram, BuildsWithItsMakefileAndRuns) {
 INSTANTIATE_TEST_SUITE_P(Translated, TranslatedCasesTest,
                          testing::Values("statements", "expressions", "functions", "strings", "numbers",
                                          "encodings", "files", "system", "preprocessor", "templates",
-                                         "console", "network", "profiler"));
+                                         "console", "network", "profiler", "translation"));
 
 } // namespace
