@@ -273,6 +273,10 @@ public:
     static void saveBinaryToFile(const std::string& file, const std::string& hexContent);
     /// Every byte of the source (virtual, disk, include paths) as the whole destination.
     static void copyFile(const std::string& source, const std::string& destination);
+    /// Copies the source without its generated text (what its markups and a
+    /// regeneration would write) when that differs from the destination
+    /// treated alike; a missing destination always differs.
+    static void copyGenerableFile(const std::string& source, const std::string& destination);
     /// Re-indents a C++ or Java file (told by the mode "c++" or "java", else
     /// by the extension) and saves it where it was found when it changed.
     /// True when it changed.
@@ -423,6 +427,13 @@ public:
     static int findFirstSubstringIntoKeys(const std::string& substring, DtaScriptVariable* node);
     /// The same from the item after `from` (from the first when negative).
     static int findNextSubstringIntoKeys(const std::string& substring, DtaScriptVariable* node, int from);
+    /// Writes the subtree to a file: the text format, or XML for a name
+    /// ending with ".xml".
+    static int saveProject(const std::string& file, DtaScriptVariable* node);
+    /// Reads a text-format tree file into the node (the project when null).
+    static int loadProject(const std::string& file, DtaScriptVariable* node);
+    /// Writes the XML description of the shapes found in the whole tree.
+    static int saveProjectTypes(const std::string& file);
 
     // --- project settings ---
 
@@ -450,6 +461,8 @@ public:
     /// Directories separated by ';'; empty pieces are dropped and each other
     /// one ends with a separator.
     static int setIncludePath(const std::string& paths);
+    /// The directories as they are, in order, in place of the include path.
+    static void setIncludePathList(const std::list<std::string>& paths);
     /// The include directories joined with ';'.
     static std::string getIncludePath();
     static bool removeGenerationTagsHandler(const std::string& key);
@@ -469,6 +482,37 @@ public:
     static std::string extractGenerationHeader(const std::string& file, DtaScriptVariable* generator,
                                                DtaScriptVariable* version, DtaScriptVariable* date);
     static int produceHTML(const std::string& scriptFile, const std::string& outputFile);
+    // --- running scripts ---
+    // A script named by a file is parsed for the call; a compiled script
+    // stands in for one. Whatever a run installs (this node, input, output)
+    // is put back when it ends, also when it fails.
+
+    /// Generates the file from a template on the node.
+    static int generate(EXECUTE_FUNCTION* script, DtaScriptVariable* thisTree, const std::string& outputFile);
+    static int generate(const std::string& scriptFile, DtaScriptVariable* thisTree,
+                        const std::string& outputFile);
+    /// Regenerates the markups of an existing file.
+    static int expand(EXECUTE_FUNCTION* script, DtaScriptVariable* thisTree, const std::string& file);
+    static int expand(const std::string& scriptFile, DtaScriptVariable* thisTree, const std::string& file);
+    /// Expands the markups of the file with the scripts that they carry.
+    static int autoexpand(const std::string& file, DtaScriptVariable* thisTree);
+    /// Generates into the value of `output`, set only when the run succeeds.
+    static int generateString(EXECUTE_FUNCTION* script, DtaScriptVariable* thisTree,
+                              DtaScriptVariable* output);
+    static int generateString(const std::string& scriptFile, DtaScriptVariable* thisTree,
+                              DtaScriptVariable* output);
+    /// Runs a free-parsing script with the file as its input; an error names
+    /// the file and the line reached.
+    static int parseFree(EXECUTE_FUNCTION* script, DtaScriptVariable* thisTree, const std::string& file);
+    static int parseFree(const std::string& scriptFile, DtaScriptVariable* thisTree, const std::string& file);
+    /// Runs the text as a common script on the node.
+    static int executeString(DtaScriptVariable* thisNode, const std::string& command);
+    /// The same, answering what it traced instead of showing it.
+    static std::string executeStringQuiet(DtaScriptVariable* thisNode, const std::string& command);
+    /// Adds the text as further statements of the innermost script being
+    /// executed; an error when none is.
+    static int extendExecutedScript(const std::string& text);
+
     // --- input scanning ---
     // Parse scripts move the cursor of the current input stream by hand.
     // Every function raises an error when no input stream is current.

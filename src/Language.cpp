@@ -2,6 +2,8 @@
 // reaches upwards is filled here.
 #include "commands/Language.h"
 #include "UtlException.h"
+#include "bnf/BNFBuiltins.h"
+#include "bnf/GenerationTagsBuiltins.h"
 #include "commands/ExprScriptVariable.h"
 #include "core/context/ConsoleHandlers.h"
 #include "core/context/KXExecutionContext.h"
@@ -13,11 +15,14 @@
 #include "parser/DtaScript.h"
 #include "runtime/BuiltinTables.h"
 #include "runtime/InputOutputBuiltins.h"
+#include "runtime/ScriptRunTables.h"
 #include "runtime/TopicTables.h"
 #include "runtime/TreeTables.h"
 #include "template/DtaPatternScript.h"
 #include "template/ProtectedAreaFunctions.h"
 #include "template/TemplateBuiltins.h"
+#include "template/TemplateFunctions.h"
+#include "tools/GrfDebugExecution.h"
 #include "tools/GrfQuantifyExecution.h"
 
 namespace Quarnefold {
@@ -94,10 +99,11 @@ Language& language() {
     static Language table = [] {
         Language l;
         // Every built-in of every topic, each name in exactly one table.
-        l.functionTables = {numberFunctions(),    stringFunctions(),     encodingFunctions(),
-                            fileFunctions(),      systemFunctions(),     networkFunctions(),
-                            treeFunctions(),      settingsFunctions(),   consoleFunctions(),
-                            inputFunctionTable(), outputFunctionTable(), protectedAreaFunctionTable()};
+        l.functionTables = {numberFunctions(),      stringFunctions(),     encodingFunctions(),
+                            fileFunctions(),        systemFunctions(),     networkFunctions(),
+                            treeFunctions(),        settingsFunctions(),   consoleFunctions(),
+                            inputFunctionTable(),   outputFunctionTable(), protectedAreaFunctionTable(),
+                            grammarFunctionTable(), scriptRunFunctions(),  generationTagsFunctionTable()};
         l.procedureTables = {numberProcedures(),
                              stringProcedures(),
                              fileProcedures(),
@@ -109,10 +115,14 @@ Language& language() {
                              inputProcedureTable(),
                              outputProcedureTable(),
                              protectedAreaProcedureTable(),
-                             templateProcedureTable()};
+                             templateProcedureTable(),
+                             grammarProcedureTable(),
+                             scriptRunProcedures()};
         l.writeText = writeToOutput;
         l.outputLocation = outputLocation;
         installTemplateGeneration();
+        installBNFEngine();
+        l.instantiateTemplate = instantiateTemplateFunction;
         l.parseVariableExpression = parseVariableText;
         l.setGlobalVariable = setGlobalVariable;
         l.usePackage = [](const std::string& name, GrfBlock& scope) {
@@ -125,6 +135,7 @@ Language& language() {
         l.moduleVariable = [](DynPackage& module, const std::string& name) {
             return module.getVariable(name);
         };
+        l.moduleName = [](const DynPackage& module) { return module.getName(); };
         l.scriptDestroyed = [](DtaScript& script) { DynPackage::dropScopesOf(script); };
         l.runQuiet = runQuiet;
         l.runWithInputFile = runWithInputFile;
@@ -133,6 +144,9 @@ Language& language() {
         l.runDelay = runDelay;
         DtaScript::profilerFactory = [](GrfBlock* parent, ExprPtr reportFile) -> std::unique_ptr<GrfBlock> {
             return std::make_unique<GrfQuantifyExecution>(parent, std::move(reportFile));
+        };
+        DtaScript::debuggerFactory = [](GrfBlock* parent) -> std::unique_ptr<GrfBlock> {
+            return std::make_unique<GrfDebugExecution>(parent);
         };
         return l;
     }();

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build and the tests need, when missing.
-# Elsewhere it only names them.
+# Elsewhere it only names them. With "fuzz", also what the fuzz targets need.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ ccache pkg-config libgtest-dev robin-map-dev
           libcurl4-openssl-dev clang-format openjdk-17-jdk-headless junit5
           python3 time)
+[ "${1:-}" = fuzz ] && packages+=(clang libclang-rt-dev)
 
 missing=()
 if command -v dpkg-query >/dev/null; then

@@ -107,6 +107,8 @@ public:
 
     bool isBNFCommand() const override { return true; }
     bool isContinue() const { return continue_; }
+    /// The left member of a junction fails quietly: the junction raises.
+    void dropContinueMode() { continue_ = false; }
 
 protected:
     BNFParseState& state() const { return *grammar_->run(); }

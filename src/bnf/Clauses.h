@@ -22,6 +22,18 @@ public:
     ~BNFClause() override;
 
     bool isBNFCommand() const override { return true; }
+    /// Bindings and `#continue`/`#catch` variables are locals of the rule.
+    bool addBNFLocalVariable(const std::string& name, int typeWord) override {
+        addLocalVariable(name, typeWord);
+        return true;
+    }
+    /// Parameters are seen by the rule's actions like locals.
+    int getLocalVariableType(const std::string& name) const override {
+        for (std::size_t i = 0; i < parameterNames_.size(); ++i) {
+            if (parameterNames_[i] == name) return parameterTypes_[i];
+        }
+        return GrfBlock::getLocalVariableType(name);
+    }
     const std::string& getName() const { return name_; }
     const std::string& getTemplateKey() const { return templateKey_; }
     bool isGeneric() const { return generic_; }

@@ -25,6 +25,11 @@ private:
 
 } // namespace
 
+void dropContinueMode(GrfCommand& element) {
+    if (auto* directive = dynamic_cast<BNFDirective*>(&element)) directive->dropContinueMode();
+    if (auto* block = dynamic_cast<BNFBlockDirective*>(&element)) block->dropContinueMode();
+}
+
 std::string BNFBlockDirective::elementsText(const char* separator, int from) const {
     std::string text;
     for (int i = from; i < getCommandCount(); ++i) {

@@ -19,6 +19,7 @@ public:
         : GrfBlock(parent), grammar_(grammar), continue_(continueMode) {}
     bool isBNFCommand() const override { return true; }
     bool isContinue() const { return continue_; }
+    void dropContinueMode() { continue_ = false; }
 
 protected:
     BNFParseState& state() const { return *grammar_->run(); }
@@ -115,6 +116,9 @@ private:
     BNFConstants constants_;
     BNFMultiplicityBoundaries bounds_{1, 1};
 };
+
+/// Turns `#continue` off on a directive built under it.
+void dropContinueMode(GrfCommand& element);
 
 /// A &| B: the block holds B.
 class BNFAndOrJunction : public BNFBlockDirective {

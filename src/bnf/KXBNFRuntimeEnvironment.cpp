@@ -8,6 +8,7 @@
 #include "core/context/KXExecutionContext.h"
 #include "core/node/DtaNodeContext.h"
 #include "core/node/DtaScriptVariable.h"
+#include "runtime/CurrentStreams.h"
 
 namespace Quarnefold {
 
@@ -33,7 +34,7 @@ void KXBNFRuntimeEnvironment::popImplicitCopy(KXBNFRuntimeTransformationMode& sa
 }
 
 void KXBNFRuntimeEnvironment::writeBinaryData(const char* data, int length) {
-    if (UtlTextStream* output = KXExecutionContext::getOutputStream()) output->writeBinaryData(data, length);
+    currentOutputStream("writeBinaryData").writeBinaryData(data, length);
 }
 
 int KXBNFRuntimeEnvironment::skipEmptyChars() {
@@ -48,7 +49,7 @@ int KXBNFRuntimeEnvironment::skipEmptyChars() {
         }
         return result;
     }
-    UtlTextStream& input = *KXExecutionContext::getInputStream();
+    UtlTextStream& input = currentInputStream("skipEmptyChars");
     int start = input.getInputLocation();
     switch (ignoreMode_) {
     case IGNORE_CPP:
@@ -98,11 +99,10 @@ void KXBNFRuntimeEnvironment::storeMatchingAreas(DtaScriptVariable& node) const 
 }
 
 KXBNFRuntimeResizeInput::KXBNFRuntimeResizeInput(int location)
-    : input_(KXExecutionContext::getInputStream()),
-      bounds_(input_ != nullptr ? input_->resize(location) : UtlTextStreamBounds{}) {}
+    : input_(&currentInputStream("BNFRuntimeResizeInput")), bounds_(input_->resize(location)) {}
 
 KXBNFRuntimeResizeInput::~KXBNFRuntimeResizeInput() {
-    if (input_ != nullptr) input_->restoreSize(bounds_);
+    input_->restoreSize(bounds_);
 }
 
 KXBNFClauseScope::~KXBNFClauseScope() = default;
@@ -128,7 +128,8 @@ KXBNFRuntimeClauseMatchingAreaValidator::KXBNFRuntimeClauseMatchingAreaValidator
     parent_ = environment_->currentArea_;
     index_ = static_cast<int>(environment_->areas_.size());
     environment_->areas_.push_back(
-        {clauseSignature, KXExecutionContext::getInputStream()->getInputLocation(), -1, 0});
+        {clauseSignature, currentInputStream("BNFRuntimeClauseMatchingAreaValidator").getInputLocation(), -1,
+         0});
     environment_->currentArea_ = index_;
 }
 
@@ -147,7 +148,7 @@ void KXBNFRuntimeClauseMatchingAreaValidator::validate() {
     if (static_cast<std::size_t>(index_) >= areas.size()) return;
     KXBNFRuntimeMatchingArea& area = areas[static_cast<std::size_t>(index_)];
     if (area.end >= 0) return;
-    area.end = KXExecutionContext::getInputStream()->getInputLocation();
+    area.end = currentInputStream("validate").getInputLocation();
     area.size = static_cast<int>(areas.size()) - index_ - 1;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "KXRuntime.h"
 #include "core/stream/UtlTextStream.h"
 
 namespace Quarnefold {
@@ -18,15 +19,6 @@ class DtaScriptVariable;
 class KXBNFRuntimeEnvironment;
 class KXBNFRuntimeIgnore;
 class KXBNFRuntimeTransformationMode;
-
-/// A compiled clause; true when it matched at the input location.
-class EXECUTE_CLAUSE {
-public:
-    virtual bool run(KXBNFRuntimeEnvironment& environment) = 0;
-
-protected:
-    ~EXECUTE_CLAUSE() = default;
-};
 
 /// One area in pre-order; `size` counts the areas of its subtree and `end`
 /// stays -1 until the clause succeeds.

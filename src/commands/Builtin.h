@@ -17,6 +17,7 @@ namespace Quarnefold {
 
 class ExprScriptFunction;
 class GrfBlock;
+class GrfCommand;
 
 /// The C++ type of a built-in's result, as the translator reports it.
 enum CPP_RESULT_TYPE : int {
@@ -40,6 +41,9 @@ struct Builtin {
     using InvokeBool = bool (*)(DtaScriptVariable& visibility, Arguments arguments);
     /// Hand-written call classes (iterators, `not`, script runners).
     using Create = std::unique_ptr<ExprScriptFunction> (*)(GrfBlock& block);
+    /// A procedure that answers its own interruption code and needs its call
+    /// (the block it stands in): the procedures that run script text.
+    using Execute = int (*)(const GrfCommand& call, DtaScriptVariable& visibility, Arguments arguments);
 
     const char* name = "";
     int arity = 0;
@@ -57,6 +61,7 @@ struct Builtin {
     InvokeDouble invokeDouble = nullptr;
     InvokeBool invokeBool = nullptr;
     Create create = nullptr;
+    Execute execute = nullptr;
     /// Calls since load or the last clearing; a plain increment.
     mutable int counter = 0;
 

@@ -93,6 +93,9 @@ public:
     /// Hands the parsed script over to the command that runs it.
     std::shared_ptr<DtaScript> releaseScript() { return std::move(script_); }
     DtaScript* getScript() const { return script_.get(); }
+    /// A share of the script written inline, for a registration that may
+    /// outlive the call.
+    std::shared_ptr<DtaScript> shareScript() const { return script_; }
 
     void accept(GrfVisitor& visitor) const override;
     bool mayRunCode() const override { return fileName_ ? fileName_->mayRunCode() : false; }

@@ -82,9 +82,18 @@ double ExprScriptVariable::getDoubleValue(DtaScriptVariable& visibility) const {
 }
 
 std::unique_ptr<ExprScriptExpression> ExprScriptVariable::clone() const {
-    if (!isPlain())
-        throw UtlException("internal error: ExprScriptVariable::clone() not implemented completely!");
-    return std::make_unique<ExprScriptVariable>(name_);
+    // Step by step, without recursion, as long paths are destroyed.
+    auto copy = std::make_unique<ExprScriptVariable>(name_, module_);
+    ExprScriptVariable* to = copy.get();
+    for (const ExprScriptVariable* from = this;;) {
+        to->flags_ = from->flags_;
+        if (from->index_) to->index_ = from->index_->clone();
+        from = from->next_.get();
+        if (from == nullptr) break;
+        to->next_ = std::make_unique<ExprScriptVariable>(from->name_, from->module_);
+        to = to->next_.get();
+    }
+    return copy;
 }
 
 std::string ExprScriptVariable::toString() const {
@@ -95,6 +104,8 @@ std::string ExprScriptVariable::toString() const {
             text += "#evaluateVariable(" + step->index_->toString() + ")";
             continue;
         }
+        if (step->module_ != nullptr && language().moduleName != nullptr)
+            text += language().moduleName(*step->module_) + "::";
         text += step->name_;
         if (step->hasFlag(EXPRVAR_BY_POSITION)) {
             auto* constant = dynamic_cast<const ExprScriptConstant*>(step->index_.get());

@@ -80,6 +80,12 @@ GrfFunction::~GrfFunction() {
     for (auto& [key, instantiation] : instantiations_)
         instantiation->templateFunction_ = nullptr;
     if (genericInstantiation_) genericInstantiation_->templateFunction_ = nullptr;
+    // A generated body's commands point into the script that parsed it, which
+    // goes only after them.
+    if (parsingScript_) {
+        clear();
+        finally_.reset();
+    }
 }
 
 void GrfFunction::detachFromTemplate() {
@@ -125,7 +131,7 @@ bool GrfFunction::isATemplateInstantiation() const {
            templateBody_ != nullptr;
 }
 
-void GrfFunction::setPatternTemplateBody(int scriptKind, std::shared_ptr<DtaPatternScript> body) {
+void GrfFunction::setPatternTemplateBody(int scriptKind, std::shared_ptr<DtaScript> body) {
     GrfFunction* root = this;
     while (root->templateFunction_ != nullptr)
         root = root->templateFunction_;

@@ -16,7 +16,7 @@
 
 namespace Quarnefold {
 
-class DtaPatternScript;
+class DtaScript;
 
 class GrfFunction : public GrfBlock {
 public:
@@ -57,10 +57,14 @@ public:
     GrfBlock* getFinallyBlock() const { return finally_.get(); }
     void setFinallyBlock(std::unique_ptr<GrfBlock> block) { finally_ = std::move(block); }
 
-    /// The template body lives on the root template function.
-    void setPatternTemplateBody(int scriptKind, std::shared_ptr<DtaPatternScript> body);
-    DtaPatternScript* getPatternTemplateBody() const { return templateBody_.get(); }
+    /// The template body (a template script) lives on the root template
+    /// function; `scriptKind` is the kind in which generated bodies are parsed.
+    void setPatternTemplateBody(int scriptKind, std::shared_ptr<DtaScript> body);
+    DtaScript* getPatternTemplateBody() const { return templateBody_.get(); }
     int getPatternTemplateBodyKind() const { return templateBodyKind_; }
+    /// The script that parsed a generated body: its commands point into it,
+    /// so it lives as long as the function.
+    void keepParsingScript(std::shared_ptr<DtaScript> script) { parsingScript_ = std::move(script); }
 
     /// "f(a : value, b : node<C>)", with "<T>" or "<\"k\">" after the name.
     std::string getSignature() const;
@@ -114,7 +118,8 @@ private:
     std::map<std::string, GrfFunction*> instantiations_;
     GrfFunction* genericInstantiation_ = nullptr;
     int templateBodyKind_ = -1;
-    std::shared_ptr<DtaPatternScript> templateBody_;
+    std::shared_ptr<DtaScript> templateBody_;
+    std::shared_ptr<DtaScript> parsingScript_;
     bool implemented_ = false;
     std::unique_ptr<GrfBlock> finally_;
     bool external_ = false;

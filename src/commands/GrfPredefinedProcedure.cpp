@@ -34,6 +34,7 @@ int GrfPredefinedProcedure::executeInternal(DtaScriptVariable& visibility) {
         throw UtlException(std::string("internal error: too few arguments in the call of '") + row_.name +
                            "'");
     ++row_.counter;
+    if (row_.execute != nullptr) return row_.execute(*this, visibility, parameters_.data());
     std::string ignored;
     row_.invoke(visibility, parameters_.data(), ignored);
     return INTERRUPTION_NONE;

@@ -45,6 +45,8 @@ struct Language {
     GrfFunction* (*moduleFunction)(DynPackage& module, const std::string& name) = nullptr;
     /// A variable of an external module ("module::name"), null when none.
     DtaScriptVariable* (*moduleVariable)(DynPackage& module, const std::string& name) = nullptr;
+    /// The name that a script gives the module ("m" in "m::v").
+    std::string (*moduleName)(const DynPackage& module) = nullptr;
     /// A script dies: the modules forget the scopes that lay in it.
     void (*scriptDestroyed)(DtaScript& script) = nullptr;
     /// Unused: `global` reaches the project directly. Kept so that tables

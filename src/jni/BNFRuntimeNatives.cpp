@@ -1,6 +1,15 @@
-// Natives of the runtime classes of compiled parsers. The parse engine they
-// drive is not in this build: making any of them raises, and closing one
-// that was never made does nothing.
+// Natives of the runtime classes of parsers compiled to Java. Each is a thin
+// step over the environment and the scoped guards of compiled parsers; the
+// scoped objects are made by `init` and freed by `terminate`, in reverse order.
+#include <memory>
+#include <set>
+#include <string>
+
+#include "UtlException.h"
+#include "bnf/KXBNFRuntimeEnvironment.h"
+#include "core/node/DtaScriptVariable.h"
+#include "jni/ExportedNodes.h"
+#include "jni/JavaCallbacks.h"
 #include "jni/JniBoundary.h"
 #include "org_quarnefold_jni_BNFClauseScope.h"
 #include "org_quarnefold_jni_BNFRuntimeClauseMatchingAreaValidator.h"
@@ -9,50 +18,256 @@
 #include "org_quarnefold_jni_BNFRuntimeResizeInput.h"
 #include "org_quarnefold_jni_BNFRuntimeTransformationMode.h"
 
+using namespace Quarnefold;
 using namespace Quarnefold::jni;
 
 namespace {
 
-constexpr const char* engine = "the BNF runtime environment";
+KXBNFRuntimeEnvironment& environmentOf(JNIEnv* env, jobject object) {
+    auto* environment =
+        static_cast<KXBNFRuntimeEnvironment*>(readHandle(env, object, Wrapper::BNFRuntimeEnvironment));
+    if (environment == nullptr) throw UtlException("the BNF runtime environment is null or closed");
+    return *environment;
+}
 
-template <class R>
-R refuse(JNIEnv* env) {
-    return guarded<R>(env, []() -> R { notBuilt(engine); });
+/// A null clause stays null: no ignore clause.
+EXECUTE_CLAUSE* clauseOf(JNIEnv* env, jobject clause) {
+    return static_cast<JNIEXECUTE_CLAUSE*>(readHandle(env, clause, Wrapper::ExecuteClause));
+}
+
+template <class Scoped>
+Scoped& scopedOf(JNIEnv* env, jobject object, Wrapper wrapper) {
+    auto* scoped = static_cast<Scoped*>(readHandle(env, object, wrapper));
+    if (scoped == nullptr) throw UtlException("the saved record is null or closed");
+    return *scoped;
+}
+
+template <class Make>
+jbyteArray made(JNIEnv* env, Make make) {
+    return guarded<jbyteArray>(env, [&] {
+        auto object = make();
+        jbyteArray handle = newHandle(env, object.get());
+        object.release();
+        return handle;
+    });
+}
+
+template <class Scoped>
+void terminate(JNIEnv* env, jobject self, Wrapper wrapper) {
+    guarded<void>(env, [&] { delete static_cast<Scoped*>(readHandle(env, self, wrapper)); });
+}
+
+/// Validators keep a pointer to their clause signature, which must outlive
+/// the Java string: each distinct text is kept here once, for good.
+const char* internedSignature(const std::string& signature) {
+    static std::set<std::string> signatures;
+    return signatures.insert(signature).first->c_str();
 }
 
 } // namespace
 
-#define QF_BNF(R, name, ...)                                                                                 \
-    extern "C" JNIEXPORT R JNICALL Java_org_quarnefold_jni_##name(JNIEnv* env, __VA_ARGS__) {                \
-        return refuse<R>(env);                                                                               \
-    }
+extern "C" {
 
-// clang-format off
-QF_BNF(jbyteArray, BNFRuntimeEnvironment_init, jclass, jobject, jint, jboolean)
-QF_BNF(void, BNFRuntimeEnvironment_destroy, jobject)
-QF_BNF(jboolean, BNFRuntimeEnvironment_implicitCopy, jobject)
-QF_BNF(void, BNFRuntimeEnvironment_pushIgnoreMode, jobject, jobject, jint, jobject)
-QF_BNF(void, BNFRuntimeEnvironment_popIgnoreMode, jobject, jobject)
-QF_BNF(void, BNFRuntimeEnvironment_pushImplicitCopy, jobject, jobject, jboolean)
-QF_BNF(void, BNFRuntimeEnvironment_popImplicitCopy, jobject, jobject)
-QF_BNF(void, BNFRuntimeEnvironment_activateMatchingAreas, jobject)
-QF_BNF(void, BNFRuntimeEnvironment_storeMatchingAreas, jobject, jobject)
-QF_BNF(jint, BNFRuntimeEnvironment_skipEmptyChars, jobject)
-QF_BNF(void, BNFRuntimeEnvironment_writeBinaryData___3B, jobject, jbyteArray)
-QF_BNF(void, BNFRuntimeEnvironment_writeBinaryData__B, jobject, jbyte)
-QF_BNF(void, BNFRuntimeEnvironment_addClauseSignature, jobject, jstring)
-QF_BNF(jbyteArray, BNFClauseScope_init, jclass)
-QF_BNF(void, BNFClauseScope_terminate, jobject)
-QF_BNF(jobject, BNFClauseScope_getNode, jobject, jstring)
-QF_BNF(jobject, BNFClauseScope_getOrCreateLocalNode, jobject, jstring)
-QF_BNF(jbyteArray, BNFRuntimeClauseMatchingAreaValidator_init, jclass, jstring, jobject)
-QF_BNF(void, BNFRuntimeClauseMatchingAreaValidator_validate, jobject)
-QF_BNF(void, BNFRuntimeClauseMatchingAreaValidator_purgeChildsAfterPosition, jobject, jint)
-QF_BNF(void, BNFRuntimeClauseMatchingAreaValidator_terminate, jobject)
-QF_BNF(jbyteArray, BNFRuntimeIgnore_init, jclass, jobject, jint, jobject)
-QF_BNF(void, BNFRuntimeIgnore_terminate, jobject)
-QF_BNF(jbyteArray, BNFRuntimeResizeInput_init, jclass, jint)
-QF_BNF(void, BNFRuntimeResizeInput_terminate, jobject)
-QF_BNF(jbyteArray, BNFRuntimeTransformationMode_init, jclass, jobject, jboolean)
-QF_BNF(void, BNFRuntimeTransformationMode_terminate, jobject)
-// clang-format on
+// --- BNFRuntimeEnvironment --------------------------------------------------------------
+
+JNIEXPORT jbyteArray JNICALL Java_org_quarnefold_jni_BNFRuntimeEnvironment_init(JNIEnv* env, jclass,
+                                                                                jobject ignoreClause,
+                                                                                jint ignoreMode,
+                                                                                jboolean implicitCopy) {
+    return made(env, [&] {
+        return std::make_unique<KXBNFRuntimeEnvironment>(clauseOf(env, ignoreClause), ignoreMode,
+                                                         implicitCopy == JNI_TRUE);
+    });
+}
+
+JNIEXPORT void JNICALL Java_org_quarnefold_jni_BNFRuntimeEnvironment_destroy(JNIEnv* env, jobject self) {
+    terminate<KXBNFRuntimeEnvironment>(env, self, Wrapper::BNFRuntimeEnvironment);
+}
+
+JNIEXPORT jboolean JNICALL Java_org_quarnefold_jni_BNFRuntimeEnvironment_implicitCopy(JNIEnv* env,
+                                                                                      jobject self) {
+    return guarded<jboolean>(env,
+                             [&] { return environmentOf(env, self).implicitCopy() ? JNI_TRUE : JNI_FALSE; });
+}
+
+JNIEXPORT void JNICALL Java_org_quarnefold_jni_BNFRuntimeEnvironment_pushIgnoreMode(JNIEnv* env, jobject self,
+                                                                                    jobject saved, jint mode,
+                                                                                    jobject clause) {
+    guarded<void>(env, [&] {
+        environmentOf(env, self).pushIgnoreMode(
+            scopedOf<KXBNFRuntimeIgnore>(env, saved, Wrapper::BNFRuntimeIgnore), mode, clauseOf(env, clause));
+    });
+}
+
+JNIEXPORT void JNICALL Java_org_quarnefold_jni_BNFRuntimeEnvironment_popIgnoreMode(JNIEnv* env, jobject self,
+                                                                                   jobject saved) {
+    guarded<void>(env, [&] {
+        environmentOf(env, self).popIgnoreMode(
+            scopedOf<KXBNFRuntimeIgnore>(env, saved, Wrapper::BNFRuntimeIgnore));
+    });
+}
+
+JNIEXPORT void JNICALL Java_org_quarnefold_jni_BNFRuntimeEnvironment_pushImplicitCopy(JNIEnv* env,
+                                                                                      jobject self,
+                                                                                      jobject saved,
+                                                                                      jboolean implicitCopy) {
+    guarded<void>(env, [&] {
+        environmentOf(env, self).pushImplicitCopy(
+            scopedOf<KXBNFRuntimeTransformationMode>(env, saved, Wrapper::BNFRuntimeTransformationMode),
+            implicitCopy == JNI_TRUE);
+    });
+}
+
+JNIEXPORT void JNICALL Java_org_quarnefold_jni_BNFRuntimeEnvironment_popImplicitCopy(JNIEnv* env,
+                                                                                     jobject self,
+                                                                                     jobject saved) {
+    guarded<void>(env, [&] {
+        environmentOf(env, self).popImplicitCopy(
+            scopedOf<KXBNFRuntimeTransformationMode>(env, saved, Wrapper::BNFRuntimeTransformationMode));
+    });
+}
+
+JNIEXPORT void JNICALL Java_org_quarnefold_jni_BNFRuntimeEnvironment_activateMatchingAreas(JNIEnv* env,
+                                                                                           jobject self) {
+    guarded<void>(env, [&] { environmentOf(env, self).activateMatchingAreas(); });
+}
+
+JNIEXPORT void JNICALL Java_org_quarnefold_jni_BNFRuntimeEnvironment_storeMatchingAreas(JNIEnv* env,
+                                                                                        jobject self,
+                                                                                        jobject tree) {
+    guarded<void>(env, [&] {
+        DtaScriptVariable* node = readNode(env, tree);
+        if (node == nullptr) throw UtlException("storeMatchingAreas: the node is null");
+        environmentOf(env, self).storeMatchingAreas(*node);
+    });
+}
+
+JNIEXPORT jint JNICALL Java_org_quarnefold_jni_BNFRuntimeEnvironment_skipEmptyChars(JNIEnv* env,
+                                                                                    jobject self) {
+    return guarded<jint>(env, [&] { return environmentOf(env, self).skipEmptyChars(); });
+}
+
+JNIEXPORT void JNICALL Java_org_quarnefold_jni_BNFRuntimeEnvironment_writeBinaryData___3B(JNIEnv* env,
+                                                                                          jobject self,
+                                                                                          jbyteArray bytes) {
+    guarded<void>(env, [&] {
+        if (bytes == nullptr) throw UtlException("writeBinaryData: the array is null");
+        jsize length = env->GetArrayLength(bytes);
+        std::string data(static_cast<std::size_t>(length), '\0');
+        env->GetByteArrayRegion(bytes, 0, length, reinterpret_cast<jbyte*>(data.data()));
+        environmentOf(env, self).writeBinaryData(data.data(), length);
+    });
+}
+
+JNIEXPORT void JNICALL Java_org_quarnefold_jni_BNFRuntimeEnvironment_writeBinaryData__B(JNIEnv* env,
+                                                                                        jobject self,
+                                                                                        jbyte byte) {
+    guarded<void>(env, [&] { environmentOf(env, self).writeBinaryData(static_cast<char>(byte)); });
+}
+
+JNIEXPORT void JNICALL Java_org_quarnefold_jni_BNFRuntimeEnvironment_addClauseSignature(JNIEnv* env,
+                                                                                        jobject self,
+                                                                                        jstring signature) {
+    guarded<void>(env, [&] { environmentOf(env, self).addClauseSignature(toBytes(env, signature)); });
+}
+
+// --- BNFClauseScope -----------------------------------------------------------------------
+
+JNIEXPORT jbyteArray JNICALL Java_org_quarnefold_jni_BNFClauseScope_init(JNIEnv* env, jclass) {
+    return made(env, [] { return std::make_unique<KXBNFClauseScope>(); });
+}
+
+JNIEXPORT void JNICALL Java_org_quarnefold_jni_BNFClauseScope_terminate(JNIEnv* env, jobject self) {
+    terminate<KXBNFClauseScope>(env, self, Wrapper::BNFClauseScope);
+}
+
+JNIEXPORT jobject JNICALL Java_org_quarnefold_jni_BNFClauseScope_getNode(JNIEnv* env, jobject self,
+                                                                         jstring name) {
+    return guarded<jobject>(env, [&] {
+        auto& scope = scopedOf<KXBNFClauseScope>(env, self, Wrapper::BNFClauseScope);
+        return newParseTree(env, parseTreeClass(env), scope.getNode(toBytes(env, name)));
+    });
+}
+
+JNIEXPORT jobject JNICALL Java_org_quarnefold_jni_BNFClauseScope_getOrCreateLocalNode(JNIEnv* env,
+                                                                                      jobject self,
+                                                                                      jstring name) {
+    return guarded<jobject>(env, [&] {
+        auto& scope = scopedOf<KXBNFClauseScope>(env, self, Wrapper::BNFClauseScope);
+        return newParseTree(env, parseTreeClass(env), scope.getOrCreateLocalNode(toBytes(env, name)));
+    });
+}
+
+// --- BNFRuntimeClauseMatchingAreaValidator ------------------------------------------------
+
+JNIEXPORT jbyteArray JNICALL Java_org_quarnefold_jni_BNFRuntimeClauseMatchingAreaValidator_init(
+    JNIEnv* env, jclass, jstring signature, jobject environment) {
+    return made(env, [&] {
+        const char* interned = internedSignature(toBytes(env, signature));
+        return std::make_unique<KXBNFRuntimeClauseMatchingAreaValidator>(interned,
+                                                                         &environmentOf(env, environment));
+    });
+}
+
+JNIEXPORT void JNICALL Java_org_quarnefold_jni_BNFRuntimeClauseMatchingAreaValidator_validate(JNIEnv* env,
+                                                                                              jobject self) {
+    guarded<void>(env, [&] {
+        scopedOf<KXBNFRuntimeClauseMatchingAreaValidator>(env, self,
+                                                          Wrapper::BNFRuntimeClauseMatchingAreaValidator)
+            .validate();
+    });
+}
+
+JNIEXPORT void JNICALL Java_org_quarnefold_jni_BNFRuntimeClauseMatchingAreaValidator_purgeChildsAfterPosition(
+    JNIEnv* env, jobject self, jint position) {
+    guarded<void>(env, [&] {
+        scopedOf<KXBNFRuntimeClauseMatchingAreaValidator>(env, self,
+                                                          Wrapper::BNFRuntimeClauseMatchingAreaValidator)
+            .purgeChildsAfterPosition(position);
+    });
+}
+
+JNIEXPORT void JNICALL Java_org_quarnefold_jni_BNFRuntimeClauseMatchingAreaValidator_terminate(JNIEnv* env,
+                                                                                               jobject self) {
+    terminate<KXBNFRuntimeClauseMatchingAreaValidator>(env, self,
+                                                       Wrapper::BNFRuntimeClauseMatchingAreaValidator);
+}
+
+// --- the scoped guards ----------------------------------------------------------------------
+
+JNIEXPORT jbyteArray JNICALL Java_org_quarnefold_jni_BNFRuntimeIgnore_init(JNIEnv* env, jclass,
+                                                                           jobject environment, jint mode,
+                                                                           jobject clause) {
+    return made(env, [&] {
+        return std::make_unique<KXBNFRuntimeIgnore>(environmentOf(env, environment), mode,
+                                                    clauseOf(env, clause));
+    });
+}
+
+JNIEXPORT void JNICALL Java_org_quarnefold_jni_BNFRuntimeIgnore_terminate(JNIEnv* env, jobject self) {
+    terminate<KXBNFRuntimeIgnore>(env, self, Wrapper::BNFRuntimeIgnore);
+}
+
+JNIEXPORT jbyteArray JNICALL Java_org_quarnefold_jni_BNFRuntimeResizeInput_init(JNIEnv* env, jclass,
+                                                                                jint location) {
+    return made(env, [&] { return std::make_unique<KXBNFRuntimeResizeInput>(location); });
+}
+
+JNIEXPORT void JNICALL Java_org_quarnefold_jni_BNFRuntimeResizeInput_terminate(JNIEnv* env, jobject self) {
+    terminate<KXBNFRuntimeResizeInput>(env, self, Wrapper::BNFRuntimeResizeInput);
+}
+
+JNIEXPORT jbyteArray JNICALL Java_org_quarnefold_jni_BNFRuntimeTransformationMode_init(
+    JNIEnv* env, jclass, jobject environment, jboolean implicitCopy) {
+    return made(env, [&] {
+        return std::make_unique<KXBNFRuntimeTransformationMode>(environmentOf(env, environment),
+                                                                implicitCopy == JNI_TRUE);
+    });
+}
+
+JNIEXPORT void JNICALL Java_org_quarnefold_jni_BNFRuntimeTransformationMode_terminate(JNIEnv* env,
+                                                                                      jobject self) {
+    terminate<KXBNFRuntimeTransformationMode>(env, self, Wrapper::BNFRuntimeTransformationMode);
+}
+
+} // extern "C"

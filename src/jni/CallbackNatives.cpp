@@ -69,7 +69,7 @@ JNIEXPORT jboolean JNICALL Java_org_quarnefold_jni_EXECUTE_1CLAUSE_run(JNIEnv* e
         [&]() -> jboolean {
             auto* clause = static_cast<JNIEXECUTE_CLAUSE*>(readOwnHandle(env, self, Wrapper::ExecuteClause));
             readHandle(env, environment, Wrapper::BNFRuntimeEnvironment);
-            return clause->run() ? JNI_TRUE : JNI_FALSE;
+            clause->refuse();
         },
         Policy::UnlessEmpty);
 }

@@ -2,7 +2,10 @@
 // failure without message as a normal return, as the command line does.
 #include <memory>
 
+#include "host/KXCompiledBNFScript.h"
 #include "host/KXCompiledCommonScript.h"
+#include "host/KXCompiledTemplateScript.h"
+#include "host/KXCompiledTranslationScript.h"
 #include "jni/ExportedNodes.h"
 #include "jni/JniBoundary.h"
 #include "org_quarnefold_jni_CompiledBNFScript.h"
@@ -15,147 +18,168 @@ using namespace Quarnefold::jni;
 
 namespace {
 
-KXCompiledCommonScript& commonScript(JNIEnv* env, jobject self) {
-    return *static_cast<KXCompiledCommonScript*>(readOwnHandle(env, self, Wrapper::CompiledCommonScript));
-}
-
 constexpr Policy scriptPolicy = Policy::UnlessEmpty;
 
-} // namespace
+template <class Holder>
+constexpr Wrapper wrapperOf();
+template <>
+constexpr Wrapper wrapperOf<KXCompiledCommonScript>() {
+    return Wrapper::CompiledCommonScript;
+}
+template <>
+constexpr Wrapper wrapperOf<KXCompiledTemplateScript>() {
+    return Wrapper::CompiledTemplateScript;
+}
+template <>
+constexpr Wrapper wrapperOf<KXCompiledBNFScript>() {
+    return Wrapper::CompiledBNFScript;
+}
+template <>
+constexpr Wrapper wrapperOf<KXCompiledTranslationScript>() {
+    return Wrapper::CompiledTranslationScript;
+}
 
-extern "C" {
+template <class Holder>
+Holder& holder(JNIEnv* env, jobject self) {
+    return *static_cast<Holder*>(readOwnHandle(env, self, wrapperOf<Holder>()));
+}
 
-// --- common scripts -------------------------------------------------------------------
-
-JNIEXPORT jbyteArray JNICALL Java_org_quarnefold_jni_CompiledCommonScript_init(JNIEnv* env, jclass) {
+template <class Holder>
+jbyteArray init(JNIEnv* env) {
     return guarded<jbyteArray>(env, [&] {
-        auto holder = std::make_unique<KXCompiledCommonScript>();
-        jbyteArray handle = newHandle(env, holder.get());
-        holder.release();
+        auto made = std::make_unique<Holder>();
+        jbyteArray handle = newHandle(env, made.get());
+        made.release();
         return handle;
     });
 }
 
-JNIEXPORT void JNICALL Java_org_quarnefold_jni_CompiledCommonScript_destroy(JNIEnv* env, jobject self) {
-    guarded<void>(env, [&] {
-        delete static_cast<KXCompiledCommonScript*>(readHandle(env, self, Wrapper::CompiledCommonScript));
-    });
+template <class Holder>
+void destroy(JNIEnv* env, jobject self) {
+    guarded<void>(env, [&] { delete static_cast<Holder*>(readHandle(env, self, wrapperOf<Holder>())); });
 }
 
-JNIEXPORT void JNICALL Java_org_quarnefold_jni_CompiledCommonScript_buildFromFile(JNIEnv* env, jobject self,
-                                                                                  jstring file) {
+template <class Holder>
+void buildFromFile(JNIEnv* env, jobject self, jstring file) {
     guarded<void>(
-        env, [&] { commonScript(env, self).buildFromFile(toBytes(env, file)); }, scriptPolicy);
+        env, [&] { holder<Holder>(env, self).buildFromFile(toBytes(env, file)); }, scriptPolicy);
 }
 
-JNIEXPORT void JNICALL Java_org_quarnefold_jni_CompiledCommonScript_buildFromString(JNIEnv* env, jobject self,
-                                                                                    jstring text) {
+template <class Holder>
+void buildFromString(JNIEnv* env, jobject self, jstring text) {
     guarded<void>(
-        env, [&] { commonScript(env, self).buildFromString(toBytes(env, text)); }, scriptPolicy);
+        env, [&] { holder<Holder>(env, self).buildFromString(toBytes(env, text)); }, scriptPolicy);
 }
+
+} // namespace
+
+#define QF_HOLDER_NATIVES(Class, Holder)                                                                     \
+    JNIEXPORT jbyteArray JNICALL Java_org_quarnefold_jni_##Class##_init(JNIEnv* env, jclass) {               \
+        return init<Holder>(env);                                                                            \
+    }                                                                                                        \
+    JNIEXPORT void JNICALL Java_org_quarnefold_jni_##Class##_destroy(JNIEnv* env, jobject self) {            \
+        destroy<Holder>(env, self);                                                                          \
+    }                                                                                                        \
+    JNIEXPORT void JNICALL Java_org_quarnefold_jni_##Class##_buildFromFile(JNIEnv* env, jobject self,        \
+                                                                           jstring file) {                   \
+        buildFromFile<Holder>(env, self, file);                                                              \
+    }                                                                                                        \
+    JNIEXPORT void JNICALL Java_org_quarnefold_jni_##Class##_buildFromString(JNIEnv* env, jobject self,      \
+                                                                             jstring text) {                 \
+        buildFromString<Holder>(env, self, text);                                                            \
+    }
+
+extern "C" {
+
+QF_HOLDER_NATIVES(CompiledCommonScript, KXCompiledCommonScript)
+QF_HOLDER_NATIVES(CompiledTemplateScript, KXCompiledTemplateScript)
+QF_HOLDER_NATIVES(CompiledBNFScript, KXCompiledBNFScript)
+QF_HOLDER_NATIVES(CompiledTranslationScript, KXCompiledTranslationScript)
+
+// --- runs -----------------------------------------------------------------------------
 
 JNIEXPORT void JNICALL Java_org_quarnefold_jni_CompiledCommonScript_execute(JNIEnv* env, jobject self,
                                                                             jobject tree) {
     guarded<void>(
-        env, [&] { commonScript(env, self).execute(readNode(env, tree)); }, scriptPolicy);
+        env, [&] { holder<KXCompiledCommonScript>(env, self).execute(readNode(env, tree)); }, scriptPolicy);
 }
 
-// --- template, BNF and translation scripts: their engines are not in this build ----------
-
-JNIEXPORT jbyteArray JNICALL Java_org_quarnefold_jni_CompiledTemplateScript_init(JNIEnv* env, jclass) {
-    return guarded<jbyteArray>(env, [] {
-        notBuilt("template scripts");
-        return jbyteArray{};
-    });
-}
-JNIEXPORT void JNICALL Java_org_quarnefold_jni_CompiledTemplateScript_destroy(JNIEnv* env, jobject self) {
-    guarded<void>(env, [&] {
-        if (readHandle(env, self, Wrapper::CompiledTemplateScript)) notBuilt("template scripts");
-    });
-}
-JNIEXPORT void JNICALL Java_org_quarnefold_jni_CompiledTemplateScript_buildFromFile(JNIEnv* env, jobject,
-                                                                                    jstring) {
-    guarded<void>(env, [] { notBuilt("template scripts"); });
-}
-JNIEXPORT void JNICALL Java_org_quarnefold_jni_CompiledTemplateScript_buildFromString(JNIEnv* env, jobject,
-                                                                                      jstring) {
-    guarded<void>(env, [] { notBuilt("template scripts"); });
-}
-JNIEXPORT void JNICALL Java_org_quarnefold_jni_CompiledTemplateScript_generate(JNIEnv* env, jobject, jobject,
-                                                                               jstring) {
-    guarded<void>(env, [] { notBuilt("template scripts"); });
-}
-JNIEXPORT jstring JNICALL Java_org_quarnefold_jni_CompiledTemplateScript_generateString(JNIEnv* env, jobject,
-                                                                                        jobject, jstring) {
-    return guarded<jstring>(env, [] {
-        notBuilt("template scripts");
-        return jstring{};
-    });
-}
-JNIEXPORT void JNICALL Java_org_quarnefold_jni_CompiledTemplateScript_expand(JNIEnv* env, jobject, jobject,
-                                                                             jstring) {
-    guarded<void>(env, [] { notBuilt("template scripts"); });
+JNIEXPORT void JNICALL Java_org_quarnefold_jni_CompiledTemplateScript_generate(JNIEnv* env, jobject self,
+                                                                               jobject tree,
+                                                                               jstring outputFile) {
+    guarded<void>(
+        env,
+        [&] {
+            holder<KXCompiledTemplateScript>(env, self).generate(readNode(env, tree),
+                                                                 toBytes(env, outputFile));
+        },
+        scriptPolicy);
 }
 
-JNIEXPORT jbyteArray JNICALL Java_org_quarnefold_jni_CompiledBNFScript_init(JNIEnv* env, jclass) {
-    return guarded<jbyteArray>(env, [] {
-        notBuilt("BNF parse scripts");
-        return jbyteArray{};
-    });
-}
-JNIEXPORT void JNICALL Java_org_quarnefold_jni_CompiledBNFScript_destroy(JNIEnv* env, jobject self) {
-    guarded<void>(env, [&] {
-        if (readHandle(env, self, Wrapper::CompiledBNFScript)) notBuilt("BNF parse scripts");
-    });
-}
-JNIEXPORT void JNICALL Java_org_quarnefold_jni_CompiledBNFScript_buildFromFile(JNIEnv* env, jobject,
-                                                                               jstring) {
-    guarded<void>(env, [] { notBuilt("BNF parse scripts"); });
-}
-JNIEXPORT void JNICALL Java_org_quarnefold_jni_CompiledBNFScript_buildFromString(JNIEnv* env, jobject,
-                                                                                 jstring) {
-    guarded<void>(env, [] { notBuilt("BNF parse scripts"); });
-}
-JNIEXPORT void JNICALL Java_org_quarnefold_jni_CompiledBNFScript_parse(JNIEnv* env, jobject, jobject,
-                                                                       jstring) {
-    guarded<void>(env, [] { notBuilt("BNF parse scripts"); });
-}
-JNIEXPORT void JNICALL Java_org_quarnefold_jni_CompiledBNFScript_parseString(JNIEnv* env, jobject, jobject,
-                                                                             jstring) {
-    guarded<void>(env, [] { notBuilt("BNF parse scripts"); });
+JNIEXPORT jstring JNICALL Java_org_quarnefold_jni_CompiledTemplateScript_generateString(JNIEnv* env,
+                                                                                        jobject self,
+                                                                                        jobject tree,
+                                                                                        jstring former) {
+    return guarded<jstring>(
+        env,
+        [&] {
+            std::string text = toBytes(env, former);
+            holder<KXCompiledTemplateScript>(env, self).generateString(readNode(env, tree), text);
+            return toJavaString(env, text);
+        },
+        scriptPolicy);
 }
 
-JNIEXPORT jbyteArray JNICALL Java_org_quarnefold_jni_CompiledTranslationScript_init(JNIEnv* env, jclass) {
-    return guarded<jbyteArray>(env, [] {
-        notBuilt("translation scripts");
-        return jbyteArray{};
-    });
+JNIEXPORT void JNICALL Java_org_quarnefold_jni_CompiledTemplateScript_expand(JNIEnv* env, jobject self,
+                                                                             jobject tree, jstring file) {
+    guarded<void>(
+        env,
+        [&] { holder<KXCompiledTemplateScript>(env, self).expand(readNode(env, tree), toBytes(env, file)); },
+        scriptPolicy);
 }
-JNIEXPORT void JNICALL Java_org_quarnefold_jni_CompiledTranslationScript_destroy(JNIEnv* env, jobject self) {
-    guarded<void>(env, [&] {
-        if (readHandle(env, self, Wrapper::CompiledTranslationScript)) notBuilt("translation scripts");
-    });
+
+JNIEXPORT void JNICALL Java_org_quarnefold_jni_CompiledBNFScript_parse(JNIEnv* env, jobject self,
+                                                                       jobject tree, jstring inputFile) {
+    guarded<void>(
+        env,
+        [&] { holder<KXCompiledBNFScript>(env, self).parse(readNode(env, tree), toBytes(env, inputFile)); },
+        scriptPolicy);
 }
-JNIEXPORT void JNICALL Java_org_quarnefold_jni_CompiledTranslationScript_buildFromFile(JNIEnv* env, jobject,
-                                                                                       jstring) {
-    guarded<void>(env, [] { notBuilt("translation scripts"); });
+
+JNIEXPORT void JNICALL Java_org_quarnefold_jni_CompiledBNFScript_parseString(JNIEnv* env, jobject self,
+                                                                             jobject tree, jstring text) {
+    guarded<void>(
+        env,
+        [&] { holder<KXCompiledBNFScript>(env, self).parseString(readNode(env, tree), toBytes(env, text)); },
+        scriptPolicy);
 }
-JNIEXPORT void JNICALL Java_org_quarnefold_jni_CompiledTranslationScript_buildFromString(JNIEnv* env, jobject,
-                                                                                         jstring) {
-    guarded<void>(env, [] { notBuilt("translation scripts"); });
+
+JNIEXPORT void JNICALL Java_org_quarnefold_jni_CompiledTranslationScript_translate(JNIEnv* env, jobject self,
+                                                                                   jobject tree,
+                                                                                   jstring inputFile,
+                                                                                   jstring outputFile) {
+    guarded<void>(
+        env,
+        [&] {
+            holder<KXCompiledTranslationScript>(env, self).translate(
+                readNode(env, tree), toBytes(env, inputFile), toBytes(env, outputFile));
+        },
+        scriptPolicy);
 }
-JNIEXPORT void JNICALL Java_org_quarnefold_jni_CompiledTranslationScript_translate(JNIEnv* env, jobject,
-                                                                                   jobject, jstring,
-                                                                                   jstring) {
-    guarded<void>(env, [] { notBuilt("translation scripts"); });
-}
+
 JNIEXPORT jstring JNICALL Java_org_quarnefold_jni_CompiledTranslationScript_translateString(JNIEnv* env,
-                                                                                            jobject, jobject,
-                                                                                            jstring) {
-    return guarded<jstring>(env, [] {
-        notBuilt("translation scripts");
-        return jstring{};
-    });
+                                                                                            jobject self,
+                                                                                            jobject tree,
+                                                                                            jstring input) {
+    return guarded<jstring>(
+        env,
+        [&] {
+            std::string output;
+            holder<KXCompiledTranslationScript>(env, self).translateString(readNode(env, tree),
+                                                                           toBytes(env, input), output);
+            return toJavaString(env, output);
+        },
+        scriptPolicy);
 }
 
 } // extern "C"

@@ -63,6 +63,10 @@ JNIEXECUTE_CLAUSE::~JNIEXECUTE_CLAUSE() {
     releaseReference(vm_, javaObject_);
 }
 
-bool JNIEXECUTE_CLAUSE::run() {
+bool JNIEXECUTE_CLAUSE::run(Quarnefold::KXBNFRuntimeEnvironment&) {
+    refuse();
+}
+
+void JNIEXECUTE_CLAUSE::refuse() {
     throw UtlException("JNIEXECUTE_CLAUSE::run() not handled yet");
 }

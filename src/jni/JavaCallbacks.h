@@ -25,14 +25,16 @@ private:
     bool running_ = false;
 };
 
-/// A Java object handed over as a compiled clause. Java clauses cannot run:
-/// run() always fails.
-class JNIEXECUTE_CLAUSE {
+/// A Java object handed over as a compiled clause (an ignore clause of a
+/// parse driven from Java). Java clauses cannot run: run() always fails.
+class JNIEXECUTE_CLAUSE final : public Quarnefold::EXECUTE_CLAUSE {
 public:
     JNIEXECUTE_CLAUSE(JNIEnv* env, jobject object);
     ~JNIEXECUTE_CLAUSE();
-    /// Always throws "JNIEXECUTE_CLAUSE::run() not handled yet".
-    bool run();
+    /// Always fails, through `refuse`.
+    bool run(Quarnefold::KXBNFRuntimeEnvironment& environment) override;
+    /// Throws "JNIEXECUTE_CLAUSE::run() not handled yet".
+    [[noreturn]] static void refuse();
 
 private:
     JavaVM* vm_ = nullptr;

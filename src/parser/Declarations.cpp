@@ -148,14 +148,31 @@ GrfFunction* DtaScript::parseFunction(GrfBlock& block, UtlTextStream& stream, bo
         if (generic) {
             function->addLocalVariable(key, PARAMETER_VALUE);
             skip(stream);
-            if (stream.readIfEqualTo("{{"))
-                fail(stream, "template bodies of template functions need template generation, which is not "
-                             "available in this build");
+            if (stream.readIfEqualTo("{{")) {
+                parseTemplateBody(block, stream, *function);
+                return function;
+            }
         }
         function->setImplemented(true);
         parseBlock(stream, *function);
     }
     return function;
+}
+
+void DtaScript::parseTemplateBody(GrfBlock& block, UtlTextStream& stream, GrfFunction& function) {
+    // The first '{' opens the template's embedded script, which starts in text
+    // mode; its closing brace is seen in script mode ("@}}").
+    stream.goBack();
+    std::shared_ptr<DtaScript> body = scriptFactory ? scriptFactory(PATTERN_SCRIPT, &block) : nullptr;
+    if (!body)
+        fail(stream, "template bodies of template functions need template generation, which is not "
+                     "available in this build");
+    // The key variable holds the requested key while the body is generated.
+    body->getBlock().addLocalVariable(function.getTemplateKey(), PARAMETER_VALUE);
+    body->parseEmbeddedScript(stream);
+    if (!stream.readIfEqualToChar('}'))
+        fail(stream, "syntax error, '}}' expected to close the pattern-template function");
+    function.setPatternTemplateBody(getType(), std::move(body));
 }
 
 void DtaScript::parseHook(GrfBlock& block, UtlTextStream& stream, bool writefile) {

@@ -177,6 +177,11 @@ void DtaScript::traceInternalEngine() {
 // --- running ---------------------------------------------------------------------
 
 int DtaScript::execute(DtaScriptVariable& thisNode) {
+    struct Executing {
+        DtaScript* outer = executingScript_;
+        explicit Executing(DtaScript* script) { executingScript_ = script; }
+        ~Executing() { executingScript_ = outer; }
+    } executing(this);
     DtaThisNodeScope thisScope(&thisNode);
     DtaScriptVariable frame(&thisNode, "##stack## script");
     GrfExecutionContext* context = GrfExecutionContext::getCurrentContext();

@@ -28,6 +28,7 @@ class ExprScriptScriptFile;
 class EXECUTE_FUNCTION;
 class GrfForeach;
 class GrfFunction;
+class GrfPredefinedProcedure;
 class UtlTextStream;
 struct Builtin;
 
@@ -185,6 +186,8 @@ public:
     /// Makes a script of a kind that a higher floor defines (template, BNF,
     /// translation) under `parent`; installed by those floors.
     static inline std::shared_ptr<DtaScript> (*scriptFactory)(int scriptKind, GrfBlock* parent) = nullptr;
+    /// A script of any kind under `parent`; null when its floor is not built in.
+    static std::shared_ptr<DtaScript> createScript(int scriptKind, GrfBlock* parent);
     /// Makes the readonly (`writefile` false) or writefile hook, which
     /// registers itself in the project; installed by template generation.
     static inline std::unique_ptr<GrfFunction> (*hookFactory)(bool writefile, GrfBlock* parent) = nullptr;
@@ -196,9 +199,11 @@ public:
     static inline std::unique_ptr<GrfBlock> (*profilerFactory)(GrfBlock* parent,
                                                                ExprPtr reportFile) = nullptr;
 
-    /// A procedure call after its name, by the kinds of its row's parameters.
+    /// A procedure call after its name, by the kinds of its row's parameters;
+    /// into `made` when a kind builds its own command for the row.
     void parseProcedureCall(const Builtin& row, GrfBlock& block, UtlTextStream& stream,
-                            MethodCaller& methodCaller);
+                            MethodCaller& methodCaller,
+                            std::unique_ptr<GrfPredefinedProcedure> made = nullptr);
 
     // --- state ---------------------------------------------------------------------------
     const char* getFilenamePtr() const { return fileName_; }
@@ -209,6 +214,8 @@ public:
     DtaScript* getPreviousScript() const { return previous_; }
     /// The newest living script, null when none.
     static DtaScript* getCurrentScript();
+    /// The innermost script being executed, null when none runs.
+    static DtaScript* getExecutingScript() { return executingScript_; }
     /// Where the source position is recorded on new commands.
     void recordLocation(GrfCommand& command, const UtlTextStream& stream) const;
     /// Appends `command` with its source position and answers it.
@@ -287,6 +294,8 @@ protected:
     void parseForfile(GrfBlock& block, UtlTextStream& stream);
     void parseDeclare(GrfBlock& block, UtlTextStream& stream);
     void parseHook(GrfBlock& block, UtlTextStream& stream, bool writefile);
+    /// After "{{": the template script that writes the body of each instantiation.
+    void parseTemplateBody(GrfBlock& block, UtlTextStream& stream, GrfFunction& function);
     void parseExternal(GrfBlock& block, UtlTextStream& stream);
     void parseClass(GrfBlock& block, UtlTextStream& stream);
     ExprPtr parseConstantLiteral(GrfBlock& block, UtlTextStream& stream);
@@ -321,6 +330,7 @@ protected:
     void writeAttachedChecksums(const std::string& fileName, const std::map<int, int>& positions);
 
 private:
+    static inline DtaScript* executingScript_ = nullptr;
     DtaScript* previous_ = nullptr;
     std::string savedVersion_;
     std::string savedMarkupKey_;

@@ -13,8 +13,9 @@ namespace Quarnefold {
 using namespace parsing;
 
 void DtaScript::parseProcedureCall(const Builtin& row, GrfBlock& block, UtlTextStream& stream,
-                                   MethodCaller& methodCaller) {
-    auto& command = append(block, std::make_unique<GrfPredefinedProcedure>(row), stream);
+                                   MethodCaller& methodCaller, std::unique_ptr<GrfPredefinedProcedure> made) {
+    if (!made) made = std::make_unique<GrfPredefinedProcedure>(row);
+    auto& command = append(block, std::move(made), stream);
     expect(stream, '(', "syntax error: '(' expected");
     int arity = row.arity;
     int required = row.getMinArity();

@@ -254,18 +254,27 @@ std::unique_ptr<ExprScriptFunction> DtaScript::parseCallParameters(GrfBlock& blo
     return call;
 }
 
+std::shared_ptr<DtaScript> DtaScript::createScript(int scriptKind, GrfBlock* parent) {
+    switch (scriptKind) {
+    case COMMON_SCRIPT:
+        return std::make_shared<DtaScript>(parent, nullptr);
+    case DESIGN_SCRIPT:
+        return std::make_shared<DtaDesignScript>(parent);
+    case BNF_SCRIPT:
+    case PATTERN_SCRIPT:
+    case TRANSLATE_SCRIPT:
+        return scriptFactory != nullptr ? scriptFactory(scriptKind, parent) : nullptr;
+    default:
+        throw UtlException("internal error: unhandled script type");
+    }
+}
+
 std::unique_ptr<ExprScriptScriptFile>
 DtaScript::parseScriptFileParameter(GrfBlock& block, UtlTextStream& stream, int scriptKind) {
     skip(stream);
     if (stream.peekChar() != '{')
         return std::make_unique<ExprScriptScriptFile>(parseExpression(block, stream));
-    std::shared_ptr<DtaScript> script;
-    if (scriptKind == COMMON_SCRIPT)
-        script = std::make_shared<DtaScript>(&block, nullptr);
-    else if (scriptKind == DESIGN_SCRIPT)
-        script = std::make_shared<DtaDesignScript>(&block);
-    else if (scriptFactory != nullptr)
-        script = scriptFactory(scriptKind, &block);
+    std::shared_ptr<DtaScript> script = createScript(scriptKind, &block);
     if (!script)
         fail(stream, scriptKind == PATTERN_SCRIPT
                          ? "template scripts are not available in this build"

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -94,7 +95,7 @@ int connectTcpClient(const char* host, int port, SocketFailure& failure) {
     return socket;
 }
 
-int listenTcpServer(int port, int backlog, SocketFailure& failure) {
+int listenTcpServer(int port, int backlog, SocketFailure& failure, bool loopbackOnly) {
     failure = SocketFailure::none;
     const int socket = newStreamSocket();
     if (socket < 0) return fail(-1, SocketFailure::create, failure);
@@ -105,7 +106,7 @@ int listenTcpServer(int port, int backlog, SocketFailure& failure) {
     if (!validPort(port)) return fail(socket, SocketFailure::bind, failure);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    address.sin_addr.s_addr = htonl(loopbackOnly ? INADDR_LOOPBACK : INADDR_ANY);
     address.sin_port = htons(static_cast<std::uint16_t>(port));
     if (::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         return fail(socket, SocketFailure::bind, failure);
@@ -113,6 +114,12 @@ int listenTcpServer(int port, int backlog, SocketFailure& failure) {
     if (::listen(socket, backlog) != 0) return fail(socket, SocketFailure::listen, failure);
     remember(socket);
     return socket;
+}
+
+bool setNoDelay(int socket) {
+    if (!isOpenSocket(socket)) return false;
+    const int on = 1;
+    return ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0;
 }
 
 int acceptTcpConnection(int server) {

@@ -24,9 +24,10 @@ enum class SocketFailure : unsigned char {
 /// A client connected to the first IPv4 address of host on port; -1 and the
 /// reason on failure. Ports outside [0, 65535] fail to connect.
 int connectTcpClient(const char* host, int port, SocketFailure& failure);
-/// A server listening on every local address; port 0 lets the system choose
-/// (see `localPortOf`). -1 and the reason on failure.
-int listenTcpServer(int port, int backlog, SocketFailure& failure);
+/// A server listening on every local address, or on the loopback address
+/// alone; port 0 lets the system choose (see `localPortOf`). -1 and the
+/// reason on failure.
+int listenTcpServer(int port, int backlog, SocketFailure& failure, bool loopbackOnly = false);
 /// The next connection; waits through signals and through connections that
 /// the peer dropped before they were taken. -1 for a bad handle or any other
 /// error.
@@ -37,6 +38,9 @@ long receiveSome(int socket, void* buffer, std::size_t size);
 /// One send of at most size bytes, never raising SIGPIPE: the count sent or
 /// -1. Signals do not end it.
 long sendSome(int socket, const void* data, std::size_t size);
+/// Sends small writes at once instead of gathering them (TCP_NODELAY), for
+/// a dialogue of short frames; false for a bad handle or a refusal.
+bool setNoDelay(int socket);
 /// Closes a socket that these functions opened: 0, or -1 for a bad handle or
 /// an error (the handle is forgotten either way).
 int closeTcpSocket(int socket);

@@ -1,6 +1,6 @@
 // The rows of the project-settings built-ins. addGenerationTagsHandler is not
-// among them: it parses a grammar and a template, so its call class lives
-// with the template scripts.
+// among them: it parses a grammar and a template, so its row lives with the
+// grammar scripts.
 #include "KXRuntime.h"
 #include "commands/Builtin.h"
 #include "core/node/DtaScriptVariable.h"

@@ -148,6 +148,10 @@ int KXRuntime::setIncludePath(const std::string& paths) {
     return 0;
 }
 
+void KXRuntime::setIncludePathList(const std::list<std::string>& paths) {
+    UtlIncludePaths::setIncludePaths(std::vector<std::string>(paths.begin(), paths.end()));
+}
+
 std::string KXRuntime::getIncludePath() {
     std::string text;
     bool first = true;

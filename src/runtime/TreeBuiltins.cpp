@@ -78,6 +78,13 @@ int getVariableAttributes(DtaScriptVariable* node, DtaScriptVariable& list) {
 int sortArray(DtaScriptVariable& node) {
     return KXRuntime::sortArray(&node);
 }
+// The tree of a tree file is created when missing; "project" when left out.
+int saveProject(const std::string& file, DtaScriptVariable& node) {
+    return KXRuntime::saveProject(file, &node);
+}
+int loadProject(const std::string& file, DtaScriptVariable& node) {
+    return KXRuntime::loadProject(file, &node);
+}
 
 const Builtin functionRows[] = {
     row("existVariable", {PARAMETER_NODE}, CPP_RESULT_BOOL,
@@ -131,6 +138,9 @@ const Builtin procedureRows[] = {
             KXRuntime::slideNodeContent(existingArgument(v, *a[0]), *destination);
         }),
     procedure<&sortArray>("sortArray"),
+    procedure<&saveProject>("saveProject").withDefault(1, "project"),
+    procedure<&loadProject>("loadProject").withDefault(1, "project"),
+    procedure<&KXRuntime::saveProjectTypes>("saveProjectTypes"),
 };
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "commands/VariableLookup.h"
 #include "core/node/DtaArrayContainer.h"
 #include "core/node/DtaScriptVariable.h"
+#include "core/project/DtaProjectType.h"
+#include "core/project/ParseTreeFiles.h"
 
 namespace Quarnefold {
 
@@ -177,6 +179,21 @@ int KXRuntime::findFirstSubstringIntoKeys(const std::string& substring, DtaScrip
 
 int KXRuntime::findNextSubstringIntoKeys(const std::string& substring, DtaScriptVariable* node, int from) {
     return searchKeys(upToNul(substring), node, from < 0 ? 0LL : from + 1LL);
+}
+
+int KXRuntime::saveProject(const std::string& file, DtaScriptVariable* node) {
+    Quarnefold::saveProject(file, node);
+    return 0;
+}
+
+int KXRuntime::loadProject(const std::string& file, DtaScriptVariable* node) {
+    Quarnefold::loadProject(file, node);
+    return 0;
+}
+
+int KXRuntime::saveProjectTypes(const std::string& file) {
+    Quarnefold::saveProjectTypes(file);
+    return 0;
 }
 
 } // namespace Quarnefold

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "UtlException.h"
+#include "commands/ExprScriptVariable.h"
+#include "commands/GrfCommand.h"
+#include "commands/GrfFunction.h"
 #include "core/files/CanonicalPath.h"
 #include "core/project/DtaGlobalProject.h"
 #include "core/stream/UtlTextStream.h"
@@ -11,6 +15,7 @@
 #include "platform/WorkingDirectory.h"
 #include "template/Aspects.h"
 #include "template/DtaGeneration.h"
+#include "template/DtaPatternScript.h"
 #include "template/DtaSharpTagsHandler.h"
 #include "template/GenerationHeader.h"
 
@@ -81,6 +86,8 @@ void DtaOutputFile::checkDepth() {
         throw UtlException(
             "stack overflow! You may increase the stack reserved for function calls with option "
             "'-stack'.");
+    // Under a huge "-stack" the native stack ends first.
+    checkNativeStack();
 }
 
 UtlTextStream* DtaOutputFile::openGenerate(bool makeCurrent, const char* outputFile,
@@ -167,10 +174,60 @@ std::string DtaOutputFile::onCatchedException(bool restoreOutput, UtlTextStream*
     return std::string();
 }
 
+namespace {
+
+/// The report's variable of template coverage, an item per generated file.
+const char* const templateCoverageVariable = "_FINAL_INFO_TEMPLATE_COVERAGE";
+/// Report flags: the coverage that "#coverage" records, and that of every output.
+constexpr int reportTemplateCoverage = 4;
+constexpr int reportEveryOutputCoverage = 16;
+
+/// Drops the target made for the report on every way out.
+struct TemplateCoverageScope {
+    std::function<void()> drop;
+    ~TemplateCoverageScope() { drop(); }
+};
+
+} // namespace
+
+bool DtaOutputFile::startTemplateCoverage(const std::string& canonicalPath) {
+    if (script_ == nullptr || script_->getCoverageTarget() != nullptr) return false;
+    DtaGlobalProject& project = DtaGlobalProject::getInstance();
+    if ((project.getReportFlags() & reportEveryOutputCoverage) == 0) return false;
+    if (project.getGlobalVariable(templateCoverageVariable) == nullptr)
+        project.setGlobalVariable(templateCoverageVariable, PARAMETER_NODE);
+    auto target = std::make_unique<ExprScriptVariable>(templateCoverageVariable);
+    target->setKey(std::make_unique<ExprScriptConstant>(canonicalPath));
+    script_->setCoverageTarget(std::move(target));
+    return true;
+}
+
+void DtaOutputFile::dropTemplateCoverage(bool& started) {
+    if (!started) return;
+    started = false;
+    script_->setCoverageTarget(nullptr);
+    setCoverageNode(nullptr);
+}
+
+void DtaOutputFile::stopTemplateCoverage(bool& started, const std::string& canonicalPath) {
+    if (started) return dropTemplateCoverage(started);
+    DtaGlobalProject& project = DtaGlobalProject::getInstance();
+    if (script_ == nullptr || script_->getCoverageTarget() == nullptr ||
+        (project.getReportFlags() & reportTemplateCoverage) == 0)
+        return;
+    DtaScriptVariable* node = getCoverageNode();
+    if (node == nullptr) return;
+    DtaScriptVariable* coverage = project.getGlobalVariable(templateCoverageVariable);
+    if (coverage == nullptr) coverage = &project.setGlobalVariable(templateCoverageVariable, PARAMETER_NODE);
+    coverage->addItem(canonicalPath)->setAll(node, false);
+}
+
 int DtaOutputFile::generate(const char* outputFile, const Body& body) {
     if (outputFile == nullptr)
         throw UtlException("internal error in 'DtaOutputFile::generate()': no output file");
     std::string canonicalPath = canonicalPathOf(outputFile);
+    bool coverage = startTemplateCoverage(canonicalPath);
+    TemplateCoverageScope coverageScope{[&] { dropTemplateCoverage(coverage); }};
     UtlTextStream* previous = nullptr;
     openGenerate(true, outputFile, previous);
     int code = 0;
@@ -183,6 +240,7 @@ int DtaOutputFile::generate(const char* outputFile, const Body& body) {
         throw;
     }
     closeGenerate(true, outputFile, previous);
+    stopTemplateCoverage(coverage, canonicalPath);
     if (!canonicalPath.empty() && !scriptFileName_.empty())
         DtaGlobalProject::getInstance().addGeneratedFile(canonicalPath, scriptFileName_);
     return code;
@@ -191,7 +249,19 @@ int DtaOutputFile::generate(const char* outputFile, const Body& body) {
 int DtaOutputFile::generateString(std::string& output, const Body& body) {
     UtlTextStream* previous = nullptr;
     openGenerate(true, nullptr, previous);
-    generations_.back()->formerContent->writeString(output);
+    DtaGeneration& generation = *generations_.back();
+    if (!output.empty()) {
+        // A caller that hands in the former text (the Java holder does) keeps
+        // its protected areas, as a regenerated file would.
+        generation.formerContent->writeString(output);
+        generation.areasReadWith = DtaMarkerSettings::current();
+        try {
+            generation.areas.recoverProtectedAreas(*generation.formerContent);
+        } catch (const UtlException& error) {
+            onCatchedException(true, previous, &error);
+        }
+        generation.formerContent->setInputLocation(0);
+    }
     int code = 0;
     try {
         code = body();
@@ -211,6 +281,8 @@ int DtaOutputFile::expand(const char* outputFile, const MarkupBody& body) {
         throw UtlException("internal error in 'DtaOutputFile::expand()': no output file");
     checkDepth();
     std::string canonicalPath = canonicalPathOf(outputFile);
+    bool coverage = startTemplateCoverage(canonicalPath);
+    TemplateCoverageScope coverageScope{[&] { dropTemplateCoverage(coverage); }};
     auto owned = std::make_unique<DtaGeneration>();
     owned->toFile = true;
     owned->fileName = outputFile;
@@ -244,6 +316,7 @@ int DtaOutputFile::expand(const char* outputFile, const MarkupBody& body) {
         throw;
     }
     finish(true, previous);
+    stopTemplateCoverage(coverage, canonicalPath);
     if (!canonicalPath.empty() && !scriptFileName_.empty())
         DtaGlobalProject::getInstance().addGeneratedFile(canonicalPath, scriptFileName_);
     return code;

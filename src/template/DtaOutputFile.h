@@ -116,6 +116,9 @@ public:
     /// `outputPosition`, by the command at `scriptLocation` (-1: unknown). The
     /// recorded output position is relative to the node's value.
     void recordCoverage(const char* kind, int scriptLocation, int outputPosition);
+    /// Records `length` bytes put at `position` (negative: taken away): the
+    /// entries from there on move by `length`, and the new one goes before them.
+    void recordInsertion(const char* kind, int scriptLocation, int length, int position);
 
     // --- aspects ------------------------------------------------------------------
 
@@ -149,6 +152,15 @@ public:
     static const std::vector<DtaOutputFile*>& activeOutputFiles();
 
 private:
+    /// With the report asking for the coverage of every output, a template
+    /// without "#coverage" of its own records into the report's variable, under
+    /// the file's canonical path; answers whether such a target was made.
+    bool startTemplateCoverage(const std::string& canonicalPath);
+    /// After a generation that succeeded: the target made for it goes, and the
+    /// coverage of the template's own "#coverage" is copied for the report.
+    void stopTemplateCoverage(bool& started, const std::string& canonicalPath);
+    /// The target made for the report goes (every way out).
+    void dropTemplateCoverage(bool& started);
     static void checkDepth();
     DtaGeneration& innermost();
     /// Reads the areas again when the markers changed since they were read.

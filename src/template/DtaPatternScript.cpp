@@ -65,14 +65,38 @@ void DtaPatternScript::traceEngine() {
     traceInternalEngine();
 }
 
+void DtaPatternScript::startCoverage(DtaScriptVariable& thisNode, int position) {
+    if (!coverageTarget_) return;
+    KXThisTreeSwitch thisScope(&thisNode);
+    DtaScriptVariable* node = insertVariable(thisNode, *coverageTarget_);
+    if (node != nullptr) node->setValue(position);
+    outputFile_->setCoverageNode(node);
+}
+
 int DtaPatternScript::execute(DtaScriptVariable& thisNode) {
-    if (coverageTarget_) {
-        KXThisTreeSwitch thisScope(&thisNode);
-        DtaScriptVariable* node = insertVariable(thisNode, *coverageTarget_);
-        if (node != nullptr) node->setValue(0);
-        outputFile_->setCoverageNode(node);
-    }
+    startCoverage(thisNode, 0);
     return executeCompiledBody(thisNode);
+}
+
+int DtaPatternScript::expandMarkup(const std::string& scriptText, int position, DtaScriptVariable& thisNode) {
+    if (scriptText.empty()) {
+        startCoverage(thisNode, position);
+        return executeCompiledBody(thisNode);
+    }
+    // A script block is script code; an at-sign in it returns to literal text.
+    DtaPatternScript markupScript(&getBlock(), true);
+    UtlTextStream stream{std::string_view(scriptText)};
+    try {
+        markupScript.parseStream(stream);
+    } catch (const UtlException& error) {
+        const std::string& end = UtlTextStream::endOfLine;
+        throw UtlException(error.getTraceStack(),
+                           error.getMessage() + end + "... while expanding \"" +
+                               KXRuntime::composeCLikeString(DtaGlobalProject::getInstance().getMarkupKey()) +
+                               "\", in embedded script:" + end + scriptText + end,
+                           false);
+    }
+    return markupScript.executeCompiledBody(thisNode);
 }
 
 int DtaPatternScript::executeCompiledBody(DtaScriptVariable& thisNode) {
@@ -94,7 +118,9 @@ int DtaPatternScript::generateString(std::string& output, DtaScriptVariable& thi
 
 int DtaPatternScript::expand(const char* file, DtaScriptVariable& thisNode) {
     if (getFilenamePtr() != nullptr) outputFile_->setScriptFileName(getFilenamePtr());
-    return outputFile_->expand(file, [&](const std::string&, int) { return execute(thisNode); });
+    return outputFile_->expand(file, [&](const std::string& scriptText, int position) {
+        return expandMarkup(scriptText, position, thisNode);
+    });
 }
 
 DtaOutputFile* DtaPatternScript::swapOutputFile(DtaOutputFile* outputFile) {
@@ -303,7 +329,20 @@ void DtaPatternScript::parseOutputProcedure(const std::string& name, GrfBlock& b
     if (!isTemplateScript()) fail(stream, "command '" + name + "' is available on pattern scripts only");
     const Builtin* row = GrfPredefinedProcedure::findProcedure(name);
     if (row == nullptr) fail(stream, "procedure '" + name + "' is not available in this build");
+    if (GrfCoveredOutputProcedure::recordsCoverage(row->name))
+        return parseProcedureCall(*row, block, stream, methodCaller,
+                                  std::make_unique<GrfCoveredOutputProcedure>(*row, outputFile_));
     parseProcedureCall(*row, block, stream, methodCaller);
+}
+
+DtaScript* DtaPatternScript::getTargetLanguageParser() {
+    DtaScript* parser = DtaGlobalProject::getInstance().getTargetLanguageTemplateScript();
+    if (parser == nullptr) {
+        const std::string& language = getTargetLanguage();
+        throw UtlException("compiling a template script in " + language + " requires \"($QUARNEFOLD_HOME)/" +
+                           language + "/default-scripts/" + language + "TemplateScript.qfp\"");
+    }
+    return parser;
 }
 
 void DtaPatternScript::parseStatementModifier(const std::string& name, GrfBlock& block,

@@ -44,6 +44,9 @@ public:
     virtual int generateString(std::string& output, DtaScriptVariable& thisNode);
     /// Regenerates the text after each markup of `file`.
     virtual int expand(const char* file, DtaScriptVariable& thisNode);
+    /// One markup of an expansion at output `position`: the script block it
+    /// carries, run in script mode, else this template.
+    int expandMarkup(const std::string& scriptText, int position, DtaScriptVariable& thisNode);
 
     DtaOutputFile& getOutputFile() { return *outputFile_; }
     /// A redirection block installs its own output file for its duration;
@@ -62,8 +65,21 @@ public:
     void parseOutputProcedure(const std::string& name, GrfBlock& block, UtlTextStream& stream,
                               MethodCaller& methodCaller) override;
     void parseStatementModifier(const std::string& name, GrfBlock& block, UtlTextStream& stream) override;
+    /// The project's template script of the target language.
+    DtaScript* getTargetLanguageParser() override;
     virtual void parseJointPoint(GrfBlock& block, UtlTextStream& stream);
     virtual void parseAdvice(GrfBlock& block, UtlTextStream& stream);
+
+    /// The variable that "#coverage" names below the node a generation runs
+    /// on; generations may put one in for the execution report.
+    ExprScriptVariable* getCoverageTarget() const { return coverageTarget_.get(); }
+    void setCoverageTarget(std::unique_ptr<ExprScriptVariable> target) {
+        coverageTarget_ = std::move(target);
+    }
+
+    /// Made to read the generated body of a template function: statements,
+    /// in script mode.
+    virtual void readGeneratedFunctionBody() { scriptMode_ = true; }
 
     bool isScriptMode() const { return scriptMode_; }
     void setScriptMode(bool scriptMode) { scriptMode_ = scriptMode; }
@@ -74,6 +90,9 @@ public:
 private:
     /// The script part that opens at the input location is an expression to
     /// write when it is closed by a mark or by the end of the input.
+    /// Points the output's coverage node at the target below `thisNode`, with
+    /// the value `position`.
+    void startCoverage(DtaScriptVariable& thisNode, int position);
     bool closeExpression(UtlTextStream& stream, GrfBlock& block, ExprPtr& expression);
     bool parseScriptPartExpression(const std::string& identifier, UtlTextStream& stream, GrfBlock& block);
     void readLiteralText(UtlTextStream& stream, GrfBlock& block);

@@ -1,7 +1,5 @@
 #include "template/GenerationHeader.h"
 
-#include <cstring>
-
 #include "core/project/DtaGlobalProject.h"
 #include "core/text/UtlDate.h"
 
@@ -123,7 +121,7 @@ bool equalsIgnoringGenerationHeader(std::string_view former, std::string_view fr
         position = -1;
         return false;
     }
-    if (std::memcmp(restA.data(), restB.data(), restA.size()) == 0) return true;
+    if (restA == restB) return true;
     std::size_t i = 0;
     while (restA[i] == restB[i])
         ++i;

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "KXRuntime.h"
 #include "UtlException.h"
 #include "commands/Builtin.h"
 #include "commands/ExprScriptFunction.h"
@@ -64,6 +65,10 @@ std::shared_ptr<DtaPatternScript> templateOf(const ExprScriptExpression& argumen
     CachedTemplate& cached = templateCache()[name];
     if (cached.script && !virtualFile && cached.size == size && cached.modificationTime == time)
         return cached.script;
+    // A compiled template registered under the name takes over; the cache
+    // stays as it is.
+    if (EXECUTE_FUNCTION* compiled = DtaScript::getRegisteredScript(name.c_str()))
+        return std::make_shared<DtaPatternScript>(compiled, false);
     auto script = std::make_shared<DtaPatternScript>(false);
     script->parseFile(name.c_str());
     cached.script = script;
@@ -146,21 +151,15 @@ const Builtin templateProcedures[] = {
     procedureRow("generateString", runGenerateString,
                  {PARAMETER_PATTERN_SCRIPT, PARAMETER_NODE, PARAMETER_NODE}),
     procedureRow("autoexpand", runAutoexpand, {PARAMETER_VALUE, PARAMETER_NODE}),
+    procedure<&KXRuntime::copyGenerableFile>("copyGenerableFile"),
 };
 
 } // namespace
 
 int autoexpandFile(const std::string& file, DtaScriptVariable& thisNode) {
     // The template contributes nothing: each markup runs the script it carries.
-    auto empty = std::make_shared<DtaPatternScript>(false);
-    return empty->getOutputFile().expand(file.c_str(), [&](const std::string& scriptText, int) {
-        if (scriptText.empty()) return 0;
-        auto markupScript = std::make_shared<DtaPatternScript>(false);
-        UtlTextStream stream{std::string_view(scriptText)};
-        stream.setFileName(file);
-        markupScript->parseStream(stream);
-        return markupScript->execute(thisNode);
-    });
+    DtaPatternScript empty(false);
+    return empty.expand(file.c_str(), thisNode);
 }
 
 std::span<const Builtin> templateProcedureTable() {

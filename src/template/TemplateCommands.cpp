@@ -1,5 +1,6 @@
 #include "template/TemplateCommands.h"
 
+#include "KXRuntime.h"
 #include "UtlException.h"
 #include "commands/VariableLookup.h"
 #include "core/context/KXExecutionContext.h"
@@ -16,6 +17,116 @@ int GrfText::executeInternal(DtaScriptVariable&) {
     if (coverage_ != nullptr && *coverage_->getCoverageSlot() != nullptr)
         coverage_->recordCoverage("R", getSourceLocation(), output->getOutputLocation());
     output->writeBinaryData(text_.data(), static_cast<int>(text_.size()));
+    return INTERRUPTION_NONE;
+}
+
+namespace {
+
+enum class CoveredWay { write, writeOnce, insert, insertOnce, insertFloating, insertOnceFloating, overwrite };
+
+struct CoveredProcedure {
+    std::string_view name;
+    CoveredWay way;
+    const char* kind;
+};
+
+constexpr CoveredProcedure coveredProcedures[] = {
+    {"writeText", CoveredWay::write, "W"},
+    {"writeBytes", CoveredWay::write, "W"},
+    {"writeTextOnce", CoveredWay::writeOnce, "W"},
+    {"setProtectedArea", CoveredWay::write, "P"},
+    {"populateProtectedArea", CoveredWay::write, "P"},
+    {"insertText", CoveredWay::insert, "I"},
+    {"insertTextOnce", CoveredWay::insertOnce, "I"},
+    {"insertTextToFloatingLocation", CoveredWay::insertFloating, "I"},
+    {"insertTextOnceToFloatingLocation", CoveredWay::insertOnceFloating, "I"},
+    {"overwritePortion", CoveredWay::overwrite, "O"},
+};
+
+const CoveredProcedure* findCovered(std::string_view name) {
+    for (const CoveredProcedure& p : coveredProcedures)
+        if (p.name == name) return &p;
+    return nullptr;
+}
+
+UtlTextStream& coveredOutput() {
+    UtlTextStream* output = KXExecutionContext::getOutputStream();
+    if (output == nullptr) throw UtlException("no output is being generated");
+    return *output;
+}
+
+} // namespace
+
+GrfCoveredOutputProcedure::GrfCoveredOutputProcedure(const Builtin& row, DtaOutputFile* coverage)
+    : GrfPredefinedProcedure(row), coverage_(coverage) {}
+
+bool GrfCoveredOutputProcedure::recordsCoverage(std::string_view name) {
+    return findCovered(name) != nullptr;
+}
+
+int GrfCoveredOutputProcedure::executeInternal(DtaScriptVariable& visibility) {
+    if (coverage_ == nullptr || coverage_->getCoverageNode() == nullptr)
+        return GrfPredefinedProcedure::executeInternal(visibility);
+    return executeCovered(visibility);
+}
+
+int GrfCoveredOutputProcedure::executeCovered(DtaScriptVariable& visibility) {
+    const CoveredProcedure* covered = findCovered(getRow().name);
+    const std::vector<ExprPtr>& arguments = getParameters();
+    int where = getSourceLocation();
+    if (covered != nullptr && covered->way != CoveredWay::write) ++getRow().counter;
+    switch (covered != nullptr ? covered->way : CoveredWay::write) {
+    case CoveredWay::write:
+        if (covered != nullptr)
+            coverage_->recordCoverage(covered->kind, where, coveredOutput().getOutputLocation());
+        return GrfPredefinedProcedure::executeInternal(visibility);
+    case CoveredWay::writeOnce: {
+        std::string text = arguments[0]->getValue(visibility);
+        UtlTextStream& output = coveredOutput();
+        int location = output.getOutputLocation();
+        int size = output.getSize();
+        KXRuntime::writeTextOnce(text);
+        if (output.getSize() != size) coverage_->recordCoverage("W", where, location);
+        return INTERRUPTION_NONE;
+    }
+    case CoveredWay::insert:
+    case CoveredWay::insertOnce: {
+        int location = arguments[0]->getIntValue(visibility);
+        std::string text = arguments[1]->getValue(visibility);
+        UtlTextStream& output = coveredOutput();
+        int size = output.getSize();
+        if (covered->way == CoveredWay::insert)
+            KXRuntime::insertText(location, text);
+        else
+            KXRuntime::insertTextOnce(location, text);
+        if (output.getSize() != size)
+            coverage_->recordInsertion("I", where, output.getSize() - size, location);
+        return INTERRUPTION_NONE;
+    }
+    case CoveredWay::insertFloating:
+    case CoveredWay::insertOnceFloating: {
+        std::string name = arguments[0]->getValue(visibility);
+        std::string text = arguments[1]->getValue(visibility);
+        UtlTextStream* holder = nullptr;
+        int position = coveredOutput().getFloatingLocation(name, holder);
+        int size = holder != nullptr ? holder->getSize() : 0;
+        if (covered->way == CoveredWay::insertFloating)
+            KXRuntime::insertTextToFloatingLocation(name, text);
+        else
+            KXRuntime::insertTextOnceToFloatingLocation(name, text);
+        if (holder != nullptr && holder->getSize() != size)
+            coverage_->recordInsertion("I", where, holder->getSize() - size, position);
+        return INTERRUPTION_NONE;
+    }
+    case CoveredWay::overwrite: {
+        int location = arguments[0]->getIntValue(visibility);
+        std::string text = arguments[1]->getValue(visibility);
+        int size = arguments[2]->getIntValue(visibility);
+        KXRuntime::overwritePortion(location, text, size);
+        coverage_->recordInsertion("O", where, static_cast<int>(text.size()) - std::max(size, 0), location);
+        return INTERRUPTION_NONE;
+    }
+    }
     return INTERRUPTION_NONE;
 }
 

@@ -8,6 +8,7 @@
 #include "commands/ExprScriptExpression.h"
 #include "commands/ExprScriptVariable.h"
 #include "commands/GrfBlock.h"
+#include "commands/GrfPredefinedProcedure.h"
 
 namespace Quarnefold {
 
@@ -27,6 +28,23 @@ public:
 private:
     std::string text_;
     /// The output file whose coverage node records this text, when it has one.
+    DtaOutputFile* coverage_;
+};
+
+/// An output procedure that puts text into the output (writeText, the
+/// insertions, overwritePortion, the area writes): with a coverage node, it
+/// records which stretch of the output it wrote; without one it is the plain
+/// procedure of its row.
+class GrfCoveredOutputProcedure : public GrfPredefinedProcedure {
+public:
+    GrfCoveredOutputProcedure(const Builtin& row, DtaOutputFile* coverage);
+    /// Whether the procedure of that name records coverage.
+    static bool recordsCoverage(std::string_view name);
+    int executeInternal(DtaScriptVariable& visibility) override;
+
+private:
+    int executeCovered(DtaScriptVariable& visibility);
+
     DtaOutputFile* coverage_;
 };
 

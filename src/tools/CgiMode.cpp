@@ -14,6 +14,7 @@
 #include "core/context/ConsoleHandlers.h"
 #include "core/node/DtaScriptVariable.h"
 #include "core/project/DtaGlobalProject.h"
+#include "core/text/Ascii.h"
 #include "platform/Environment.h"
 #include "tools/DtaCommandScript.h"
 
@@ -37,16 +38,6 @@ std::int64_t readLength(std::string_view text) {
         value = value * 10 + digit;
     }
     return negative ? 0 : value;
-}
-
-bool equalsIgnoringCase(std::string_view text, std::string_view word) {
-    if (text.size() != word.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != word[i]) return false;
-    }
-    return true;
 }
 
 // Names that belong to the interpreter: a request parameter never replaces them.
@@ -125,7 +116,7 @@ bool DtaCommandScript::readCGIRequest(const std::string& method) {
     console_ = false;
 
     std::string query;
-    if (equalsIgnoringCase(method, "post") || equalsIgnoringCase(method, "put"))
+    if (Ascii::equalsIgnoreCase(method, "post") || Ascii::equalsIgnoreCase(method, "put"))
         query = readBody(method);
     else
         platform::getEnvironment("QUERY_STRING", query);

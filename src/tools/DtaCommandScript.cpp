@@ -6,6 +6,8 @@
 
 #include "KXRuntime.h"
 #include "UtlException.h"
+#include "bnf/DtaBNFScript.h"
+#include "bnf/DtaTranslateScript.h"
 #include "commands/GrfFunction.h"
 #include "commands/VariableLookup.h"
 #include "core/context/ConsoleHandlers.h"
@@ -18,6 +20,7 @@
 #include "core/text/Numbers.h"
 #include "cpp/CppCompileContext.h"
 #include "platform/Environment.h"
+#include "template/DtaPatternScript.h"
 #include "tools/DtaConsoleScript.h"
 
 namespace Quarnefold {
@@ -49,6 +52,22 @@ std::string literal(const std::string& text) {
     UtlTextStream stream;
     stream.writeStringLiteral(text);
     return stream.getText();
+}
+
+// A failure of the run, in one piece to the console handler when one is
+// installed. A remote debugger that is lost meanwhile hands over to the
+// local console, which then shows both.
+void printFailure(const UtlException& error) {
+    if (KXExternalHandling* handler = KXExternalHandling::getCurrent()) {
+        try {
+            handler->traceLine(error.getMessage() + "\n" + error.getTraceStack());
+            return;
+        } catch (const UtlException& lost) {
+            traceLine(lost.getMessage());
+        }
+    }
+    traceLine(error.getMessage());
+    traceText(error.getTraceStack());
 }
 
 } // namespace
@@ -354,7 +373,7 @@ void DtaCommandScript::displayHelp() {
         "\t-script <scriptFile> -I ... -D ...",
         "\t-generate <patternFile> <generatedFile>",
         "\t-expand <patternFile> <generatedFile>",
-        "\t-parseAsBNF <BNF-File> <parsedFile>",
+        "\t-parseBNF <BNF-File> <parsedFile>",
         "Alphabetical detailed list of all switches:",
         "  -args '['<arg>']*': the arguments that the script reads in the global",
         "    array '_ARGS', up to the next switch.",
@@ -374,14 +393,14 @@ void DtaCommandScript::displayHelp() {
         "    only switch.",
         "  -console: opens the interactive console after the run.",
         "  -debug [<remote>]?: runs the script under the debugger; '<hostname>:<port>'",
-        "    debugs remotely, and an empty host name makes the interpreter a socket",
-        "    server that listens on every address: whoever connects can run any",
-        "    command, and listening stops after the first connection.",
+        "    connects to a debugger listening there, and ':<port>' waits on this",
+        "    machine's loopback address for one debugger to connect.",
         "  -define VAR=<value> or -D ...: defines a property that the script reads",
         "    with 'getProperty()'; without '=' the value is the name itself.",
         "  -expand <pattern-script> <file-to-expand>: expands the file, as the script",
         "    procedure 'expand()' does.",
-        "  -fast: keeps generated files in memory until they are complete.",
+        "  -fast: rewrites generated files without saving a private copy of their",
+        "    former content first.",
         "  -generate <pattern-script> <file-to-generate>: generates the file, as the",
         "    script procedure 'generate()' does.",
         "  -genheader <text>: writes a generation header carrying the text at the",
@@ -397,9 +416,11 @@ void DtaCommandScript::displayHelp() {
         "    about undeclared variables.",
         "  -parseBNF <BNF-parsing-script> <source-file>: parses the file, as the",
         "    script procedure 'parseAsBNF()' does.",
-        "  -path <path>: the directory into which files are generated.",
+        "  -path <path>: the working path, which scripts read with 'getWorkingPath()'",
+        "    ('./' by default).",
         "  -quantify [<outputFile>]?: profiles the run; the report goes to the",
         "    console or to an HTML file.",
+        "  -quiet: prints no banner.",
         "  -report <report-file> <request-flag>: writes an execution report; the",
         "    flags add up: 1 generated files, 2 parsed files, 4 and 8 the coverage",
         "    of '#coverage' and '#matching', 16 and 32 the coverage of every output",
@@ -435,13 +456,32 @@ std::string DtaCommandScript::oneLineScript() const {
     return std::string();
 }
 
+void DtaCommandScript::runCompiledScript(EXECUTE_FUNCTION& compiledScript) {
+    DtaScriptVariable* current = DtaNodeContext::getThisNode();
+    DtaScriptVariable& root = current ? *current : DtaGlobalProject::getInstance().getRoot();
+    switch (mode_) {
+    case MODE_PARSE:
+        DtaBNFScript(&compiledScript).generate(inputFile_.c_str(), root);
+        break;
+    case MODE_GENERATE:
+        DtaPatternScript(&compiledScript, false).generate(outputFile_.c_str(), root);
+        break;
+    case MODE_EXPAND:
+        DtaPatternScript(&compiledScript, false).expand(outputFile_.c_str(), root);
+        break;
+    case MODE_TRANSLATE:
+        DtaTranslateScript(&compiledScript).translate(inputFile_, outputFile_, root);
+        break;
+    default:
+        compiledScript.run();
+    }
+}
+
 bool DtaCommandScript::runMode(EXECUTE_FUNCTION* compiledScript) {
     try {
         if (compiledScript != nullptr) {
             if (mode_ == MODE_AUTOEXPAND) return true;
-            if (mode_ != MODE_NONE && mode_ != MODE_SCRIPT)
-                throw UtlException("this script mode needs a floor that is not available in this build");
-            compiledScript->run();
+            runCompiledScript(*compiledScript);
         } else if (!scriptFile_.empty()) {
             std::string text = oneLineScript();
             if (!text.empty()) {
@@ -474,12 +514,7 @@ bool DtaCommandScript::runMode(EXECUTE_FUNCTION* compiledScript) {
                       "required on the command line!");
         return true;
     } catch (const UtlException& error) {
-        if (KXExternalHandling* handler = KXExternalHandling::getCurrent()) {
-            handler->traceLine(error.getMessage() + "\n" + error.getTraceStack());
-        } else {
-            traceLine(error.getMessage());
-            traceText(error.getTraceStack());
-        }
+        printFailure(error);
         return false;
     }
 }
@@ -494,10 +529,22 @@ bool DtaCommandScript::executeCommandLine(EXECUTE_FUNCTION* compiledScript) {
         std::unique_ptr<KXFileStandardInputOutput> handler = std::move(files);
         handler->save();
     };
-    if (DtaGlobalProject::getInstance().getDebugPort() > 0) {
-        finish();
-        throw UtlException("remote debugging is not available in this build");
+    // The remote debugger comes after the files and goes before them.
+    std::unique_ptr<KXRemoteDebugInputOutput> remote;
+    DtaGlobalProject& project = DtaGlobalProject::getInstance();
+    if (project.getDebugPort() > 0) {
+        try {
+            remote =
+                std::make_unique<KXRemoteDebugInputOutput>(project.getDebugHost(), project.getDebugPort());
+        } catch (...) {
+            finish();
+            throw;
+        }
     }
+    auto finishAll = [&]() {
+        remote.reset();
+        finish();
+    };
     auto start = std::chrono::steady_clock::now();
     bool result;
     try {
@@ -509,7 +556,7 @@ bool DtaCommandScript::executeCommandLine(EXECUTE_FUNCTION* compiledScript) {
         }
         if (!DtaGlobalProject::getInstance().getReportFile().empty()) writeExecutionReport();
     } catch (...) {
-        finish();
+        finishAll();
         throw;
     }
     if (time_) {
@@ -517,12 +564,9 @@ bool DtaCommandScript::executeCommandLine(EXECUTE_FUNCTION* compiledScript) {
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
                 .count();
         std::string line = "time execution = " + std::to_string(elapsed) + "ms";
-        if (KXExternalHandling* handler = KXExternalHandling::getCurrent())
-            handler->traceLine(line);
-        else
-            traceLine(line);
+        traceLine(line);
     }
-    finish();
+    finishAll();
     return result;
 }
 

@@ -73,6 +73,8 @@ private:
     /// The text of the one-line script of a file mode, empty for a leader script.
     std::string oneLineScript() const;
     bool runMode(EXECUTE_FUNCTION* compiledScript);
+    /// A script compiled ahead of time, run as the kind that the mode asks for.
+    void runCompiledScript(EXECUTE_FUNCTION& compiledScript);
     void writeExecutionReport();
 
     std::string scriptFile_;

@@ -1,7 +1,6 @@
 #include "tools/GrfQuantifyExecution.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <vector>
 
@@ -10,44 +9,13 @@
 #include "commands/ExprScriptFunction.h"
 #include "core/context/Tracing.h"
 #include "core/files/FileOpeners.h"
-#include "core/files/IncludePaths.h"
+#include "core/text/Ascii.h"
 #include "core/text/UtlTimer.h"
+#include "tools/SourceText.h"
 
 namespace Quarnefold {
 
 namespace {
-
-// A script file read once, with the offset where each line starts.
-class SourceText {
-public:
-    explicit SourceText(const std::string& name) {
-        std::string found;
-        platform::File file = UtlIncludePaths::openInputFileStreamFromIncludePath(name, found);
-        int error = 0;
-        if (!file.isOpen() || !file.readAll(text_, error)) return;
-        opened_ = true;
-        lineStarts_.push_back(0);
-        for (std::size_t i = 0; i < text_.size(); ++i)
-            if (text_[i] == '\n') lineStarts_.push_back(i + 1);
-        if (lineStarts_.back() == text_.size() && lineStarts_.size() > 1) lineStarts_.pop_back();
-    }
-
-    bool isOpen() const { return opened_; }
-    const std::string& text() const { return text_; }
-    const std::vector<std::size_t>& lineStarts() const { return lineStarts_; }
-
-    /// Lines count from 1.
-    int getLineNumber(int location) const {
-        auto position = static_cast<std::size_t>(std::max(location, 0));
-        auto next = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), position);
-        return static_cast<int>(next - lineStarts_.begin());
-    }
-
-private:
-    std::string text_;
-    std::vector<std::size_t> lineStarts_;
-    bool opened_ = false;
-};
 
 int percentage(int covered, int total) {
     if (total <= 0) return 0;
@@ -65,12 +33,8 @@ int decimalDigits(int value) {
 
 bool hasHTMLExtension(const std::string& file) {
     auto endsWith = [&file](std::string_view suffix) {
-        if (file.size() < suffix.size()) return false;
-        for (std::size_t i = 0; i < suffix.size(); ++i) {
-            auto c = static_cast<unsigned char>(file[file.size() - suffix.size() + i]);
-            if (std::tolower(c) != suffix[i]) return false;
-        }
-        return true;
+        return file.size() >= suffix.size() &&
+               Ascii::equalsIgnoreCase(std::string_view(file).substr(file.size() - suffix.size()), suffix);
     };
     return endsWith(".html") || endsWith(".htm");
 }

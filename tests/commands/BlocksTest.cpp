@@ -99,6 +99,21 @@ TEST_F(Blocks, PositionsParentAndRoot) {
     EXPECT_EQ(text("up"), "local");
 }
 
+TEST_F(Blocks, AClonedPathKeepsEveryStepAndIsIndependent) {
+    root.insertNode("a")->addItem("k")->insertNode("b")->pushItem("first");
+    std::unique_ptr<ExprScriptExpression> copy;
+    {
+        // a["k"].b#[0]
+        ExprScriptVariable path("a");
+        path.setKey(C("k"));
+        path.addStep("b").setPosition(C("0"));
+        EXPECT_EQ(path.getValue(root), "first");
+        copy = path.clone();
+        EXPECT_EQ(copy->toString(), path.toString());
+    }
+    EXPECT_EQ(copy->getValue(root), "first");
+}
+
 TEST_F(Blocks, QuietCapturesIntoAVariableOrDiscards) {
     Language& l = language();
     auto saved = l.runQuiet;

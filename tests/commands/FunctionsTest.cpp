@@ -160,6 +160,17 @@ TEST_F(Functions, UnimplementedFunctionsAndTemplateKeys) {
     auto c = std::make_unique<ExprScriptFunction>(script.getFunction("u", "", false));
     c->setTemplateKey(C("other"));
     EXPECT_EQ(messageOf([&] { eval(c); }), "template function 'u<\"other\">' hasn't been implemented");
+
+    // A generic instantiation declared in an inner block that dies leaves the
+    // template without one.
+    GrfFunction* outer = script.addFunction("v", "k", false);
+    {
+        GrfBlock inner(&script);
+        inner.addFunction("v", "T", true);
+        EXPECT_NE(script.getFunction("v", "", false)->getGenericInstantiation(), nullptr);
+    }
+    EXPECT_EQ(script.getFunction("v", "", false)->getGenericInstantiation(), nullptr);
+    EXPECT_EQ(outer->getTemplateFunction(), script.getFunction("v", "", false));
 }
 
 TEST_F(Functions, FinallyRunsOnReturnAndErrorButNotOnExit) {

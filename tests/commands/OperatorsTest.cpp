@@ -112,6 +112,6 @@ TEST_F(Operators, ScriptTexts) {
     auto x = V("a");
     x->setPosition(E(V("x")));
     EXPECT_EQ(x->toString(), "a#[x]");
-    EXPECT_THROW(V("a.b")->clone(), UtlException);
+    EXPECT_EQ(V("a.b[k].c")->clone()->toString(), "a.b[\"k\"].c");
     EXPECT_EQ(V("a")->clone()->toString(), "a");
 }

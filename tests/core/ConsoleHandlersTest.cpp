@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "UtlException.h"
 #include "core/context/ConsoleHandlers.h"
 #include "core/context/Sockets.h"
@@ -45,7 +47,8 @@ TEST(ConsoleHandlers, HandlersLeaveTheChainInAnyOrder) {
 
 TEST(ConsoleHandlers, RedirectedOutputReachesItsFileOnlyThroughSave) {
     namespace fs = std::filesystem;
-    fs::path file = fs::temp_directory_path() / "qf-console-handlers" / "out.txt";
+    fs::path file =
+        fs::temp_directory_path() / ("qf-console-handlers-" + std::to_string(::getpid())) / "out.txt";
     fs::remove_all(file.parent_path());
     {
         KXFileStandardInputOutput files("", file.string());
@@ -112,6 +115,47 @@ TEST(ConsoleHandlers, RemoteDebugWireFormat) {
     }
     closeSocketHandle(server);
     EXPECT_EQ(KXExternalHandling::getCurrent(), nullptr);
+}
+
+TEST(ConsoleHandlers, RemoteDebugRefusesHugeLinesAndThenServesLocally) {
+    int port = 0;
+    int server = listenOnSomePort(port);
+    ASSERT_GE(server, 0);
+    {
+        KXQuietOutput local;
+        KXRemoteDebugInputOutput remote("127.0.0.1", port);
+        int peer = acceptClientSocket(server);
+        // An announced length above 1 MB is refused before anything is read.
+        ASSERT_TRUE(sendSocketBytes(peer,
+                                    "\x7f"
+                                    "\xff"
+                                    "\xff"
+                                    "\xff",
+                                    4));
+        EXPECT_THROW(remote.inputLine(false), UtlException);
+        // The connection is given up: traces reach the next handler and the
+        // input has ended.
+        traceLine("after");
+        EXPECT_EQ(local.getOutput(), "after" + UtlTextStream::endOfLine);
+        EXPECT_EQ(remote.inputLine(false), "");
+        EXPECT_TRUE(console::inputEnded());
+        closeSocketHandle(peer);
+    }
+    {
+        KXRemoteDebugInputOutput remote("127.0.0.1", port);
+        int peer = acceptClientSocket(server);
+        // A length that the bytes never follow fails when the peer leaves.
+        ASSERT_TRUE(sendSocketBytes(peer,
+                                    "\0\x0f"
+                                    "\xff"
+                                    "\xff"
+                                    "ab",
+                                    6));
+        closeSocketHandle(peer);
+        EXPECT_THROW(remote.inputLine(false), UtlException);
+    }
+    console::setInputEnded(false);
+    closeSocketHandle(server);
 }
 
 } // namespace

@@ -339,6 +339,11 @@ TEST_F(ModulesTest, ModuleVariablesAreVariablePaths) {
     set.execute(tree);
     EXPECT_EQ(path.getValue(tree), "calls");
     EXPECT_STREQ(cmod.getVariable("counter")->getNode("unit")->getValue(), "calls");
+    // Written back as the script wrote it, and copied whole.
+    EXPECT_EQ(path.toString(), "cmod::counter.unit");
+    std::unique_ptr<ExprScriptExpression> copy = path.clone();
+    EXPECT_EQ(copy->toString(), "cmod::counter.unit");
+    EXPECT_EQ(copy->getValue(tree), "calls");
 }
 
 // The scope of a parsed script: the module calls its functions back, and

@@ -8,6 +8,7 @@
 #include "commands/ControlStatements.h"
 #include "commands/ExprScriptFunction.h"
 #include "commands/GrfFunction.h"
+#include "commands/Language.h"
 #include "commands/Operators.h"
 #include "commands/VariableStatements.h"
 #include "core/context/ConsoleHandlers.h"
@@ -239,6 +240,11 @@ namespace Quarnefold {
 namespace {
 
 TEST(Parser, DebugAndQuantifyWrapTheirBodiesInTheToolsContexts) {
+    // Whatever the language table installed, a missing debugger is refused by name.
+    language();
+    auto installedDebugger = DtaScript::debuggerFactory;
+    auto installedProfiler = DtaScript::profilerFactory;
+    DtaScript::debuggerFactory = nullptr;
     EXPECT_EQ(parseError("debug {}"),
               "line 1, statement 'debug' needs the debugger, which is not available in this build");
     static bool reportGiven = false;
@@ -265,8 +271,8 @@ TEST(Parser, DebugAndQuantifyWrapTheirBodiesInTheToolsContexts) {
         auto& debugger = dynamic_cast<GrfBlock&>(*profiler.getCommand(0));
         EXPECT_EQ(debugger.getCommandCount(), 1);
     }
-    DtaScript::debuggerFactory = nullptr;
-    DtaScript::profilerFactory = nullptr;
+    DtaScript::debuggerFactory = installedDebugger;
+    DtaScript::profilerFactory = installedProfiler;
 }
 
 } // namespace

@@ -29,6 +29,13 @@ TEST(BuiltinRegistry, EveryNameHasOneRow) {
     }
 }
 
+TEST(BuiltinRegistry, EveryPredefinedFunctionIsRegistered) {
+    std::size_t count = 0;
+    for (auto& table : language().functionTables)
+        count += table.size();
+    EXPECT_EQ(count, 210u);
+}
+
 TEST(BuiltinRegistry, DefaultsAndReceivers) {
     struct Case {
         const char* name;

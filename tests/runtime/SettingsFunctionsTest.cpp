@@ -111,6 +111,9 @@ TEST_F(ProjectSettings, IncludePathsSplitAndEnded) {
     KXRuntime::setIncludePath("x;y");
     ASSERT_EQ(UtlIncludePaths::getIncludePaths().size(), 2u);
     EXPECT_EQ(UtlIncludePaths::getIncludePaths()[1], "y/");
+    // A list is taken as it stands: no separator added, nothing dropped.
+    KXRuntime::setIncludePathList({"p", "", "q/"});
+    EXPECT_EQ(KXRuntime::getIncludePath(), "p;;q/");
 }
 
 TEST_F(ProjectSettings, GenerationTagsHandlersSelectedAndRemoved) {

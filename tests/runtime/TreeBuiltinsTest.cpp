@@ -231,5 +231,5 @@ TEST_F(TreeBuiltins, RowShapes) {
     EXPECT_EQ(rowOf(treeProcedures(), "insertElementAt").arity, 3);
     EXPECT_EQ(rowOf(treeProcedures(), "removeVariable").resultType, CPP_RESULT_UNKNOWN);
     EXPECT_EQ(treeFunctions().size(), 19u);
-    EXPECT_EQ(treeProcedures().size(), 11u);
+    EXPECT_EQ(treeProcedures().size(), 14u);
 }

@@ -19,6 +19,13 @@
 //
 // Lines before the first case are comments. A section's text runs to the
 // next line that starts with "---" or "===", blank lines at its end dropped.
+//
+// The manual's examples are cases too, so that what it shows is what the
+// launcher does. In a Markdown file of docs/ (and the README) a fenced block
+// "```qfs" is the case's main.qfs and "```LANG file=NAME" another of its
+// files; a block "```sh" whose line "$ quarnefold ARGS" gives the command
+// line; and a block "```output" (or "```output status=N") is the expected
+// output, which closes the case. Other blocks are left alone.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -112,6 +119,50 @@ std::vector<ScriptCase> readCases(const fs::path& file) {
     return cases;
 }
 
+std::vector<ScriptCase> readMarkdownCases(const fs::path& file, const std::string& topic) {
+    std::vector<ScriptCase> cases;
+    std::ifstream in(file, std::ios::binary);
+    std::string line, heading, info, text;
+    ScriptCase pending;
+    bool inBlock = false;
+    int number = 0;
+    auto closeBlock = [&] {
+        std::string word = info.substr(0, info.find(' '));
+        std::string name;
+        if (std::size_t at = info.find("file="); at != std::string::npos) name = info.substr(at + 5);
+        if (!name.empty())
+            pending.files.emplace_back(name, text);
+        else if (word == "qfs")
+            pending.files.emplace_back("main.qfs", text);
+        else if (word == "sh" && text.rfind("$ quarnefold ", 0) == 0)
+            pending.args = trimEnd(text.substr(13, text.find('\n') - 13));
+        else if (word == "output") {
+            pending.expectedOutput = text;
+            if (std::size_t at = info.find("status="); at != std::string::npos)
+                pending.expectedStatus = std::stoi(info.substr(at + 7));
+            pending.topic = topic;
+            pending.name = heading + " " + std::to_string(++number);
+            cases.push_back(pending);
+            pending = ScriptCase();
+        }
+    };
+    while (std::getline(in, line)) {
+        line = trimEnd(line);
+        if (line.rfind("```", 0) == 0) {
+            if (inBlock) closeBlock();
+            inBlock = !inBlock;
+            info = line.substr(3);
+            text.clear();
+        } else if (inBlock) {
+            text += line;
+            text += '\n';
+        } else if (line.rfind("## ", 0) == 0) {
+            heading = line.substr(3);
+        }
+    }
+    return cases;
+}
+
 std::vector<ScriptCase> allCases() {
     std::vector<ScriptCase> cases;
     std::vector<fs::path> files;
@@ -120,6 +171,14 @@ std::vector<ScriptCase> allCases() {
     std::sort(files.begin(), files.end());
     for (const auto& file : files) {
         auto more = readCases(file);
+        cases.insert(cases.end(), more.begin(), more.end());
+    }
+    std::vector<fs::path> pages{fs::path(QF_SOURCE_DIR) / "README.md"};
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(QF_SOURCE_DIR) / "docs"))
+        if (entry.path().extension() == ".md") pages.push_back(entry.path());
+    std::sort(pages.begin() + 1, pages.end());
+    for (const auto& page : pages) {
+        auto more = readMarkdownCases(page, "docs_" + page.stem().string());
         cases.insert(cases.end(), more.begin(), more.end());
     }
     return cases;
@@ -283,7 +342,8 @@ std::string withoutCallStack(const std::string& text) {
             open < paren && paren < close && line.find(' ') > paren &&
             std::all_of(line.begin() + static_cast<long>(paren) + 1, line.begin() + static_cast<long>(close),
                         [](char c) { return c >= '0' && c <= '9'; });
-        if (!frame) kept += line + "\n";
+        // The frame of the whole run, which a translated program has without a location.
+        if (!frame && line != "main scope") kept += line + "\n";
     }
     return kept;
 }
@@ -296,7 +356,7 @@ TEST_P(TranslatedCasesTest, BehaveAsInterpreted) {
     fs::path root = fs::temp_directory_path() / ("qf-translated-" + std::to_string(::getpid()) + "-" + topic);
     fs::remove_all(root);
     fs::create_directories(root);
-    std::string environment = "QUARNEFOLD_HOME=" + quote(std::string(QF_SOURCE_ROOT) + "/") + " ";
+    std::string environment = "QUARNEFOLD_HOME=" + quote(std::string(QF_SOURCE_DIR) + "/") + " ";
 
     struct Translated {
         const ScriptCase* scriptCase;
@@ -357,7 +417,7 @@ TEST_P(TranslatedCasesTest, BehaveAsInterpreted) {
                   "::main(argc - 1, argv + 1);\n";
     driver += "\treturn 99;\n}\n";
     std::ofstream(root / "driver.cpp") << driver;
-    Outcome build = runShell("g++ -w -O0 " QF_TRANSLATED_FLAGS " -I" + quote(QF_SOURCE_ROOT "/include") +
+    Outcome build = runShell("g++ -w -O0 " QF_TRANSLATED_FLAGS " -I" + quote(QF_SOURCE_DIR "/include") +
                              " -o " + quote((root / "driver").string()) + " " +
                              quote((root / "driver.cpp").string()) + " " + quote(QF_LIBRARY) + " -lm -ldl");
     ASSERT_EQ(build.status, 0) << build.output.substr(0, 6000);
@@ -389,7 +449,7 @@ TEST(TranslatedProgram, BuildsWithItsMakefileAndRuns) {
     fs::path root = fs::temp_directory_path() / ("qf-translated-make-" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "home" / "lib");
-    fs::create_directory_symlink(fs::path(QF_SOURCE_ROOT) / "include", root / "home" / "include");
+    fs::create_directory_symlink(fs::path(QF_SOURCE_DIR) / "include", root / "home" / "include");
     // As installed: the archive, and the name that makefiles look for.
     fs::create_symlink(QF_LIBRARY, root / "home" / "lib" / "libquarnefold.a");
     fs::create_symlink("libquarnefold.a", root / "home" / "lib" / "libQuarnefold.a");

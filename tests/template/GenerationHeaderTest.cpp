@@ -55,6 +55,8 @@ TEST_F(GenerationHeaderTest, ComparisonIgnoresTheDateButNotTheHeaderText) {
     EXPECT_FALSE(equalsIgnoringGenerationHeader("same", c + "same", position));
     EXPECT_EQ(position, 0);
     EXPECT_TRUE(equalsIgnoringGenerationHeader(std::string("a\0b", 3), std::string("a\0b", 3), position));
+    // Two empty texts: nothing to compare, and no null pointer for the sanitizers.
+    EXPECT_TRUE(equalsIgnoringGenerationHeader(std::string_view(), std::string_view(), position));
 }
 
 TEST_F(GenerationHeaderTest, AOneLineHeaderDoesNotRewriteAnUnchangedFile) {

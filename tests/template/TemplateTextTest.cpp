@@ -2,9 +2,13 @@
 // bytes escape or open a script part.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
+#include "UtlException.h"
+#include "core/project/DtaGlobalProject.h"
 #include "core/stream/UtlTextStream.h"
 #include "template/DtaPatternScript.h"
 #include "template/TemplateCommands.h"
@@ -65,6 +69,32 @@ TEST(TemplateTextTest, LongTextIsCutIntoCommandsOfBoundedSize) {
     ASSERT_EQ(escaped.size(), 2u);
     EXPECT_EQ(escaped[0].size(), 16383u);
     EXPECT_EQ(escaped[1], "y");
+}
+
+} // namespace Quarnefold::testing
+
+namespace Quarnefold::testing {
+
+TEST(TemplateTextTest, ATemplateInATargetLanguageNeedsThatLanguagesTemplateScript) {
+    namespace fs = std::filesystem;
+    DtaGlobalProject project; // nested, given back at the end
+    fs::path home = fs::temp_directory_path() / ("qf-template-home-" + std::to_string(::getpid()));
+    fs::create_directories(home / "xlang");
+    project.setHomeDirectory(home.string() + "/");
+    DtaPatternScript script(false);
+    script.setScriptFileName("gen.xlang.qft");
+    ASSERT_EQ(script.getTargetLanguage(), "xlang");
+    UtlTextStream stream{std::string_view("text @if true {}@")};
+    try {
+        script.parseStream(stream);
+        ADD_FAILURE() << "parsed without the language's template script";
+    } catch (const UtlException& e) {
+        EXPECT_NE(e.getMessage().find("compiling a template script in xlang requires "
+                                      "\"($QUARNEFOLD_HOME)/xlang/default-scripts/xlangTemplateScript.qfp\""),
+                  std::string::npos)
+            << e.getMessage();
+    }
+    fs::remove_all(home);
 }
 
 } // namespace Quarnefold::testing

@@ -88,7 +88,8 @@ TEST_F(CgiMode, TheInterpretersOwnNamesAndKeysWithNulStayPlainItems) {
 }
 
 TEST_F(CgiMode, APostBodyIsReadByLengthAndANegativeLengthReadsNothing) {
-    std::filesystem::path body = std::filesystem::temp_directory_path() / "qf-cgi-body";
+    std::filesystem::path body =
+        std::filesystem::temp_directory_path() / ("qf-cgi-body-" + std::to_string(::getpid()));
     std::ofstream(body, std::ios::binary) << std::string("b=%3C\0!&c=2tail", 15);
     ASSERT_NE(std::freopen(body.string().c_str(), "rb", stdin), nullptr);
     platform::setEnvironment("CONTENT_LENGTH", " 11");

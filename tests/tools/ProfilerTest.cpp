@@ -16,20 +16,15 @@
 #include "parser/DtaScript.h"
 #include "tools/GrfQuantifyExecution.h"
 
+#include "tools/RunCommandLine.h"
+
 namespace Quarnefold {
 namespace {
 
 namespace fs = std::filesystem;
 
 int run(std::vector<std::string> words, std::string* output = nullptr) {
-    words.insert(words.begin(), "quarnefold");
-    std::vector<char*> argv;
-    for (std::string& w : words)
-        argv.push_back(w.data());
-    KXQuietOutput quiet;
-    int code = KXRuntime::entryPoint(static_cast<int>(argv.size()), argv.data(), nullptr);
-    if (output) *output = quiet.getOutput();
-    return code;
+    return runCommandLine(std::move(words), output);
 }
 
 class Profiler : public ::testing::Test {

@@ -1,5 +1,6 @@
 #include "core/context/ConsoleHandlers.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -8,6 +9,7 @@
 #include "core/context/Sockets.h"
 #include "core/files/VirtualFiles.h"
 #include "core/stream/UtlTextStream.h"
+#include "platform/Socket.h"
 #include "platform/Terminal.h"
 
 namespace Quarnefold {
@@ -126,50 +128,87 @@ void KXFileStandardInputOutput::save() {
 
 // --- a remote debugger -------------------------------------------------------------------
 
+namespace {
+// A line longer than this is no debugger command but a broken peer.
+constexpr std::uint32_t longestRemoteLine = 1024 * 1024;
+} // namespace
+
 KXRemoteDebugInputOutput::KXRemoteDebugInputOutput(const std::string& host, int port) {
     if (!host.empty()) {
         socket_ = connectINETClientSocket(host.c_str(), port);
-        return;
-    }
-    int server = listenINETServerSocket(port, 5);
-    try {
-        socket_ = acceptClientSocket(server);
-    } catch (...) {
+    } else {
+        // Whoever connects runs any command in this process: only a peer on
+        // this machine may. A debugger elsewhere listens itself, and the
+        // interpreter connects to it.
+        int server = listenINETServerSocket(port, 5, true);
+        try {
+            socket_ = acceptClientSocket(server);
+        } catch (...) {
+            closeSocketHandle(server);
+            throw;
+        }
         closeSocketHandle(server);
-        throw;
     }
-    closeSocketHandle(server);
+    // A prompt is a few short frames: gathering them would stall each one.
+    platform::setNoDelay(socket_);
 }
 
 KXRemoteDebugInputOutput::~KXRemoteDebugInputOutput() {
     if (socket_ >= 0) closeSocketHandle(socket_);
 }
 
+void KXRemoteDebugInputOutput::fail(const std::string& message) {
+    // From now on the local console serves: the message and whatever comes
+    // after it must still reach someone.
+    broken_ = true;
+    throw UtlException(message);
+}
+
 std::string KXRemoteDebugInputOutput::inputLine(bool) {
+    if (broken_) {
+        console::setInputEnded(true);
+        return std::string();
+    }
     if (!sendSocketBytes(socket_, "I", 1))
-        throw UtlException("Remote debug protocol error: unable to send a 'inputLine()' header properly");
+        fail("Remote debug protocol error: unable to send a 'inputLine()' header properly");
     std::uint32_t length = 0;
     if (!receiveSocketBytesExactly(socket_, reinterpret_cast<char*>(&length), 4))
-        throw UtlException("Remote debug protocol error: incorrect number of bytes received");
+        fail("Remote debug protocol error: incorrect number of bytes received");
     length = socketNetworkToHostLong(length);
-    std::string line(length, '\0');
-    if (length > 0 && !receiveSocketBytesExactly(socket_, line.data(), static_cast<int>(length)))
-        throw UtlException("Remote debug protocol error: incorrect number of bytes received");
+    if (length > longestRemoteLine) fail("Remote debug protocol error: incorrect number of bytes received");
+    // The buffer grows with what arrives, never with what was announced.
+    std::string line;
+    char chunk[4096];
+    while (line.size() < length) {
+        const int wanted = static_cast<int>(std::min<std::size_t>(sizeof chunk, length - line.size()));
+        const int count = receiveSocketBytes(socket_, chunk, wanted);
+        if (count <= 0) fail("Remote debug protocol error: incorrect number of bytes received");
+        line.append(chunk, static_cast<std::size_t>(count));
+    }
+    console::setInputEnded(false);
     return line;
 }
 
 void KXRemoteDebugInputOutput::send(const std::string& text, bool endOfLine) {
+    if (broken_) {
+        if (endOfLine)
+            nextTraceLine(text);
+        else
+            nextTraceText(text);
+        return;
+    }
     const char* operation = endOfLine ? "traceLine()" : "traceText()";
-    if (!sendSocketBytes(socket_, "T", 1))
-        throw UtlException(std::string("Remote debug protocol error: unable to send a '") + operation +
-                           "' header properly");
+    // One write per frame.
     std::uint32_t length =
         socketHostToNetworkLong(static_cast<std::uint32_t>(text.size() + (endOfLine ? 1 : 0)));
-    if (!sendSocketBytes(socket_, reinterpret_cast<const char*>(&length), 4) ||
-        !sendSocketBytes(socket_, text.data(), static_cast<int>(text.size())) ||
-        (endOfLine && !sendSocketBytes(socket_, "\n", 1)))
-        throw UtlException(std::string("Remote debug protocol error: unable to send a '") + operation +
-                           "' properly");
+    std::string frame;
+    frame.reserve(text.size() + 6);
+    frame += 'T';
+    frame.append(reinterpret_cast<const char*>(&length), 4);
+    frame += text;
+    if (endOfLine) frame += '\n';
+    if (!sendSocketBytes(socket_, frame.data(), static_cast<int>(frame.size())))
+        fail(std::string("Remote debug protocol error: unable to send a '") + operation + "' properly");
 }
 
 void KXRemoteDebugInputOutput::traceLine(const std::string& text) {

@@ -62,11 +62,14 @@ public:
 
 /// The console of a remote debugger over TCP. Every integer on the wire is a
 /// 4-byte length in network byte order: input asks with 'I' and receives a
-/// length and the line; a trace sends 'T', a length and the text.
+/// length and the line (at most 1 MB); a trace sends 'T', a length and the
+/// text, in one write. After a protocol error the connection is given up:
+/// traces go to the next handler and input has ended.
 class KXRemoteDebugInputOutput : public KXExternalHandling {
 public:
-    /// With a host, connects to it; with an empty host, listens on every
-    /// address of the port and waits for one debugger, then stops listening.
+    /// With a host, connects to it; with an empty host, listens on the port
+    /// of the loopback address and waits for one debugger, then stops
+    /// listening.
     KXRemoteDebugInputOutput(const std::string& host, int port);
     ~KXRemoteDebugInputOutput() override;
 
@@ -77,7 +80,9 @@ public:
 
 private:
     void send(const std::string& text, bool endOfLine);
+    [[noreturn]] void fail(const std::string& message);
     int socket_ = -1;
+    bool broken_ = false;
 };
 
 /// The process console, used when the chain is empty.

@@ -229,8 +229,15 @@ void DtaArrayContainer::compactHead() {
 }
 
 void DtaArrayContainer::unlinkAll(std::vector<DtaScriptVariable*>& out) {
-    out.insert(out.end(), begin(), end());
-    items_.clear();
+    // Into an empty list the items are handed over whole, without allocating:
+    // a tree must still be destroyed when memory has run out.
+    if (out.empty()) {
+        items_.erase(items_.begin(), items_.begin() + head_);
+        out.swap(items_);
+    } else {
+        out.insert(out.end(), begin(), end());
+        items_.clear();
+    }
     head_ = 0;
     base_ = 0;
     dense_ = true;

@@ -42,6 +42,14 @@ struct DtaScriptVariable::WorkList {
         }
         return count > 0 ? first[--count] : nullptr;
     }
+    /// Takes the nodes whole when nothing waits beyond the first ones, so
+    /// that a wide tree is destroyed without allocating.
+    void pushAll(std::vector<DtaScriptVariable*>& nodes) {
+        if (more.empty())
+            more.swap(nodes);
+        else
+            more.insert(more.end(), nodes.begin(), nodes.end());
+    }
 };
 
 DtaScriptVariable::DtaScriptVariable(DtaScriptVariable* parent, const std::string& name) {
@@ -102,8 +110,7 @@ void DtaScriptVariable::dismantle(WorkList& work) {
         std::vector<DtaScriptVariable*> items;
         extra_->array->unlinkAll(items);
         extra_->array.reset();
-        for (DtaScriptVariable* item : items)
-            work.push(item);
+        work.pushAll(items);
     }
     loseReferrers();
     extra_.reset();

@@ -203,8 +203,10 @@ int DtaGlobalProject::addWarning(const std::string& text) {
 // --- generation-tags handlers -------------------------------------------------------
 
 bool DtaGlobalProject::addGenerationTagsHandler(const std::string& key, DtaBNFScript* reader,
-                                                DtaPatternScript* writer) {
-    return generationTagsHandlers_.try_emplace(key, DtaGenerationTagsHandler{reader, writer}).second;
+                                                DtaPatternScript* writer, std::shared_ptr<void> owner) {
+    return generationTagsHandlers_
+        .try_emplace(key, DtaGenerationTagsHandler{reader, writer, std::move(owner)})
+        .second;
 }
 
 bool DtaGlobalProject::selectGenerationTagsHandler(const std::string& key) {

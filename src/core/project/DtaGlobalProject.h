@@ -32,10 +32,12 @@ struct DtaGlobalVariable {
 };
 
 /// The reader and the writer of protected-area markers registered under a key.
-/// Neither script is owned.
+/// The owner, when given, keeps both scripts alive while they are registered,
+/// whatever becomes of the script that registered them.
 struct DtaGenerationTagsHandler {
     DtaBNFScript* reader = nullptr;
     DtaPatternScript* writer = nullptr;
+    std::shared_ptr<void> owner;
 };
 
 /// What the project needs of scripts, which live on higher floors. Filled
@@ -152,7 +154,8 @@ public:
     // --- generation-tags handlers ----------------------------------------------
 
     /// False, storing nothing, when the key is taken.
-    bool addGenerationTagsHandler(const std::string& key, DtaBNFScript* reader, DtaPatternScript* writer);
+    bool addGenerationTagsHandler(const std::string& key, DtaBNFScript* reader, DtaPatternScript* writer,
+                                  std::shared_ptr<void> owner = nullptr);
     bool selectGenerationTagsHandler(const std::string& key);
     bool existGenerationTagsHandler(const std::string& key) const;
     bool getGenerationTagsHandler(const std::string& key, DtaBNFScript*& reader,

@@ -3,6 +3,8 @@
 #include "UtlException.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <new>
 
 namespace Quarnefold {
@@ -156,7 +158,9 @@ int UtlTextStream::getLineNumber() const {
     else
         lineCacheCount_ -= countNewlines(base + position, base + lineCachePosition_);
     lineCachePosition_ = position;
-    return lineDirectiveLine_ + lineCacheCount_;
+    // A '#line' directive may name any int: the lines after it stop at the largest.
+    std::int64_t line = std::int64_t{lineDirectiveLine_} + lineCacheCount_;
+    return static_cast<int>(std::min<std::int64_t>(line, std::numeric_limits<int>::max()));
 }
 
 int UtlTextStream::getColumnNumber() const {

@@ -39,6 +39,27 @@ class RuntimeTest {
     }
 
     @Test
+    void scriptTextsRunOnANode() throws Exception {
+        try (ParseTree node = new ParseTree()) {
+            String traced = Runtime.executeStringQuiet(node, "insert this.made = \"yes\"; traceText(\"done\");");
+            assertEquals("done", traced);
+            assertEquals("yes", node.getNode("made").getValue());
+            // nothing runs a script that could be extended
+            assertThrows(org.quarnefold.Exception.class, () -> Runtime.extendExecutedScript("traceLine(1);"));
+            java.io.File file = java.io.File.createTempFile("tree", ".txt");
+            try {
+                Runtime.saveProject(file.getPath(), node);
+                try (ParseTree copy = new ParseTree()) {
+                    Runtime.loadProject(file.getPath(), copy);
+                    assertEquals("yes", copy.getNode("made").getValue());
+                }
+            } finally {
+                file.delete();
+            }
+        }
+    }
+
+    @Test
     void errorsRaiseTheLibraryException() {
         org.quarnefold.Exception e = assertThrows(org.quarnefold.Exception.class, () -> Runtime.mod(1, 0));
         assertFalse(e.getMessage().isEmpty());

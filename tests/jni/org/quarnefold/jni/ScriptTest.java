@@ -79,8 +79,48 @@ class ScriptTest {
             org.quarnefold.Exception e = assertThrows(org.quarnefold.Exception.class, () -> clause.run((BNFRuntimeEnvironment) null));
             assertEquals("JNIEXECUTE_CLAUSE::run() not handled yet", e.getMessage());
         }
-        assertThrows(org.quarnefold.Exception.class, () -> new BNFRuntimeEnvironment(null, 1, false));
-        assertThrows(org.quarnefold.Exception.class, CompiledTemplateScript::new);
+        try (EXECUTE_CLAUSE ignore = new EXECUTE_CLAUSE();
+                BNFRuntimeEnvironment environment = new BNFRuntimeEnvironment(ignore, 1, false)) {
+            org.quarnefold.Exception e = assertThrows(org.quarnefold.Exception.class, () -> ignore.run(environment));
+            assertEquals("JNIEXECUTE_CLAUSE::run() not handled yet", e.getMessage());
+        }
+    }
+
+    @Test
+    void templateScriptGeneratesKeepingProtectedAreas() throws java.io.IOException {
+        try (CompiledTemplateScript script = new CompiledTemplateScript(); ParseTree tree = new ParseTree()) {
+            org.quarnefold.Exception missing =
+                    assertThrows(org.quarnefold.Exception.class, () -> script.generateString(tree, ""));
+            assertEquals("the template-based script is missing; specify it before an execution",
+                    missing.getMessage());
+            tree.insertNode("name").setValue("Point");
+            script.buildFromString("class @this.name@ {\n@setProtectedArea(\"body\");@}\n");
+            String plain = script.generateString(tree, "");
+            assertTrue(plain.startsWith("class Point {\n"), plain);
+            String edited = plain.replace("//##protect##\"body\"\r\n", "//##protect##\"body\"\r\nint x;\n");
+            assertNotEquals(plain, edited, "the marker is where the test expects it");
+            tree.getNode("name").setValue("Pair");
+            String again = script.generateString(tree, edited);
+            assertTrue(again.startsWith("class Pair {\n"), again);
+            assertTrue(again.contains("int x;\n"), again);
+
+            java.nio.file.Path file = java.nio.file.Files.createTempFile("generated", ".txt");
+            try {
+                script.generate(tree, file.toString());
+                assertEquals(again.replace("int x;\n", ""), java.nio.file.Files.readString(file));
+                java.nio.file.Files.writeString(file, "top\n//##markup##\"m\"\nbottom\n");
+                script.buildFromString("[@this.name@]");
+                script.expand(tree, file.toString());
+                String expanded = java.nio.file.Files.readString(file);
+                assertTrue(expanded.contains("[Pair]"), expanded);
+                assertTrue(expanded.startsWith("top\n") && expanded.endsWith("bottom\n"), expanded);
+            } finally {
+                java.nio.file.Files.deleteIfExists(file);
+            }
+            assertThrows(org.quarnefold.Exception.class, () -> script.buildFromString("@if (@"));
+            assertThrows(org.quarnefold.Exception.class, () -> script.generateString(tree, ""));
+            assertEquals("project", Runtime.getThisTree().getName());
+        }
     }
 
     @Test

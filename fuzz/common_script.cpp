@@ -1,0 +1,20 @@
+// Parses arbitrary text as a common script; nothing runs.
+#include "FuzzSupport.h"
+#include "UtlException.h"
+#include "core/stream/UtlTextStream.h"
+#include "parser/DtaScript.h"
+
+using namespace Quarnefold;
+
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
+    fuzzing::enterScratchFolder();
+    KXQuietOutput quiet;
+    try {
+        DtaScript script(nullptr, nullptr);
+        UtlTextStream stream{fuzzing::textOf(data, size)};
+        script.parseStream(stream);
+    } catch (const UtlException&) {
+        // A refused script is an answer.
+    }
+    return 0;
+}

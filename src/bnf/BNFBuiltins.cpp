@@ -1,0 +1,190 @@
+// The built-ins that run grammars: parseAsBNF, parseStringAsBNF, translate
+// and translateString, and the installation of the grammar scripts into the
+// floors below. A grammar named by a file is parsed once and kept while the
+// file keeps its size and time (always parsed again under a virtual file of
+// that name); whoever runs it holds a share of it, so a cache replaced during
+// the run frees nothing that runs.
+#include <map>
+#include <memory>
+
+#include "UtlException.h"
+#include "bnf/BNFBuiltins.h"
+#include "bnf/DtaTranslateScript.h"
+#include "commands/Builtin.h"
+#include "commands/ExprScriptFunction.h"
+#include "commands/GrfFunction.h"
+#include "commands/VariableLookup.h"
+#include "core/node/DtaScriptVariable.h"
+#include "core/project/DtaGlobalProject.h"
+#include "core/stream/UtlTextStream.h"
+#include "platform/FileSystem.h"
+#include "template/DtaOutputFile.h"
+
+namespace Quarnefold {
+
+namespace {
+
+struct CachedGrammar {
+    std::shared_ptr<DtaBNFScript> script;
+    std::int64_t size = -1;
+    std::int64_t modificationTime = -1;
+};
+
+/// One cache per kind: the same file read as a parse and as a translation
+/// script gives two different scripts.
+std::map<std::string, CachedGrammar>& grammarCache(bool translation) {
+    static std::map<std::string, CachedGrammar> caches[2];
+    return caches[translation ? 1 : 0];
+}
+
+template <class Script>
+std::shared_ptr<Script> grammarOf(const ExprScriptExpression& argument, DtaScriptVariable& visibility) {
+    constexpr bool translation = std::is_same_v<Script, DtaTranslateScript>;
+    auto* scriptFile = dynamic_cast<const ExprScriptScriptFile*>(&argument);
+    if (scriptFile != nullptr && !scriptFile->isFileName()) {
+        auto* inlined = dynamic_cast<Script*>(scriptFile->getScript());
+        if (inlined == nullptr) throw UtlException("internal error: an inline grammar is expected");
+        // Owned by the command; aliased so that callers hold it uniformly.
+        return std::shared_ptr<Script>(std::shared_ptr<void>(), inlined);
+    }
+    std::string name = argument.getValue(visibility);
+    std::int64_t size = -1;
+    std::int64_t time = -1;
+    bool virtualFile = UtlTextStream::existVirtualFile(name);
+    if (!virtualFile) {
+        platform::FileStatus status;
+        int error = 0;
+        if (platform::statPath(name, status, error)) {
+            size = status.size;
+            time = status.modificationTime;
+        }
+    }
+    CachedGrammar& cached = grammarCache(translation)[name];
+    if (cached.script && !virtualFile && cached.size == size && cached.modificationTime == time)
+        return std::static_pointer_cast<Script>(cached.script);
+    auto script = std::make_shared<Script>();
+    script->parseFile(name.c_str());
+    cached.script = script;
+    cached.size = size;
+    cached.modificationTime = time;
+    return script;
+}
+
+DtaScriptVariable& existingNode(DtaScriptVariable& visibility, const ExprScriptExpression& argument,
+                                const char* procedure) {
+    const ExprScriptVariable* path = argument.asVariable();
+    DtaScriptVariable* node = path != nullptr ? getExistingVariable(visibility, *path) : nullptr;
+    if (node == nullptr) {
+        throw UtlException("runtime error: variable '" + argument.toString() +
+                           "' doesn't exist while calling procedure '" + procedure + "()'");
+    }
+    return *node;
+}
+
+/// A parse may nest as deep as function calls.
+void applyStackLimit() {
+    DtaOutputFile::maximumDepth = GrfFunction::maxCallDepth;
+}
+
+void runParseAsBNF(DtaScriptVariable& visibility, Builtin::Arguments arguments, std::string&) {
+    DtaScriptVariable& thisNode = existingNode(visibility, *arguments[1], "parseAsBNF");
+    std::string inputFile = arguments[2]->getValue(visibility);
+    std::shared_ptr<DtaBNFScript> script = grammarOf<DtaBNFScript>(*arguments[0], visibility);
+    DtaNodePin pin(&thisNode);
+    applyStackLimit();
+    script->generate(inputFile.c_str(), thisNode);
+}
+
+void runParseStringAsBNF(DtaScriptVariable& visibility, Builtin::Arguments arguments, std::string&) {
+    DtaScriptVariable& thisNode = existingNode(visibility, *arguments[1], "ParseStringAsBNF");
+    std::string text = arguments[2]->getValue(visibility);
+    std::shared_ptr<DtaBNFScript> script = grammarOf<DtaBNFScript>(*arguments[0], visibility);
+    DtaNodePin pin(&thisNode);
+    applyStackLimit();
+    script->generateString(text, thisNode);
+}
+
+void runTranslate(DtaScriptVariable& visibility, Builtin::Arguments arguments, std::string&) {
+    DtaScriptVariable& thisNode = existingNode(visibility, *arguments[1], "translate");
+    std::string inputFile = arguments[2]->getValue(visibility);
+    std::string outputFile = arguments[3]->getValue(visibility);
+    std::shared_ptr<DtaTranslateScript> script = grammarOf<DtaTranslateScript>(*arguments[0], visibility);
+    DtaNodePin pin(&thisNode);
+    applyStackLimit();
+    script->translate(inputFile, outputFile, thisNode);
+}
+
+void runTranslateString(DtaScriptVariable& visibility, Builtin::Arguments arguments, std::string& out) {
+    DtaScriptVariable& thisNode = existingNode(visibility, *arguments[1], "translate");
+    std::string input = arguments[2]->getValue(visibility);
+    std::shared_ptr<DtaTranslateScript> script = grammarOf<DtaTranslateScript>(*arguments[0], visibility);
+    DtaNodePin pin(&thisNode);
+    applyStackLimit();
+    std::string output;
+    script->translateString(input, output, thisNode);
+    out += output;
+}
+
+Builtin row(const char* name, Builtin::Invoke invoke, std::vector<int> kinds, int resultType) {
+    Builtin made;
+    made.name = name;
+    made.arity = static_cast<int>(kinds.size());
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        made.parameterTypes[i] = kinds[i];
+    made.resultType = resultType;
+    made.invoke = invoke;
+    return made;
+}
+
+const Builtin grammarProcedures[] = {
+    row("parseAsBNF", runParseAsBNF, {PARAMETER_BNF_SCRIPT, PARAMETER_NODE, PARAMETER_VALUE}, 0),
+    row("parseStringAsBNF", runParseStringAsBNF, {PARAMETER_BNF_SCRIPT, PARAMETER_NODE, PARAMETER_VALUE}, 0),
+    row("translate", runTranslate,
+        {PARAMETER_TRANSLATE_SCRIPT, PARAMETER_NODE, PARAMETER_VALUE, PARAMETER_VALUE}, 0),
+};
+
+const Builtin grammarFunctions[] = {
+    row("translateString", runTranslateString, {PARAMETER_TRANSLATE_SCRIPT, PARAMETER_NODE, PARAMETER_VALUE},
+        CPP_RESULT_STRING),
+};
+
+/// The target-language requests of the parser: the stream is parsed from
+/// its location into the tree, and stays after what matched.
+void runTargetLanguageParser(DtaScript& parser, UtlTextStream& stream, DtaScriptVariable& tree) {
+    auto* grammar = dynamic_cast<DtaBNFScript*>(&parser);
+    if (grammar == nullptr) throw UtlException("the target-language parser is no BNF script");
+    grammar->parseStream(stream, tree);
+}
+
+} // namespace
+
+std::span<const Builtin> grammarProcedureTable() {
+    return grammarProcedures;
+}
+
+std::span<const Builtin> grammarFunctionTable() {
+    return grammarFunctions;
+}
+
+void installBNFEngine() {
+    // A runner or services already in place (a test's stand-ins) stay.
+    if (DtaScript::targetLanguageRunner == nullptr) DtaScript::targetLanguageRunner = runTargetLanguageParser;
+    DtaProjectScriptServices& services = DtaGlobalProject::scriptServices();
+    if (services.parseBNFScript == nullptr) {
+        services.parseBNFScript = [](const std::string& fileName) -> DtaScript* {
+            auto script = std::make_unique<DtaBNFScript>();
+            script->parseFile(fileName.c_str());
+            return script.release();
+        };
+        services.releaseScript = [](DtaScript* script) { delete script; };
+    }
+    // The template factory, installed before, makes the template kind.
+    static auto next = DtaScript::scriptFactory;
+    DtaScript::scriptFactory = [](int kind, GrfBlock* parent) -> std::shared_ptr<DtaScript> {
+        if (kind == BNF_SCRIPT) return std::make_shared<DtaBNFScript>(parent);
+        if (kind == TRANSLATE_SCRIPT) return std::make_shared<DtaTranslateScript>(parent);
+        return next != nullptr ? next(kind, parent) : nullptr;
+    };
+}
+
+} // namespace Quarnefold

@@ -1,0 +1,107 @@
+// A generation-tags handler is a grammar that finds markers in a generated
+// file and a template that writes them. Scripts named by a file are parsed
+// once per name; the registration holds a share of both scripts, so a handler
+// stays usable after the script that registered it (a temporary one, say)
+// is gone. The first registration also installs what runs the two scripts
+// for the generations.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "UtlException.h"
+#include "bnf/DtaBNFScript.h"
+#include "bnf/GenerationTagsBuiltins.h"
+#include "commands/Builtin.h"
+#include "commands/ExprScriptFunction.h"
+#include "core/context/KXExecutionContext.h"
+#include "core/project/DtaGlobalProject.h"
+#include "template/DtaCustomSharpTagsHandler.h"
+#include "template/DtaPatternScript.h"
+
+namespace Quarnefold {
+
+namespace {
+
+class HandlerScripts : public DtaCustomTagsScripts {
+public:
+    int runReader(DtaBNFScript* reader, UtlTextStream& input, DtaScriptVariable& context) override {
+        return reader->parseStream(input, context);
+    }
+    void runWriter(DtaPatternScript* writer, UtlTextStream& output, DtaScriptVariable& context) override {
+        KXOutputStreamSwitch installed(&output);
+        writer->execute(context);
+    }
+};
+
+void installHandlerScripts() {
+    static HandlerScripts scripts;
+    // One already in place (a test's stand-in) stays.
+    if (DtaCustomTagsScripts::installed() == nullptr) DtaCustomTagsScripts::install(&scripts);
+}
+
+using ParsedScripts = std::map<std::string, std::shared_ptr<DtaScript>>;
+
+template <class Script>
+std::shared_ptr<Script> scriptOf(const ExprScriptExpression& argument, DtaScriptVariable& visibility,
+                                 ParsedScripts& parsed) {
+    std::shared_ptr<DtaScript> script;
+    auto* scriptFile = dynamic_cast<const ExprScriptScriptFile*>(&argument);
+    if (scriptFile != nullptr && !scriptFile->isFileName()) {
+        script = scriptFile->shareScript();
+    } else {
+        std::string name = argument.getValue(visibility);
+        auto found = parsed.find(name);
+        if (found != parsed.end()) {
+            script = found->second;
+        } else {
+            auto made = std::make_shared<Script>();
+            made->parseFile(name.c_str());
+            script = parsed[name] = made;
+        }
+    }
+    auto typed = std::dynamic_pointer_cast<Script>(script);
+    if (!typed) throw UtlException("internal error: addGenerationTagsHandler() got a script of another kind");
+    return typed;
+}
+
+struct Registration {
+    std::shared_ptr<DtaBNFScript> reader;
+    std::shared_ptr<DtaPatternScript> writer;
+};
+
+void addGenerationTagsHandler(DtaScriptVariable& visibility, Builtin::Arguments arguments, std::string& out) {
+    static ParsedScripts readers;
+    static ParsedScripts writers;
+    std::string key = arguments[0]->getValue(visibility);
+    DtaGlobalProject& project = DtaGlobalProject::getInstance();
+    if (project.existGenerationTagsHandler(key)) return;
+    auto registration = std::make_shared<Registration>();
+    registration->reader = scriptOf<DtaBNFScript>(*arguments[1], visibility, readers);
+    registration->writer = scriptOf<DtaPatternScript>(*arguments[2], visibility, writers);
+    installHandlerScripts();
+    DtaBNFScript* reader = registration->reader.get();
+    DtaPatternScript* writer = registration->writer.get();
+    if (project.addGenerationTagsHandler(key, reader, writer, std::move(registration))) out += "true";
+}
+
+Builtin handlerRow() {
+    Builtin row;
+    row.name = "addGenerationTagsHandler";
+    row.arity = 3;
+    row.parameterTypes[0] = PARAMETER_VALUE;
+    row.parameterTypes[1] = PARAMETER_BNF_SCRIPT;
+    row.parameterTypes[2] = PARAMETER_PATTERN_SCRIPT;
+    row.resultType = CPP_RESULT_BOOL;
+    row.invoke = addGenerationTagsHandler;
+    return row;
+}
+
+const Builtin functions[] = {handlerRow()};
+
+} // namespace
+
+std::span<const Builtin> generationTagsFunctionTable() {
+    return functions;
+}
+
+} // namespace Quarnefold

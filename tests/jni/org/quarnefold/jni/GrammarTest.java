@@ -1,0 +1,87 @@
+package org.quarnefold.jni;
+
+import static org.junit.jupiter.api.Assertions.*;
+
+import java.nio.file.Files;
+import java.nio.file.Path;
+import org.junit.jupiter.api.Test;
+
+class GrammarTest {
+    static final String LIST_GRAMMAR = "list ::= #ignore(C++) '[' [item [',' item]*]? ']';\n"
+            + "item ::= #readIdentifier:name => { pushItem this.items = name; };\n";
+
+    @Test
+    void bnfScriptParsesTextsAndFilesIntoTheTree() throws java.io.IOException {
+        try (CompiledBNFScript parser = new CompiledBNFScript(); ParseTree tree = new ParseTree()) {
+            org.quarnefold.Exception missing =
+                    assertThrows(org.quarnefold.Exception.class, () -> parser.parseString(tree, "[a]"));
+            assertEquals("the BNF parse script is missing; specify it before an execution", missing.getMessage());
+            parser.buildFromString(LIST_GRAMMAR);
+            parser.parseString(tree, "[ alpha, beta ]");
+            ParseTree[] items = tree.getNode("items").getArray();
+            assertEquals(2, items.length);
+            assertEquals("alpha", items[0].getValue());
+            assertEquals("beta", items[1].getValue());
+
+            Path input = Files.createTempFile("list", ".txt");
+            try {
+                Files.writeString(input, "[gamma]");
+                parser.parse(tree, input.toString());
+                assertEquals(3, tree.getNode("items").getArray().length);
+            } finally {
+                Files.deleteIfExists(input);
+            }
+            assertThrows(org.quarnefold.Exception.class, () -> parser.buildFromString("list ::= '[' ;;"));
+            assertThrows(org.quarnefold.Exception.class, () -> parser.parseString(tree, "[a]"));
+        }
+    }
+
+    @Test
+    void translationScriptRewritesText() {
+        try (CompiledTranslationScript translator = new CompiledTranslationScript();
+                ParseTree tree = new ParseTree()) {
+            org.quarnefold.Exception missing =
+                    assertThrows(org.quarnefold.Exception.class, () -> translator.translateString(tree, "a"));
+            assertEquals("the translation script is missing; specify it before an execution",
+                    missing.getMessage());
+            translator.buildFromString(
+                    "words ::= [#readIdentifier:w => { writeText(\"<<\" + w + \">>\"); } | ' ' => { writeText(\" \"); }]*;\n");
+            assertEquals("<<one>> <<two>>", translator.translateString(tree, "one two"));
+        }
+    }
+
+    @Test
+    void runtimeEnvironmentScopesRestoreWhatTheyFound() {
+        try (BNFRuntimeEnvironment environment = new BNFRuntimeEnvironment(null, 4, true)) {
+            assertTrue(environment.implicitCopy());
+            try (BNFRuntimeTransformationMode off = new BNFRuntimeTransformationMode(environment, false)) {
+                assertFalse(environment.implicitCopy());
+                try (BNFRuntimeTransformationMode on = new BNFRuntimeTransformationMode(environment, true)) {
+                    assertTrue(environment.implicitCopy());
+                }
+                assertFalse(environment.implicitCopy());
+            }
+            assertTrue(environment.implicitCopy());
+
+            // outside a parse there is no input to skip or cut, nor output to write to
+            assertThrows(org.quarnefold.Exception.class, environment::skipEmptyChars);
+            assertThrows(org.quarnefold.Exception.class, () -> environment.writeBinaryData((byte) 'x'));
+            assertThrows(org.quarnefold.Exception.class, () -> new BNFRuntimeResizeInput(2));
+
+            try (BNFClauseScope scope = new BNFClauseScope()) {
+                assertNull(scope.getNode("nowhere"));
+                ParseTree local = scope.getOrCreateLocalNode("made");
+                local.setValue("here");
+                assertEquals("here", scope.getNode("made").getValue());
+            }
+
+            environment.activateMatchingAreas();
+            assertThrows(org.quarnefold.Exception.class,
+                    () -> new BNFRuntimeClauseMatchingAreaValidator("rule", environment));
+            try (ParseTree tree = new ParseTree()) {
+                environment.storeMatchingAreas(tree);
+                assertThrows(org.quarnefold.Exception.class, () -> environment.storeMatchingAreas(null));
+            }
+        }
+    }
+}

@@ -1,0 +1,61 @@
+package org.quarnefold.jni;
+
+import static org.junit.jupiter.api.Assertions.*;
+
+import java.io.IOException;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import org.junit.jupiter.api.Test;
+
+/** Ten thousand scripts built, run and closed from Java, failing ones included, leave the process its size. */
+class LifecycleTest {
+    private static final String WORKS = "insert this.list[\"x\"] = \"1\";\n"
+            + "createVirtualFile(\"t.qft\", \"text @this.list[\\\"x\\\"]@ @setProtectedArea(\\\"a\\\");@\");\n"
+            + "local s = \"//##protect##\\\"a\\\"\\nkept\\n//##protect##\\\"a\\\"\\n\";\n"
+            + "generateString(\"t.qft\", this, s);\n"
+            + "deleteVirtualFile(\"t.qft\");\n"
+            + "insert this.generated = s;\n";
+
+    private static long residentKilobytes() throws IOException {
+        for (String line : Files.readAllLines(Path.of("/proc/self/status")))
+            if (line.startsWith("VmRSS:")) return Long.parseLong(line.replaceAll("[^0-9]", ""));
+        throw new IllegalStateException("no VmRSS");
+    }
+
+    private static final String FORMER = "//##protect##\"a\"\nkept\n//##protect##\"a\"\n";
+
+    private static void oneRound() {
+        try (CompiledTemplateScript template = new CompiledTemplateScript(); ParseTree tree = new ParseTree()) {
+            tree.insertNode("name").setValue("v");
+            template.buildFromString("text @this.name@ @setProtectedArea(\"a\");@");
+            assertTrue(template.generateString(tree, FORMER).contains("kept"));
+            assertThrows(org.quarnefold.Exception.class, () -> template.buildFromString("@if {@"));
+            template.buildFromString("@error(\"run-time failure\");@");
+            assertThrows(org.quarnefold.Exception.class, () -> template.generateString(tree, FORMER));
+        }
+        try (CompiledCommonScript script = new CompiledCommonScript(); ParseTree tree = new ParseTree()) {
+            script.buildFromString(WORKS);
+            script.execute(tree);
+            assertTrue(tree.getNode("generated").getValue().contains("kept"));
+            assertThrows(org.quarnefold.Exception.class, () -> script.buildFromString("local a = ;"));
+            script.buildFromString("error(\"run-time failure\");");
+            assertThrows(org.quarnefold.Exception.class, () -> script.execute(tree));
+        }
+    }
+
+    @Test
+    void tenThousandRoundsKeepTheProcessItsSize() throws IOException {
+        for (int round = 0; round < 3000; ++round)
+            oneRound();
+        System.gc();
+        long before = residentKilobytes();
+        for (int round = 0; round < 10000; ++round)
+            oneRound();
+        System.gc();
+        long growth = residentKilobytes() - before;
+        // The virtual machine's own heap moves by some megabytes either way, so this
+        // catches a run that leaves its script behind; the C++ test measures finer.
+        // Sanitizers hold freed memory back on purpose.
+        if (!Boolean.getBoolean("quarnefold.sanitized")) assertTrue(growth < 32 * 1024, growth + " kilobytes more");
+    }
+}
