@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -110,15 +111,15 @@ public:
     /// Texts are byte strings: lengths and positions count bytes from 0, a
     /// search that finds nothing answers -1, and out-of-range positions or
     /// lengths give the empty text rather than failing.
-    static int lengthString(const std::string& text);
+    static int lengthString(std::string_view text);
     /// The one byte at the position; "" outside the text.
-    static std::string charAt(const std::string& text, int position);
+    static std::string charAt(std::string_view text, int position);
     /// The first length bytes (all when shorter); "" for a negative length.
     static std::string leftString(const std::string& text, int length);
     /// The last length bytes (all when shorter); "" for a negative length.
     static std::string rightString(const std::string& text, int length);
     /// At most length bytes from the position; "" unless 0 <= position < size and length > 0.
-    static std::string midString(const std::string& text, int position, int length);
+    static std::string midString(std::string_view text, int position, int length);
     /// The bytes from the position on; "" from the end on; a negative position throws.
     static std::string subString(const std::string& text, int position);
     /// The text without its last count bytes; "" unless 0 < count < size.
@@ -758,6 +759,27 @@ public:
     static int traceStack(DtaScriptVariable& visibility);
     /// The running scripts, newest first.
     static int traceEngine();
+
+    // --- grammars ---
+    /// The error of a grammar token that does not match at the current input
+    /// location; compiled grammars raise it. Never returns.
+    [[noreturn]] static void throwBNFExecutionError(const std::string& token, const char* message);
+    /// Parses a file, or a text, on `thisTree` with a compiled grammar or
+    /// with the grammar read from a file; a grammar whose entry rule does not
+    /// match is no error.
+    static void parseAsBNF(EXECUTE_FUNCTION* script, DtaScriptVariable& thisTree, const std::string& file);
+    static void parseAsBNF(const std::string& grammarFile, DtaScriptVariable& thisTree,
+                           const std::string& file);
+    static void parseStringAsBNF(const std::string& grammarFile, DtaScriptVariable& thisTree,
+                                 const std::string& text);
+    /// Translates a file into a generated file, or a text into the text
+    /// answered (empty when the entry rule does not match).
+    static void translate(EXECUTE_FUNCTION* script, DtaScriptVariable& thisTree, const std::string& inputFile,
+                          const std::string& outputFile);
+    static void translate(const std::string& translationFile, DtaScriptVariable& thisTree,
+                          const std::string& inputFile, const std::string& outputFile);
+    static std::string translateString(const std::string& translationFile, DtaScriptVariable& thisTree,
+                                       const std::string& text);
 
     // --- command line ---
     /// Runs a command line; no exception leaves it. Answers the exit code:

@@ -203,3 +203,21 @@ void buildAST(const BNFRuleCallTable& table, DtaScriptVariable& target, const BN
 }
 
 } // namespace Quarnefold
+
+namespace Quarnefold {
+
+ASTCommand::~ASTCommand() = default;
+
+ASTThisCommand::ASTThisCommand(std::unique_ptr<ExprScriptVariable> variable)
+    : variable_(std::move(variable)) {}
+ASTThisCommand::~ASTThisCommand() = default;
+
+ASTValueCommand::ASTValueCommand(std::unique_ptr<ExprScriptExpression> value, bool reference)
+    : value_(std::move(value)), reference_(reference) {}
+ASTValueCommand::~ASTValueCommand() = default;
+
+ASTSlideCommand::ASTSlideCommand(std::unique_ptr<ExprScriptExpression> value, std::string attribute)
+    : value_(std::move(value)), attribute_(std::move(attribute)) {}
+ASTSlideCommand::~ASTSlideCommand() = default;
+
+} // namespace Quarnefold

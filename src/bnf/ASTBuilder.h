@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,5 +36,56 @@ void writeRules(const BNFRuleCallTable& table, DtaScriptVariable& target);
 /// nothing when no area was recorded.
 void buildAST(const BNFRuleCallTable& table, DtaScriptVariable& target, const BNFParseState& run,
               UtlTextStream& input);
+
+} // namespace Quarnefold
+
+namespace Quarnefold {
+
+class ExprScriptExpression;
+class ExprScriptVariable;
+
+/// `#thisAST`, `#valueAST`, `#refAST` and `#slideAST` before a rule call:
+/// read with their arguments and kept with the call, which they do not
+/// change; neither the parse nor the tree building reads them.
+class ASTCommand {
+public:
+    virtual ~ASTCommand();
+    virtual const char* getName() const = 0;
+};
+
+/// #thisAST [variable] =
+class ASTThisCommand : public ASTCommand {
+public:
+    explicit ASTThisCommand(std::unique_ptr<ExprScriptVariable> variable);
+    ~ASTThisCommand() override;
+    const char* getName() const override { return "#thisAST"; }
+
+private:
+    std::unique_ptr<ExprScriptVariable> variable_;
+};
+
+/// #valueAST [expression] =, #refAST expression =
+class ASTValueCommand : public ASTCommand {
+public:
+    explicit ASTValueCommand(std::unique_ptr<ExprScriptExpression> value, bool reference = false);
+    ~ASTValueCommand() override;
+    const char* getName() const override { return reference_ ? "#refAST" : "#valueAST"; }
+
+private:
+    std::unique_ptr<ExprScriptExpression> value_;
+    bool reference_;
+};
+
+/// #slideAST(expression, attribute)
+class ASTSlideCommand : public ASTCommand {
+public:
+    ASTSlideCommand(std::unique_ptr<ExprScriptExpression> value, std::string attribute);
+    ~ASTSlideCommand() override;
+    const char* getName() const override { return "#slideAST"; }
+
+private:
+    std::unique_ptr<ExprScriptExpression> value_;
+    std::string attribute_;
+};
 
 } // namespace Quarnefold

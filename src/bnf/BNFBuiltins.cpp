@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "KXRuntime.h"
 #include "UtlException.h"
 #include "bnf/BNFBuiltins.h"
 #include "bnf/DtaTranslateScript.h"
@@ -164,6 +165,48 @@ std::span<const Builtin> grammarProcedureTable() {
 
 std::span<const Builtin> grammarFunctionTable() {
     return grammarFunctions;
+}
+
+void KXRuntime::parseAsBNF(EXECUTE_FUNCTION* script, DtaScriptVariable& thisTree, const std::string& file) {
+    DtaBNFScript grammar(script);
+    grammar.generate(file.c_str(), thisTree);
+}
+
+void KXRuntime::parseAsBNF(const std::string& grammarFile, DtaScriptVariable& thisTree,
+                           const std::string& file) {
+    DtaBNFScript grammar;
+    grammar.parseFile(grammarFile.c_str());
+    grammar.generate(file.c_str(), thisTree);
+}
+
+void KXRuntime::parseStringAsBNF(const std::string& grammarFile, DtaScriptVariable& thisTree,
+                                 const std::string& text) {
+    DtaBNFScript grammar;
+    grammar.parseFile(grammarFile.c_str());
+    std::string input = text;
+    grammar.generateString(input, thisTree);
+}
+
+void KXRuntime::translate(EXECUTE_FUNCTION* script, DtaScriptVariable& thisTree, const std::string& inputFile,
+                          const std::string& outputFile) {
+    DtaTranslateScript translation(script);
+    translation.translate(inputFile, outputFile, thisTree);
+}
+
+void KXRuntime::translate(const std::string& translationFile, DtaScriptVariable& thisTree,
+                          const std::string& inputFile, const std::string& outputFile) {
+    DtaTranslateScript translation;
+    translation.parseFile(translationFile.c_str());
+    translation.translate(inputFile, outputFile, thisTree);
+}
+
+std::string KXRuntime::translateString(const std::string& translationFile, DtaScriptVariable& thisTree,
+                                       const std::string& text) {
+    DtaTranslateScript translation;
+    translation.parseFile(translationFile.c_str());
+    std::string output;
+    translation.translateString(text, output, thisTree);
+    return output;
 }
 
 void installBNFEngine() {

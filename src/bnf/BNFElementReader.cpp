@@ -2,6 +2,7 @@
 // each a literal, a token reader, a call, a bracketed repetition, a stepper,
 // a directive or an embedded instruction, with its suffix (bounds,
 // constants, binding) and the two infix operators.
+#include "bnf/ASTBuilder.h"
 #include "bnf/Clauses.h"
 #include "bnf/Control.h"
 #include "bnf/DtaBNFScript.h"
@@ -638,7 +639,57 @@ void DtaBNFScript::parseDirectiveElement(UtlTextStream& stream, BNFClause& rule,
         readSuffix(stream, block, rule, *call, single, true, "");
         return;
     }
+    if (word == "thisAST" || word == "valueAST" || word == "refAST" || word == "slideAST") {
+        std::unique_ptr<ASTCommand> command = parseASTDirective(stream, block, word);
+        int before = block.getCommandCount();
+        if (!parseBNFElement(stream, rule, block, continueMode, noCase, single, stepper) ||
+            block.getCommandCount() != before + 1 ||
+            dynamic_cast<BNFClauseCall*>(block.getCommand(before)) == nullptr) {
+            fail(stream, "non-terminal call expected after an AST directive (#" + word + " here)");
+        }
+        static_cast<BNFClauseCall*>(block.getCommand(before))->addASTCommand(std::move(command));
+        return;
+    }
     parseOtherBNFDirective(stream, rule, block, word, continueMode, noCase, stepper);
+}
+
+std::unique_ptr<ASTCommand> DtaBNFScript::parseASTDirective(UtlTextStream& stream, GrfBlock& block,
+                                                            const std::string& word) {
+    // Their variables name nothing the grammar declares.
+    bool warn = DtaScript::warnUndeclaredVariables;
+    DtaScript::warnUndeclaredVariables = false;
+    struct Restore {
+        bool warn;
+        ~Restore() { DtaScript::warnUndeclaredVariables = warn; }
+    } restore{warn};
+    const std::string equals = "syntax error in #" + word + "; '=' expected before the non-terminal";
+    if (word == "slideAST") {
+        expect(stream, '(', "syntax error in #slideAST; '(' expected");
+        skip(stream);
+        ExprPtr value = parseVariableExpression(block, stream);
+        expect(stream, ',', "syntax error in #slideAST; ',' expected");
+        skip(stream);
+        std::string attribute;
+        if (!stream.readIdentifier(attribute)) fail(stream, "syntax error in #slideAST; attribute expected");
+        expect(stream, ')', "syntax error in #slideAST; ')' expected");
+        return std::make_unique<ASTSlideCommand>(std::move(value), attribute);
+    }
+    skip(stream);
+    if (word == "thisAST") {
+        std::unique_ptr<ExprScriptVariable> variable;
+        int location = stream.getInputLocation();
+        std::string name;
+        if (stream.readIdentifier(name)) {
+            stream.setInputLocation(location);
+            variable = parseVariableExpression(block, stream);
+        }
+        expect(stream, '=', equals);
+        return std::make_unique<ASTThisCommand>(std::move(variable));
+    }
+    ExprPtr value;
+    if (word == "refAST" || stream.peekChar() != '=') value = parseVariableExpression(block, stream);
+    expect(stream, '=', equals);
+    return std::make_unique<ASTValueCommand>(std::move(value), word == "refAST");
 }
 
 } // namespace Quarnefold

@@ -109,8 +109,11 @@ int DtaBNFScript::execute(DtaScriptVariable& thisNode) {
                         storeMatchingAreas(*target, rules, run.state());
                 }
                 if (buildASTVariable_ != nullptr) {
-                    if (DtaScriptVariable* target = insertVariable(thisNode, *buildASTVariable_))
-                        buildAST(collectRuleCalls(rules), *target, run.state(), *input);
+                    if (DtaScriptVariable* target = insertVariable(thisNode, *buildASTVariable_)) {
+                        BNFRuleCallTable table = collectRuleCalls(rules);
+                        writeRules(table, *target);
+                        buildAST(table, *target, run.state(), *input);
+                    }
                 }
                 if (coverage == nullptr && (project.getReportFlags() & COVERAGE_BY_MATCHING) != 0 &&
                     matching != nullptr) {

@@ -7,6 +7,7 @@
 #include "core/node/DtaNodeContext.h"
 #include "core/text/Ascii.h"
 #include "core/text/Escapes.h"
+#include "runtime/InputReaders.h"
 
 namespace Quarnefold {
 
@@ -111,6 +112,18 @@ int ignoreModeFromWord(std::string_view text, std::size_t& length) {
     return IGNORE_UNDEFINED;
 }
 
+int BNFParseState::peekToken(DtaScriptVariable& visibility) {
+    UtlTextStream& in = input();
+    if (ignoreMode == IGNORE_NONE || ignoreMode == IGNORE_UNDEFINED) return in.peekChar();
+    if (implicitCopy || ignoreMode == IGNORE_CLAUSE) return -2;
+    int at = in.getInputLocation();
+    skipEmptyChars(visibility);
+    int c = in.peekChar();
+    // The skip is remembered: the token that follows finds it at once.
+    in.setInputLocation(at);
+    return c;
+}
+
 int BNFParseState::skipEmptyChars(DtaScriptVariable& visibility) {
     int result = outputMark();
     if (ignoreMode == IGNORE_UNDEFINED || ignoreMode == IGNORE_NONE) return result;
@@ -203,31 +216,7 @@ void truncateOutput(int location) {
 }
 
 void throwBNFExecutionError(const std::string& token, const char* message) {
-    UtlTextStream& in = BNFParseState::input();
-    std::string found;
-    std::string_view content = in.view();
-    int start = in.getInputLocation();
-    std::string_view identifier;
-    if (in.readIdentifier(identifier)) {
-        while (start > 0 && (Ascii::isLetter(content[static_cast<std::size_t>(start - 1)]) ||
-                             content[static_cast<std::size_t>(start - 1)] == '_')) {
-            --start;
-        }
-        found = std::string(content.substr(static_cast<std::size_t>(start),
-                                           static_cast<std::size_t>(in.getInputLocation() - start)));
-    } else {
-        int c = in.readChar();
-        if (c < 0) {
-            std::string text = "BNF token '" + composeCLikeString(token) + "' can't match the end of file";
-            if (message != nullptr) text += std::string(": ") + message;
-            throw UtlException(text);
-        }
-        found = composeCLikeString(std::string(1, static_cast<char>(c)));
-    }
-    std::string text =
-        "the BNF token '" + token + "' doesn't match '" + found + "' and the following characters";
-    if (message != nullptr) text += std::string(": ") + message;
-    throw UtlException(text);
+    throwTokenMismatch(BNFParseState::input(), token, message);
 }
 
 } // namespace Quarnefold

@@ -130,6 +130,11 @@ public:
     /// mode; answers the output location from before the copy, else -1.
     int skipEmptyChars(DtaScriptVariable& visibility);
 
+    /// The byte that the next token would begin with after the skip, the
+    /// input left where it stands; -2 when only the skip itself could tell
+    /// (it would copy or run script code).
+    int peekToken(DtaScriptVariable& visibility);
+
     /// Writes matched input to the output in implicit-copy mode, through the
     /// copy function when one is set.
     void writeBinaryData(std::string_view bytes);

@@ -17,6 +17,10 @@ public:
         for (int c = low; c <= high; ++c)
             add(c);
     }
+    void addAll(const BNFCharSet& other) {
+        for (int i = 0; i < 4; ++i)
+            bits_[i] |= other.bits_[i];
+    }
     bool contains(int byte) const { return byte >= 0 && (bits_[(byte >> 6) & 3] >> (byte & 63) & 1) != 0; }
     /// Adds what a directive matches; false when it is no plain character
     /// literal or range (bound, constrained or under `#continue`).

@@ -2,16 +2,24 @@
 
 #include <unordered_map>
 
+#include "KXRuntime.h"
 #include "UtlException.h"
+#include "bnf/ASTBuilder.h"
+#include "bnf/Composites.h"
+#include "bnf/Literals.h"
 #include "bnf/MatchingAreas.h"
 #include "bnf/StepHooks.h"
+#include "bnf/TokenReaders.h"
 #include "commands/GrfFunction.h"
 #include "commands/VariableLookup.h"
+#include "core/context/ConsoleHandlers.h"
 #include "core/context/Tracing.h"
 #include "core/context/UtlScriptCallStack.h"
 #include "core/node/DtaNodeContext.h"
 #include "core/node/DtaScriptVariable.h"
+#include "core/text/Ascii.h"
 #include "core/text/Escapes.h"
+#include "platform/Terminal.h"
 
 namespace Quarnefold {
 
@@ -42,6 +50,7 @@ public:
         traceLine(run.traceIndentation + "IN '" + name + "' [" +
                   std::to_string(BNFParseState::input().getInputLocation()) + "]");
         run.traceIndentation += ' ';
+        suspendOnKey();
     }
     ~CallTrace() {
         if (run_.trace && !run_.traceIndentation.empty()) run_.traceIndentation.erase(0, 1);
@@ -62,6 +71,18 @@ public:
     }
 
 private:
+    /// A key pressed during a trace suspends the parse until a line is
+    /// entered. Piped input is the script's, and a console handler may block
+    /// in its peek: the keyboard is polled only on a terminal of our own.
+    static void suspendOnKey() {
+        if (KXExternalHandling::getCurrent() != nullptr || !platform::standardInputIsTerminal()) return;
+        if (platform::pollKey() < 0) return;
+        UtlTextStream& input = BNFParseState::input();
+        traceLine(input.getFileName() + "(" + std::to_string(input.getLineNumber()) +
+                  "): trace mode suspended");
+        KXRuntime::inputLine(true, "> ");
+    }
+
     BNFParseState& run_;
     const std::string& name_;
 };
@@ -89,7 +110,105 @@ private:
     int index_;
 };
 
+/// The first element of a sequence decides, when it can match only by
+/// reading a byte; an element that runs code or may match nothing does not.
+bool addSequenceFirstBytes(const GrfBlock& block, BNFCharSet& set) {
+    return block.getCommandCount() > 0 && addFirstBytes(*block.getCommand(0), set);
+}
+
+void addBothCases(BNFCharSet& set, int byte) {
+    set.add(byte);
+    if (byte >= 'a' && byte <= 'z') set.add(byte - 32);
+    if (byte >= 'A' && byte <= 'Z') set.add(byte + 32);
+}
+
 } // namespace
+
+bool canSkipByFirstByte(const BNFGrammarState& grammar, const BNFParseState& run) {
+    return !run.trace && grammar.stepintoHook == nullptr && grammar.stepoutHook == nullptr &&
+           canTestBytesDirectly(run);
+}
+
+bool addFirstBytes(const GrfCommand& element, BNFCharSet& set) {
+    if (const auto* literal = dynamic_cast<const BNFCharLitteral*>(&element)) {
+        if (literal->isContinue()) return false;
+        addBothCases(set, literal->getCharacter());
+        return true;
+    }
+    if (const auto* range = dynamic_cast<const BNFCharBoundaries*>(&element)) {
+        if (range->isContinue() || range->isNoCase()) return false;
+        set.addRange(range->getLow(), range->getHigh());
+        return true;
+    }
+    if (const auto* text = dynamic_cast<const BNFString*>(&element)) {
+        if (text->isContinue() || text->getText().empty()) return false;
+        addBothCases(set, static_cast<unsigned char>(text->getText()[0]));
+        return true;
+    }
+    if (const auto* reader = dynamic_cast<const BNFReadIdentifier*>(&element)) {
+        if (reader->isContinue()) return false;
+        for (int c = 0; c < 256; ++c) {
+            if (Ascii::isIdentifierStart(static_cast<char>(c))) set.add(c);
+        }
+        return true;
+    }
+    if (const auto* reader = dynamic_cast<const BNFReadChar*>(&element)) {
+        if (reader->isContinue()) return false;
+        set.addRange(0, 255);
+        return true;
+    }
+    if (const auto* reader = dynamic_cast<const BNFReadCString*>(&element)) {
+        if (reader->isContinue()) return false;
+        set.add('"');
+        return true;
+    }
+    if (const auto* reader = dynamic_cast<const BNFReadCChar*>(&element)) {
+        if (reader->isContinue()) return false;
+        set.add('\'');
+        return true;
+    }
+    if (const auto* call = dynamic_cast<const BNFClauseCall*>(&element)) {
+        if (!call->isPlain()) return false;
+        const BNFCharSet* first = call->getClause()->getFirstBytes();
+        if (first == nullptr) return false;
+        set.addAll(*first);
+        return true;
+    }
+    if (const auto* alternatives = dynamic_cast<const BNFDisjunction*>(&element)) {
+        if (alternatives->getCommandCount() == 0) return false;
+        for (int i = 0; i < alternatives->getCommandCount(); ++i) {
+            if (!addFirstBytes(*alternatives->getCommand(i), set)) return false;
+        }
+        return true;
+    }
+    if (const auto* sequence = dynamic_cast<const BNFConjunction*>(&element))
+        return addSequenceFirstBytes(*sequence, set);
+    if (const auto* copy = dynamic_cast<const BNFTransformationMode*>(&element))
+        return addSequenceFirstBytes(*copy, set);
+    if (const auto* scope = dynamic_cast<const BNFIgnore*>(&element)) {
+        return scope->getIgnoreMode() == IGNORE_NONE && addSequenceFirstBytes(*scope, set);
+    }
+    if (const auto* repetition = dynamic_cast<const BNFMultiplicity*>(&element)) {
+        int min = 0;
+        int max = 0;
+        repetition->getBoundaries().constantBounds(min, max);
+        return !repetition->isContinue() && min >= 1 && addSequenceFirstBytes(*repetition, set);
+    }
+    return false;
+}
+
+const BNFCharSet* BNFClause::getFirstBytes() const {
+    if (firstFold_ == Fold::Unknown) {
+        // A rule reached again while its own set is computed (left
+        // recursion) cannot be told.
+        firstFold_ = Fold::Computing;
+        BNFCharSet set;
+        bool known = newer_ == nullptr && addSequenceFirstBytes(*this, set);
+        firstBytes_ = set;
+        firstFold_ = known ? Fold::Yes : Fold::No;
+    }
+    return firstFold_ == Fold::Yes ? &firstBytes_ : nullptr;
+}
 
 BNFClause::BNFClause(BNFGrammarState* grammar, GrfBlock* parent, std::string name, std::string templateKey,
                      bool generic, std::vector<std::string> parameterNames, std::vector<int> parameterTypes)
@@ -232,6 +351,7 @@ bool BNFClause::propagateParameters(const ExprScriptExpression& condition, const
 }
 
 int BNFClause::runBody(DtaScriptVariable& frame, int superDepth) {
+    if (newer_ == nullptr && superDepth == 0) return execute(frame);
     std::vector<BNFClause*> chain;
     for (BNFClause* definition = this; definition != nullptr; definition = definition->newer_.get()) {
         chain.push_back(definition);
@@ -253,6 +373,10 @@ int BNFClause::executeClause(DtaScriptVariable& frame, int superDepth) {
 }
 
 BNFClauseCall::~BNFClauseCall() = default;
+
+void BNFClauseCall::addASTCommand(std::unique_ptr<ASTCommand> command) {
+    astCommands_.push_back(std::move(command));
+}
 
 BNFClause* BNFClauseCall::resolveClause(DtaScriptVariable& visibility, std::string& key) const {
     if (key_ == nullptr) return clause_;
@@ -378,6 +502,18 @@ int BNFClauseCall::restore(const BNFCheckpoint& cursor) const {
 }
 
 int BNFClauseCall::executeInternal(DtaScriptVariable& visibility) {
+    BNFParseState& run = state();
+    // A rule that cannot begin with the next byte fails before any frame is
+    // made, when nothing would have shown the attempt: no skip before it, no
+    // trace, hook, debugger, profiler or copy function.
+    if (isPlain() && canSkipByFirstByte(*grammar_, run)) {
+        if (const BNFCharSet* first = clause_->getFirstBytes()) {
+            // A rule with a mode of its own skips nothing before its first token.
+            int c = clause_->getIgnoreMode() != IGNORE_UNDEFINED ? BNFParseState::input().peekChar()
+                                                                 : run.peekToken(visibility);
+            if (c != -2 && !first->contains(c)) return BNF_NO_MATCH;
+        }
+    }
     std::string key;
     BNFClause* clause = resolveClause(visibility, key);
     // Names are built only for template calls; the others use the rule's own.
@@ -388,7 +524,6 @@ int BNFClauseCall::executeInternal(DtaScriptVariable& visibility) {
                                                      : "<\"" + key + "\">");
     }
     const std::string& shown = key.empty() ? clause->getName() : display;
-    BNFParseState& run = state();
     CallTrace trace(run, shown);
     UtlScriptCallStack stackFrame(getSourceFile(), shown.c_str(), getSourceLocation());
     GrfCallDepthScope depth;

@@ -6,7 +6,9 @@
 
 #include <map>
 
+#include "bnf/ASTBuilder.h"
 #include "bnf/BNFDirective.h"
+#include "bnf/CharSets.h"
 #include "commands/ExprScriptExpression.h"
 #include "commands/GrfBlock.h"
 #include "core/node/Name.h"
@@ -63,6 +65,11 @@ public:
     std::string getSignature() const;
     std::string toString() const override;
 
+    /// The bytes that the rule's first token may begin with, when the rule
+    /// can match only by reading one of them before any script code runs;
+    /// null when that cannot be told. Decided on first use.
+    const BNFCharSet* getFirstBytes() const;
+
     /// `#parameters`: when the condition, evaluated with `variableName` set to
     /// the signature, selects this rule (or one of its instantiations or newer
     /// definitions), the parameters beyond the rule's own are appended.
@@ -95,6 +102,9 @@ private:
     int ignoreMode_ = IGNORE_UNDEFINED;
     GrfCommand* ignoreClause_ = nullptr;
     std::unique_ptr<BNFClause> newer_;
+    enum class Fold : unsigned char { Unknown, Computing, No, Yes };
+    mutable Fold firstFold_ = Fold::Unknown;
+    mutable BNFCharSet firstBytes_;
 };
 
 class BNFClauseCall : public BNFDirective {
@@ -113,9 +123,15 @@ public:
         binding_.set(std::move(variable), concatenate, ruleName, ruleReturnType);
     }
     void setConstants(std::vector<std::string> constants) { constants_.set(std::move(constants)); }
+    /// An AST directive written before the call; kept, never run.
+    void addASTCommand(std::unique_ptr<ASTCommand> command);
+    const std::vector<std::unique_ptr<ASTCommand>>& getASTCommands() const { return astCommands_; }
 
     /// The rule to run; throws when a template key selects nothing.
     BNFClause* resolveClause(DtaScriptVariable& visibility, std::string& key) const;
+    /// No arguments, no key and no `#continue`: a call that fails on its
+    /// first byte has nothing else to do.
+    bool isPlain() const { return key_ == nullptr && arguments_.empty() && !continue_ && superDepth_ == 0; }
     std::string toString() const override;
     int executeInternal(DtaScriptVariable& visibility) override;
 
@@ -137,6 +153,7 @@ private:
     BNFConstants constants_;
     bool noCase_;
     int superDepth_ = 0;
+    std::vector<std::unique_ptr<ASTCommand>> astCommands_;
 };
 
 /// The call of the entry rule that the grammar's block runs; it differs from
@@ -146,6 +163,13 @@ public:
     BNFRootClauseCall(BNFGrammarState* grammar, GrfBlock* parent, bool noCase)
         : BNFClauseCall(grammar, parent, false, noCase) {}
 };
+
+/// Adds the bytes that `element` may begin with, when it can match only by
+/// reading one of them before any script code runs; false otherwise.
+bool addFirstBytes(const GrfCommand& element, BNFCharSet& set);
+/// Whether a branch or call may be left out by its first byte: nothing
+/// would show the attempt (trace, hooks, debugger, profiler, copy function).
+bool canSkipByFirstByte(const BNFGrammarState& grammar, const BNFParseState& run);
 
 /// Stores the areas of a run under target ("rules" lists the signatures of
 /// `rules` in that order); signatures are computed once per rule.

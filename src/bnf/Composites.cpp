@@ -1,6 +1,7 @@
 #include "bnf/Composites.h"
 
 #include "UtlException.h"
+#include "bnf/Clauses.h"
 #include "commands/ExprScriptExpression.h"
 #include "core/node/DtaScriptVariable.h"
 #include "core/text/Escapes.h"
@@ -77,8 +78,26 @@ int BNFDisjunction::executeInternal(DtaScriptVariable& visibility) {
     // Each failed branch takes back what it copied and recorded, so the next
     // one starts from the very same input and output.
     BNFCheckpoint start(run);
+    if (!branchesDecided_) {
+        branchesDecided_ = true;
+        bool any = false;
+        std::vector<BranchStart> starts(static_cast<std::size_t>(getCommandCount()));
+        for (int i = 0; i < getCommandCount(); ++i) {
+            BranchStart& branch = starts[static_cast<std::size_t>(i)];
+            branch.known = addFirstBytes(*getCommand(i), branch.bytes);
+            any = any || branch.known;
+        }
+        if (any && !hasLocalVariables()) branchStarts_ = std::move(starts);
+    }
+    // A branch that cannot begin with the next byte would fail at once.
+    int next = -2;
+    if (!branchStarts_.empty() && canSkipByFirstByte(*grammar_, run)) next = run.peekToken(visibility);
     auto tryBranches = [&](DtaScriptVariable& scope) {
         for (int i = 0; i < getCommandCount(); ++i) {
+            if (next != -2) {
+                const BranchStart& branch = branchStarts_[static_cast<std::size_t>(i)];
+                if (branch.known && !branch.bytes.contains(next)) continue;
+            }
             int code = executeRange(scope, i, i + 1);
             if (code != BNF_NO_MATCH) return code;
             start.rewind(*this);

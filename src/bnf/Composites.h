@@ -53,6 +53,14 @@ private:
     enum class Fold : unsigned char { Unknown, No, Yes };
     mutable Fold fold_ = Fold::Unknown;
     mutable BNFCharSet charSet_;
+    /// The first bytes of each branch, where they can be told; decided on
+    /// first use, empty when no branch can be left out by its first byte.
+    struct BranchStart {
+        bool known;
+        BNFCharSet bytes;
+    };
+    mutable bool branchesDecided_ = false;
+    mutable std::vector<BranchStart> branchStarts_;
 };
 
 /// The bounds of a repetition: two integers (-1: no upper bound) or two

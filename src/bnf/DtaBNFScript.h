@@ -19,6 +19,7 @@
 
 namespace Quarnefold {
 
+class ASTCommand;
 class BNFClause;
 class BNFClauseCall;
 class BNFMultiplicityBoundaries;
@@ -150,6 +151,8 @@ protected:
     void setCopyFunction(std::unique_ptr<ExprScriptExpression> function);
 
 private:
+    std::unique_ptr<ASTCommand> parseASTDirective(UtlTextStream& stream, GrfBlock& block,
+                                                  const std::string& word);
     void parseDirectiveElement(UtlTextStream& stream, BNFClause& rule, GrfBlock& block, bool& continueMode,
                                bool& noCase, bool single, BNFStepper* stepper);
     void parseHook(UtlTextStream& stream, GrfBlock& block, bool stepout);

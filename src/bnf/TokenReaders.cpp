@@ -5,6 +5,7 @@
 #include "commands/ExprScriptExpression.h"
 #include "core/text/Ascii.h"
 #include "core/text/HexText.h"
+#include "runtime/InputReaders.h"
 
 namespace Quarnefold {
 
@@ -14,16 +15,6 @@ namespace {
 std::string_view consumedSince(UtlTextStream& input, int start) {
     return input.view().substr(static_cast<std::size_t>(start),
                                static_cast<std::size_t>(input.getInputLocation() - start));
-}
-
-bool isDigitAt(UtlTextStream& input) {
-    int c = input.peekChar();
-    return c >= '0' && c <= '9';
-}
-
-void skipDigits(UtlTextStream& input) {
-    while (isDigitAt(input))
-        input.readChar();
 }
 
 } // namespace
@@ -48,64 +39,19 @@ std::string_view BNFReadIdentifier::readToken(DtaScriptVariable&, std::string&) 
 }
 
 std::string_view BNFReadCompleteIdentifier::readToken(DtaScriptVariable&, std::string&) {
-    UtlTextStream& input = BNFParseState::input();
-    // Inside a word, what follows would only be its tail: step back over
-    // digits and look at what stands before them.
-    std::string_view content = input.view();
-    int before = input.getInputLocation() - 1;
-    while (before >= 0 && Ascii::isDigit(content[static_cast<std::size_t>(before)]))
-        --before;
-    if (before >= 0 && Ascii::isIdentifierStart(content[static_cast<std::size_t>(before)])) return {};
-    std::string_view identifier;
-    input.readIdentifier(identifier);
-    return identifier;
+    return scanCompleteIdentifier(BNFParseState::input());
 }
 
 std::string_view BNFReadInteger::readToken(DtaScriptVariable&, std::string&) {
-    UtlTextStream& input = BNFParseState::input();
-    int start = input.getInputLocation();
-    if (input.peekChar() == '-') input.readChar();
-    if (!isDigitAt(input)) {
-        input.setInputLocation(start);
-        return {};
-    }
-    skipDigits(input);
-    return consumedSince(input, start);
+    return scanInteger(BNFParseState::input());
 }
 
 std::string_view BNFReadNumeric::readToken(DtaScriptVariable&, std::string&) {
-    UtlTextStream& input = BNFParseState::input();
-    int start = input.getInputLocation();
-    if (input.peekChar() == '+' || input.peekChar() == '-') input.readChar();
-    bool digits = isDigitAt(input);
-    skipDigits(input);
-    if (input.peekChar() == '.') {
-        input.readChar();
-        digits = digits || isDigitAt(input);
-        skipDigits(input);
-    }
-    if (!digits) {
-        input.setInputLocation(start);
-        return {};
-    }
-    int mantissaEnd = input.getInputLocation();
-    if (input.peekChar() == 'e' || input.peekChar() == 'E') {
-        input.readChar();
-        if (input.peekChar() == '+' || input.peekChar() == '-') input.readChar();
-        if (isDigitAt(input)) {
-            skipDigits(input);
-        } else {
-            input.setInputLocation(mantissaEnd);
-        }
-    }
-    return consumedSince(input, start);
+    return scanNumeric(BNFParseState::input());
 }
 
 std::string_view BNFEndOfLine::readToken(DtaScriptVariable&, std::string&) {
-    UtlTextStream& input = BNFParseState::input();
-    int start = input.getInputLocation();
-    if (input.readIfEqualTo("\r\n") || input.readIfEqualToChar('\n')) return consumedSince(input, start);
-    return {};
+    return scanEndOfLine(BNFParseState::input());
 }
 
 BNFReadChars::~BNFReadChars() = default;

@@ -89,7 +89,7 @@ void GrfReturn::accept(GrfVisitor& visitor) const {
 
 int GrfReturn::executeInternal(DtaScriptVariable& visibility) {
     if (expression_) {
-        DtaScriptVariable* node = visibility.findNode(target_.getNameId(), true, true, true);
+        DtaScriptVariable* node = visibility.findInScope(target_.getNameId(), true, true, target_.lookupHint());
         if (node != nullptr) assignExpression(*node, *expression_, visibility);
     }
     return INTERRUPTION_RETURN;

@@ -62,6 +62,9 @@ bool plainUserFunction(const GrfFunction* function) {
 
 } // namespace
 
+ExprScriptFunction::ExprScriptFunction(GrfFunction* function)
+    : function_(function), plainCall_(function != nullptr && plainUserFunction(function)) {}
+
 ExprScriptFunction::~ExprScriptFunction() = default;
 
 const Builtin* ExprScriptFunction::findBuiltin(const std::string& name) {
@@ -186,7 +189,7 @@ void ExprScriptFunction::appendValue(DtaScriptVariable& visibility, std::string&
         return;
     }
     if (function_ == nullptr) noImplementation();
-    if (!templateKey_ && plainUserFunction(function_)) {
+    if (plainCall_ && !templateKey_) {
         function_->callAndRead(visibility, parameters_, std::string(), [&](DtaScriptVariable* node) {
             if (node != nullptr) out += node->getValueView();
         });
@@ -208,7 +211,7 @@ bool ExprScriptFunction::getBooleanValue(DtaScriptVariable& visibility) const {
             return builtin_->invokeBool(visibility, parameters_.data());
         }
     }
-    if (function_ != nullptr && !templateKey_ && plainUserFunction(function_)) {
+    if (plainCall_ && !templateKey_) {
         bool result = false;
         function_->callAndRead(visibility, parameters_, std::string(), [&](DtaScriptVariable* node) {
             result = node != nullptr && node->getBooleanValue();
@@ -230,7 +233,7 @@ int ExprScriptFunction::getIntValue(DtaScriptVariable& visibility) const {
             return exactInt(value) ? static_cast<int>(value) : parseInt(formatDouble(value));
         }
     }
-    if (function_ != nullptr && !templateKey_ && plainUserFunction(function_)) {
+    if (plainCall_ && !templateKey_) {
         int result = 0;
         function_->callAndRead(visibility, parameters_, std::string(), [&](DtaScriptVariable* node) {
             if (node != nullptr) result = node->getIntValue();
@@ -251,7 +254,7 @@ double ExprScriptFunction::getDoubleValue(DtaScriptVariable& visibility) const {
             return roundTrip(builtin_->invokeDouble(visibility, parameters_.data()));
         }
     }
-    if (function_ != nullptr && !templateKey_ && plainUserFunction(function_)) {
+    if (plainCall_ && !templateKey_) {
         double result = 0.0;
         function_->callAndRead(visibility, parameters_, std::string(), [&](DtaScriptVariable* node) {
             if (node != nullptr) result = node->getDoubleValue();

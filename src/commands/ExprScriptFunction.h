@@ -18,7 +18,7 @@ class DtaScript;
 class ExprScriptFunction : public ExprScriptExpression {
 public:
     /// A call of a user function.
-    explicit ExprScriptFunction(GrfFunction* function) : function_(function) {}
+    explicit ExprScriptFunction(GrfFunction* function);
     /// A call of a predefined function.
     explicit ExprScriptFunction(const Builtin& builtin) : builtin_(&builtin) {}
     ~ExprScriptFunction() override;
@@ -79,6 +79,9 @@ private:
     std::vector<ExprPtr> parameters_;
     ExprPtr templateKey_;
     GrfFunction* function_ = nullptr;
+    /// A function of the plain class without key, whose call the typed
+    /// readings make themselves.
+    bool plainCall_ = false;
     const Builtin* builtin_ = nullptr;
 };
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "commands/ExprScriptExpression.h"
-#include "core/node/Name.h"
+#include "core/node/DtaScriptVariable.h"
 
 namespace Quarnefold {
 
@@ -48,6 +48,9 @@ public:
     DynPackage* getModule() const { return module_; }
     /// True for a one-step path without index, module or evaluated name.
     bool isPlain() const { return flags_ == EXPRVAR_PLAIN && module_ == nullptr; }
+    /// Where this step's name was found from a frame the last time; a cache
+    /// that the lookup checks, so it is no part of the parsed script.
+    DtaLookupHint& lookupHint() const { return hint_; }
 
     void accept(GrfVisitor& visitor) const override;
     const ExprScriptVariable* asVariable() const override { return this; }
@@ -68,6 +71,7 @@ private:
     unsigned char flags_ = EXPRVAR_PLAIN;
     ExprPtr index_;
     DynPackage* module_;
+    mutable DtaLookupHint hint_;
 };
 
 /// A variable written in the target language of a translation; never runs.

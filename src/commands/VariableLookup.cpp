@@ -95,7 +95,10 @@ DtaScriptVariable* indexStep(DtaScriptVariable* node, DtaScriptVariable& context
 DtaScriptVariable* getVariable(DtaScriptVariable& start, DtaScriptVariable& context,
                                const ExprScriptVariable& path, bool special, bool create,
                                bool followReferences) {
-    if (path.isPlain()) return start.findNode(path.getNameId(), special, create, followReferences);
+    if (path.isPlain()) {
+        if (special) return start.findInScope(path.getNameId(), create, followReferences, path.lookupHint());
+        return start.findNode(path.getNameId(), special, create, followReferences);
+    }
     DtaScriptVariable* current = &start;
     for (const ExprScriptVariable* step = &path; step != nullptr; step = step->getNext(), special = false) {
         unsigned char flags = step->getFlags();
@@ -115,7 +118,8 @@ DtaScriptVariable* getVariable(DtaScriptVariable& start, DtaScriptVariable& cont
                 if (DtaScriptVariable* target = node->getReference()) node = target;
         } else {
             bool follow = followReferences || flags != EXPRVAR_PLAIN;
-            node = current->findNode(step->getNameId(), special, create, follow);
+            node = special ? current->findInScope(step->getNameId(), create, follow, step->lookupHint())
+                           : current->findNode(step->getNameId(), special, create, follow);
         }
         if (node == nullptr) return nullptr;
         if ((flags & EXPRVAR_ARRAY) && !(flags & EXPRVAR_EVALUATED)) {

@@ -27,6 +27,7 @@ class TextArgument {
 public:
     TextArgument(JNIEnv* env, jstring text) : bytes_(toBytes(env, text)) {}
     operator const std::string&() const { return bytes_; }
+    operator std::string_view() const { return bytes_; }
 
 private:
     std::string bytes_;
@@ -107,26 +108,10 @@ R call(JNIEnv* env, F&& body) {
                                    argument(env, a4));                                                       \
         });                                                                                                  \
     }
-// The runtime functions that other parts of the library do not provide yet.
+// A runtime function that this build does not provide.
 #define QF_MISSING(R, name) return guarded<R>(env, []() -> R { notBuilt(#name); })
-#define QF_RUNTIME_MISSING_0(R, name)                                                                        \
-    QF_ENTRY(R, name)(JNIEnv * env, jclass) {                                                                \
-        QF_MISSING(R, name);                                                                                 \
-    }
-#define QF_RUNTIME_MISSING_1(R, name, T1)                                                                    \
-    QF_ENTRY(R, name)(JNIEnv * env, jclass, T1) {                                                            \
-        QF_MISSING(R, name);                                                                                 \
-    }
-#define QF_RUNTIME_MISSING_2(R, name, T1, T2)                                                                \
-    QF_ENTRY(R, name)(JNIEnv * env, jclass, T1, T2) {                                                        \
-        QF_MISSING(R, name);                                                                                 \
-    }
 #define QF_RUNTIME_MISSING_3(R, name, T1, T2, T3)                                                            \
     QF_ENTRY(R, name)(JNIEnv * env, jclass, T1, T2, T3) {                                                    \
-        QF_MISSING(R, name);                                                                                 \
-    }
-#define QF_RUNTIME_MISSING_4(R, name, T1, T2, T3, T4)                                                        \
-    QF_ENTRY(R, name)(JNIEnv * env, jclass, T1, T2, T3, T4) {                                                \
         QF_MISSING(R, name);                                                                                 \
     }
 

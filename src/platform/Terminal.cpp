@@ -28,6 +28,10 @@ int readWaitingByte() {
 
 } // namespace
 
+bool standardInputIsTerminal() {
+    return ::isatty(STDIN_FILENO) == 1;
+}
+
 int pollKey() {
     struct termios saved {};
     if (::tcgetattr(STDIN_FILENO, &saved) != 0) return readWaitingByte(); // not a terminal

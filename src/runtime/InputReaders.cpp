@@ -3,6 +3,7 @@
 #include "KXRuntime.h"
 #include "core/stream/UtlTextStream.h"
 #include "core/text/Ascii.h"
+#include "core/text/Escapes.h"
 #include "runtime/CurrentStreams.h"
 
 namespace Quarnefold {
@@ -109,6 +110,37 @@ std::string KXRuntime::readInteger() {
 
 std::string KXRuntime::readNumeric() {
     return std::string(scanNumeric(currentInputStream("readNumeric")));
+}
+
+void throwTokenMismatch(UtlTextStream& in, const std::string& token, const char* message) {
+    std::string found;
+    std::string_view content = in.view();
+    int start = in.getInputLocation();
+    std::string_view identifier;
+    if (in.readIdentifier(identifier)) {
+        while (start > 0 && (Ascii::isLetter(content[static_cast<std::size_t>(start - 1)]) ||
+                             content[static_cast<std::size_t>(start - 1)] == '_')) {
+            --start;
+        }
+        found = std::string(content.substr(static_cast<std::size_t>(start),
+                                           static_cast<std::size_t>(in.getInputLocation() - start)));
+    } else {
+        int c = in.readChar();
+        if (c < 0) {
+            std::string text = "BNF token '" + composeCLikeString(token) + "' can't match the end of file";
+            if (message != nullptr) text += std::string(": ") + message;
+            throw UtlException(text);
+        }
+        found = composeCLikeString(std::string(1, static_cast<char>(c)));
+    }
+    std::string text =
+        "the BNF token '" + token + "' doesn't match '" + found + "' and the following characters";
+    if (message != nullptr) text += std::string(": ") + message;
+    throw UtlException(text);
+}
+
+void KXRuntime::throwBNFExecutionError(const std::string& token, const char* message) {
+    throwTokenMismatch(currentInputStream("throwBNFExecutionError"), token, message);
 }
 
 } // namespace Quarnefold

@@ -4,6 +4,7 @@
 // allocation. A view is valid until the next write to that stream.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace Quarnefold {
@@ -22,5 +23,11 @@ std::string_view scanInteger(UtlTextStream& input);
 /// ['+'] ['-'] digits ['.' digits] or ['+'] '.' digits, then an optional
 /// exponent; "5." is a number, ".", "+.", "+" and "-" alone are not.
 std::string_view scanNumeric(UtlTextStream& input);
+
+/// The error of a grammar token that does not match at the input location:
+/// the word found there (stretched back to its start) or the byte read, or
+/// the end of the input; `message`, when given, follows. Never returns.
+[[noreturn]] [[gnu::cold]] void throwTokenMismatch(UtlTextStream& input, const std::string& token,
+                                                   const char* message);
 
 } // namespace Quarnefold

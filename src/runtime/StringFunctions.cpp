@@ -28,11 +28,11 @@ bool isTrimmed(char c) {
 
 } // namespace
 
-int KXRuntime::lengthString(const std::string& text) {
+int KXRuntime::lengthString(std::string_view text) {
     return static_cast<int>(text.size());
 }
 
-std::string KXRuntime::charAt(const std::string& text, int position) {
+std::string KXRuntime::charAt(std::string_view text, int position) {
     if (position < 0 || static_cast<std::size_t>(position) >= text.size()) return {};
     return std::string(1, text[position]);
 }
@@ -48,9 +48,9 @@ std::string KXRuntime::rightString(const std::string& text, int length) {
     return text.substr(text.size() - length);
 }
 
-std::string KXRuntime::midString(const std::string& text, int position, int length) {
+std::string KXRuntime::midString(std::string_view text, int position, int length) {
     if (position < 0 || static_cast<std::size_t>(position) >= text.size() || length <= 0) return {};
-    return text.substr(position, static_cast<std::size_t>(length));
+    return std::string(text.substr(position, static_cast<std::size_t>(length)));
 }
 
 std::string KXRuntime::subString(const std::string& text, int position) {

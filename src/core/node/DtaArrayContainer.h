@@ -5,23 +5,18 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string_view>
 #include <vector>
 
 #include <tsl/robin_map.h>
 
+#include "core/node/DtaArrayIterator.h"
 #include "core/node/Name.h"
 
 namespace Quarnefold {
 
 class DtaScriptVariable;
-class DtaArrayIterator;
-
-/// The items of one node's array, by ascending key (byte order); with shared
-/// keys, each key once with its last-entered item. The view of `foreach sorted`.
-using DtaSortedIndex = std::map<std::string_view, DtaScriptVariable*>;
 
 class DtaArrayContainer {
 public:

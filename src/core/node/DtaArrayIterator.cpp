@@ -284,13 +284,22 @@ DtaMapIterator::DtaMapIterator(DtaArrayContainer* array) {
     if (!array) return;
     DtaSortedIndex& index = array->sortedIndex();
     if (index.empty()) return;
-    key_ = index.begin()->first;
+    moveTo(index.begin());
     atEnd_ = false;
+}
+
+DtaSortedIndex::const_iterator DtaMapIterator::current() const {
+    const DtaSortedIndex& index = array()->sortedIndex();
+    if (!cached_) {
+        entry_ = index.find(key_);
+        cached_ = entry_ != index.end();
+    }
+    return cached_ ? entry_ : index.end();
 }
 
 DtaArrayIterator* DtaMapIterator::clone() const {
     auto* copy = new DtaMapIterator(array());
-    copy->key_ = key_;
+    copy->setKey(key_);
     copy->atEnd_ = atEnd_;
     copy->index_ = index_;
     return copy;
@@ -306,9 +315,8 @@ bool DtaMapIterator::end() const {
 
 DtaScriptVariable* DtaMapIterator::node() const {
     if (end()) return nullptr;
-    const DtaSortedIndex& index = array()->sortedIndex();
-    auto it = index.find(key_);
-    return it == index.end() ? nullptr : it->second;
+    auto it = current();
+    return it == array()->sortedIndex().end() ? nullptr : it->second;
 }
 
 std::string_view DtaMapIterator::key() const {
@@ -322,7 +330,7 @@ bool DtaMapIterator::prec() {
     auto it = atEnd_ ? index.end() : index.lower_bound(key_);
     if (it == index.begin()) return false;
     --it;
-    key_ = it->first;
+    moveTo(it);
     atEnd_ = false;
     --index_;
     return true;
@@ -331,32 +339,35 @@ bool DtaMapIterator::prec() {
 bool DtaMapIterator::next() {
     if (end()) return false;
     const DtaSortedIndex& index = array()->sortedIndex();
-    auto it = index.upper_bound(key_);
+    // From the current entry when it is still there, else past the key.
+    auto it = current();
+    it = it != index.end() ? std::next(it) : index.upper_bound(key_);
     ++index_;
     if (it == index.end()) {
         atEnd_ = true;
         return false;
     }
-    key_ = it->first;
+    moveTo(it);
     return true;
 }
 
 void DtaMapIterator::arrayDestroyed() {
     detach();
     atEnd_ = true;
+    cached_ = false;
 }
 
 DtaReverseMapIterator::DtaReverseMapIterator(DtaArrayContainer* array) : DtaMapIterator(array) {
     if (!array) return;
     DtaSortedIndex& index = array->sortedIndex();
     if (index.empty()) return;
-    key_ = index.rbegin()->first;
+    moveTo(std::prev(index.end()));
     atEnd_ = false;
 }
 
 DtaArrayIterator* DtaReverseMapIterator::clone() const {
     auto* copy = new DtaReverseMapIterator(array());
-    copy->key_ = key_;
+    copy->setKey(key_);
     copy->atEnd_ = atEnd_;
     copy->index_ = index_;
     return copy;
@@ -367,7 +378,7 @@ bool DtaReverseMapIterator::prec() {
     const DtaSortedIndex& index = array()->sortedIndex();
     auto it = atEnd_ ? index.begin() : index.upper_bound(key_);
     if (it == index.end()) return false;
-    key_ = it->first;
+    moveTo(it);
     atEnd_ = false;
     --index_;
     return true;
@@ -383,7 +394,7 @@ bool DtaReverseMapIterator::next() {
         return false;
     }
     --it;
-    key_ = it->first;
+    moveTo(it);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +16,10 @@ namespace Quarnefold {
 
 class DtaScriptVariable;
 class DtaArrayContainer;
+
+/// The items of one node's array, by ascending key (byte order); with shared
+/// keys, each key once with its last-entered item. The view of `foreach sorted`.
+using DtaSortedIndex = std::map<std::string_view, DtaScriptVariable*>;
 
 /// The cell that an iterator variable points to; `foreach` replaces the
 /// iterator in it as its walks nest.
@@ -171,11 +176,31 @@ public:
 
 protected:
     void arrayDestroyed() override;
+    /// Every erasure from the sorted index comes with a removal, which may
+    /// have taken the cached entry.
+    void itemRemoved(int) override { cached_ = false; }
+    /// The entry of the current key, from the cache or found again.
+    DtaSortedIndex::const_iterator current() const;
+    void setKey(std::string_view key) {
+        key_ = key;
+        cached_ = false;
+    }
+    void moveTo(DtaSortedIndex::const_iterator it) {
+        key_ = it->first;
+        entry_ = it;
+        cached_ = true;
+    }
 
     /// The current key; its text lives in the name table, so it stays valid
     /// when its item goes.
     std::string_view key_;
     bool atEnd_ = true;
+
+private:
+    /// The index entry of key_, kept while no item is removed: a walk then
+    /// steps and reads without searching the index.
+    mutable DtaSortedIndex::const_iterator entry_;
+    mutable bool cached_ = false;
 };
 
 /// The sorted key index in descending key order.

@@ -91,6 +91,12 @@ DtaScriptVariable* DtaScriptVariable::scopeLookup(NameId name, bool create, bool
             }
         }
     }
+    (void)create;
+    return beyondFrames(name, stoppedAt, followReferences);
+}
+
+DtaScriptVariable* DtaScriptVariable::beyondFrames(NameId name, const DtaScriptVariable* stoppedAt,
+                                                   bool followReferences) {
     if (!stoppedAt || stoppedAt->getFrameKind() != DtaFrameKind::Clause) {
         if (DtaScriptVariable* found = requireThis()->ownAttribute(name, followReferences)) return found;
         if (stoppedAt && NameTable::liveFrameUses(name) != 0) {
@@ -108,8 +114,48 @@ DtaScriptVariable* DtaScriptVariable::scopeLookup(NameId name, bool create, bool
             }
         }
     }
-    (void)create;
     return DtaNodeContext::globalVariable(name);
+}
+
+DtaScriptVariable* DtaScriptVariable::findInScopeSlowly(NameId name, bool create, bool followReferences,
+                                                        DtaLookupHint& hint) {
+    if (name <= NameTable::empty || !isFrame()) return findNode(name, true, create, followReferences);
+    // The frames that this one sees, nearest first: each block-like frame
+    // sees its parent while that is a frame, up to a function or clause frame.
+    auto seesParent = [](const DtaScriptVariable* frame) {
+        return !isCallFrame(frame) && frame->parent_ != nullptr && frame->parent_->isFrame();
+    };
+    DtaScriptVariable* frame = this;
+    if (hint.index != DtaLookupHint::noIndex) {
+        int hops = 0;
+        while (hops < hint.hops && frame->attributes_.indexOf(name) < 0 && seesParent(frame)) {
+            frame = frame->parent_;
+            ++hops;
+        }
+        // Frames hold each name once, so the entry of that name is its first.
+        if (hops == hint.hops && hint.index < frame->attributes_.size()) {
+            const DtaAttributeEntry& entry = frame->attributes_[hint.index];
+            if (entry.name == name) return followReferences ? entry.node->getFinalNode() : entry.node;
+        }
+        frame = this;
+    }
+    const DtaScriptVariable* stoppedAt = nullptr;
+    for (int hops = 0;; ++hops) {
+        int i = frame->attributes_.indexOf(name);
+        if (i >= 0) {
+            if (hops <= 0xffff && i < DtaLookupHint::noIndex)
+                hint = {static_cast<std::uint16_t>(hops), static_cast<std::uint16_t>(i)};
+            DtaScriptVariable* found = frame->attributes_[i].node;
+            return followReferences ? found->getFinalNode() : found;
+        }
+        if (!seesParent(frame)) {
+            if (hops > 0 && isCallFrame(frame)) stoppedAt = frame;
+            break;
+        }
+        frame = frame->parent_;
+    }
+    if (DtaScriptVariable* found = beyondFrames(name, stoppedAt, followReferences)) return found;
+    return create ? addAttribute(name) : nullptr;
 }
 
 DtaScriptVariable* DtaScriptVariable::getNode(std::string_view name) {

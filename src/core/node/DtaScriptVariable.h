@@ -39,6 +39,14 @@ enum DtaValueKind : int {
     EXTERNAL_VALUE = 8
 };
 
+/// Where a name was found the last time from a frame of locals: so many
+/// frames up, at that attribute position. Only a guess, checked before use.
+struct DtaLookupHint {
+    std::uint16_t hops = 0;
+    std::uint16_t index = noIndex;
+    static constexpr std::uint16_t noIndex = 0xffff;
+};
+
 /// What a node is to its parent.
 enum class DtaNodeRole : std::uint8_t {
     Detached = 0, ///< free node, frame, or removed while pinned
@@ -197,6 +205,18 @@ public:
     /// the globals; with create, a new attribute at the end of this node.
     DtaScriptVariable* findNode(std::string_view name, bool special, bool create, bool followReferences);
     DtaScriptVariable* findNode(NameId name, bool special, bool create, bool followReferences);
+    /// `findNode(name, true, create, followReferences)`, trying first the frame
+    /// and position of the hint, and updating the hint when the name is found
+    /// in a frame. The frames on the way must still miss the name, so a local
+    /// made since then, or another run's frames, are seen as they are.
+    DtaScriptVariable* findInScope(NameId name, bool create, bool followReferences, DtaLookupHint& hint) {
+        // Inline for the common case: the name is one of this frame's own.
+        if (hint.hops == 0 && hint.index < attributes_.size() && isFrame()) {
+            const DtaAttributeEntry& entry = attributes_[hint.index];
+            if (entry.name == name) return followReferences ? entry.node->getFinalNode() : entry.node;
+        }
+        return findInScopeSlowly(name, create, followReferences, hint);
+    }
     /// On the final node, no creation.
     DtaScriptVariable* getNode(std::string_view name);
     DtaScriptVariable* getNode(NameId name);
@@ -397,6 +417,11 @@ private:
     /// `findNode` for the ids that may designate special nodes (none to empty).
     DtaScriptVariable* findReservedName(NameId name, bool special, bool create, bool followReferences);
     DtaScriptVariable* scopeLookup(NameId name, bool create, bool followReferences);
+    DtaScriptVariable* findInScopeSlowly(NameId name, bool create, bool followReferences, DtaLookupHint& hint);
+    /// The lookup once the frames missed: "this", then the globals. stoppedAt is
+    /// the call frame where the walk of the frames stopped, if any.
+    static DtaScriptVariable* beyondFrames(NameId name, const DtaScriptVariable* stoppedAt,
+                                           bool followReferences);
     /// The attribute of that name, followed if asked; the name is no special one.
     DtaScriptVariable* ownAttribute(NameId name, bool followReferences) const {
         DtaScriptVariable* found = attributes_.find(name);

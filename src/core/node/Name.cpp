@@ -123,7 +123,12 @@ private:
     std::vector<Entry> entries_;
     std::vector<DtaFrameKind> frameKinds_;
     std::vector<std::uint32_t> frameUses_;
-    tsl::robin_map<std::string_view, NameId> ids_;
+    // The hash is stored beside each entry: probing then touches a name's
+    // text only when the hashes agree, which matters once keys number tens of
+    // thousands and their texts lie cold in memory.
+    tsl::robin_map<std::string_view, NameId, std::hash<std::string_view>, std::equal_to<std::string_view>,
+                   std::allocator<std::pair<std::string_view, NameId>>, true>
+        ids_;
     std::vector<const char*> dense_;
     tsl::robin_map<std::uint32_t, const char*> sparse_;
 };

@@ -24,6 +24,35 @@ class RuntimeTest {
     }
 
     @Test
+    void scriptsRunAndTreesTravelThroughFiles() throws java.io.IOException {
+        try (ParseTree tree = new ParseTree()) {
+            tree.insertNode("x").setValue("1");
+            assertEquals("1" + Runtime.endl(), Runtime.executeStringQuiet(tree, "traceLine(this.x);"));
+            assertThrows(org.quarnefold.Exception.class, () -> Runtime.executeStringQuiet(tree, "traceLine(;"));
+            // only a running script can be extended
+            assertThrows(org.quarnefold.Exception.class, () -> Runtime.extendExecutedScript("traceLine(1);"));
+
+            java.nio.file.Path folder = java.nio.file.Files.createTempDirectory("trees");
+            try {
+                String saved = folder.resolve("tree.txt").toString();
+                Runtime.saveProject(saved, tree);
+                try (ParseTree loaded = new ParseTree()) {
+                    Runtime.loadProject(saved, loaded);
+                    assertEquals("1", loaded.getNode("x").getValue());
+                }
+                Runtime.saveProjectTypes(folder.resolve("types.xml").toString());
+                assertTrue(java.nio.file.Files.exists(folder.resolve("types.xml")));
+                assertThrows(org.quarnefold.Exception.class,
+                        () -> Runtime.copyGenerableFile(folder.resolve("none").toString(), saved));
+            } finally {
+                try (var files = java.nio.file.Files.walk(folder)) {
+                    files.sorted(java.util.Comparator.reverseOrder()).forEach(f -> f.toFile().delete());
+                }
+            }
+        }
+    }
+
+    @Test
     void nodesAndByReferenceValues() {
         try (ParseTree list = new ParseTree()) {
             Runtime.cutString("a,b,c", ",", list);
