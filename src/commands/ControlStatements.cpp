@@ -89,7 +89,8 @@ void GrfReturn::accept(GrfVisitor& visitor) const {
 
 int GrfReturn::executeInternal(DtaScriptVariable& visibility) {
     if (expression_) {
-        DtaScriptVariable* node = visibility.findInScope(target_.getNameId(), true, true, target_.lookupHint());
+        DtaScriptVariable* node =
+            visibility.findInScope(target_.getNameId(), true, true, target_.lookupHint());
         if (node != nullptr) assignExpression(*node, *expression_, visibility);
     }
     return INTERRUPTION_RETURN;

@@ -22,7 +22,8 @@ DtaScriptVariable* getExistingVariable(DtaScriptVariable& visibility, const Expr
 /// The common case of reading a plain name, without the walk.
 inline DtaScriptVariable* readPlainVariable(DtaScriptVariable& visibility, const ExprScriptVariable& path) {
     if (path.isPlain()) {
-        if (DtaScriptVariable* node = visibility.findInScope(path.getNameId(), false, true, path.lookupHint()))
+        if (DtaScriptVariable* node =
+                visibility.findInScope(path.getNameId(), false, true, path.lookupHint()))
             return node;
     }
     return getExistingVariable(visibility, path);

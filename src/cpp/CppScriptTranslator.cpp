@@ -176,6 +176,15 @@ private:
                             const std::string& text);
     std::string call(const std::string& function, const std::vector<std::string>& arguments,
                      const std::vector<const ExprScriptExpression*>& sources, bool braced);
+    /// Whether the interpreter would run this code in a frame of locals.
+    bool insideFrame() const {
+        if (function_ != nullptr || switches_ > 0 || framedBlocks_ > 0) return true;
+        for (Loop loop : loops_)
+            if (loop == Loop::Walk) return true;
+        for (const auto& scope : scopes_)
+            if (!scope.empty()) return true;
+        return false;
+    }
     /// What a jump out of the innermost walk leaves with, or out of the function.
     std::string leave() const;
 
@@ -188,6 +197,8 @@ private:
     std::vector<std::set<std::string>> scopes_;
     std::vector<Loop> loops_;
     const GrfFunction* function_ = nullptr;
+    int switches_ = 0;
+    int framedBlocks_ = 0;
     std::set<std::string> functionNames_;
 
     Reading reading_ = Reading::Text;
@@ -270,9 +281,14 @@ std::string Translator::node(const ExprScriptVariable& variable, bool create) {
                 code = "CppParsingTree_var()";
             else if (globals_.count(name))
                 code = "_compilerGlobals::" + CppCompileContext::convertToCppVariable(name);
-            else
+            else {
+                // The interpreter creates a name it finds nowhere in the innermost
+                // frame of locals, which C++ has no counterpart for.
+                if (create && insideFrame())
+                    refuse("creation of the undeclared variable '" + name + "' beside local variables");
                 code = std::string("KXRuntime::getThisTree().") + (create ? "insertNode(" : "getNode(") +
                        literal(name) + ")";
+            }
         } else {
             code += std::string(create ? ".insertNode(" : ".getNode(") + literal(name) + ")";
         }
@@ -459,8 +475,12 @@ void Translator::commands(const GrfBlock& block) {
     if (auto* functions = block.getFunctions();
         functions && !functions->empty() && &block != &script_.getBlock())
         refuse("function " + functions->front()->getName() + " declared inside a block");
+    // A block that declares locals runs in a frame of its own from its start.
+    bool framed = block.hasLocalVariables();
+    framedBlocks_ += framed ? 1 : 0;
     for (int i = 0; i < block.getCommandCount(); ++i)
         block.getCommand(i)->accept(*this);
+    framedBlocks_ -= framed ? 1 : 0;
 }
 
 void Translator::body(const GrfCommand& command) {
@@ -739,6 +759,7 @@ void Translator::visit(const GrfSwitch& statement) {
     // break and continue both leave the switch.
     line("do {");
     loops_.push_back(Loop::Native);
+    ++switches_;
     open();
     auto next = boundaries.begin();
     for (int i = 0; i < statement.getCommandCount(); ++i) {
@@ -758,6 +779,7 @@ void Translator::visit(const GrfSwitch& statement) {
         line("}");
     }
     close();
+    --switches_;
     loops_.pop_back();
     line("} while (false);");
     close();
@@ -801,7 +823,13 @@ std::string Translator::builtinCall(const Builtin& row, const std::vector<ExprPt
         }
         anyPath = true;
         arguments.push_back("CppParsingTree_var()");
-        paths += "\"" + CppCompileContext::escapeCpp(variable->toString()) + "\"";
+        // A name of neither a local nor a global is an attribute of "this".
+        const std::string& first = variable->getName();
+        bool own = !local(first).empty() || globals_.count(first) || first == "this" || first == "project" ||
+                   first == "null" || (function_ != nullptr && first == function_->getName());
+        if (!own && ((row.createsNode >> i) & 1u) && insideFrame())
+            refuse("creation of the undeclared variable '" + first + "' beside local variables");
+        paths += "\"" + CppCompileContext::escapeCpp((own ? "" : "this.") + variable->toString()) + "\"";
         bindFirstName(*variable, locals, bound);
     }
     for (size_t i = parameters.size(); i < static_cast<size_t>(row.arity); ++i) {

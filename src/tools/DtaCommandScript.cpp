@@ -502,6 +502,15 @@ bool DtaCommandScript::runMode(EXECUTE_FUNCTION* compiledScript) {
                 throw UtlException(
                     "C++ translation: the leader script of '-generate', '-expand', '-parseBNF' "
                     "or '-translate' has no C++ form in this version");
+            if (mode_ == MODE_CPP_TO_TARGET)
+                throw UtlException("C++ translation: the translation of the C++ sources into another "
+                                   "language ('-c++2target') has no form in this version");
+            // An installed optimizer would rewrite the sources; none runs here yet.
+            std::string optimizer = DtaGlobalProject::findTargetLanguageScript(
+                DtaGlobalProject::getInstance().getTargetLanguage(), "cppOptimizer.qfp");
+            if (!optimizer.empty())
+                throw UtlException("C++ translation: the optimizer script \"" + optimizer +
+                                   "\" cannot run in this version");
             CppCompileContext context(cppProjectDirectory_);
             context.compileMainScript(*this, scriptFile_);
             context.finish();

@@ -417,7 +417,8 @@ private:
     /// `findNode` for the ids that may designate special nodes (none to empty).
     DtaScriptVariable* findReservedName(NameId name, bool special, bool create, bool followReferences);
     DtaScriptVariable* scopeLookup(NameId name, bool create, bool followReferences);
-    DtaScriptVariable* findInScopeSlowly(NameId name, bool create, bool followReferences, DtaLookupHint& hint);
+    DtaScriptVariable* findInScopeSlowly(NameId name, bool create, bool followReferences,
+                                         DtaLookupHint& hint);
     /// The lookup once the frames missed: "this", then the globals. stoppedAt is
     /// the call frame where the walk of the frames stopped, if any.
     static DtaScriptVariable* beyondFrames(NameId name, const DtaScriptVariable* stoppedAt,
