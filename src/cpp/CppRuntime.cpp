@@ -1,5 +1,5 @@
 // What translated programs call: the node handles of "CppParsingTree.h" and
-// the helpers of "KXRuntime.h" that reproduce the interpreter's readings and
+// the functions of "KXRuntime.h" that reproduce the interpreter's readings and
 // operators, so that a translated script computes what the interpreted one does.
 #include <map>
 #include <memory>
@@ -205,7 +205,7 @@ void CppParsingTree_global::initialize(const char* name) {
     if (node_ == nullptr) node_ = &project.setGlobalVariable(name);
 }
 
-// --- runtime helpers ---
+// --- support of generated code ---
 
 CppParsingTree_var KXRuntime::getThisTree() {
     DtaScriptVariable* node = DtaNodeContext::getThisNode();
