@@ -466,6 +466,10 @@ public:
     static void setIncludePathList(const std::list<std::string>& paths);
     /// The include directories joined with ';'.
     static std::string getIncludePath();
+    /// Registers under the key a grammar that reads markers and a template
+    /// that writes them, each file read once per name; false when the key is taken.
+    static bool addGenerationTagsHandler(const std::string& key, const std::string& readerFile,
+                                         const std::string& writerFile);
     static bool removeGenerationTagsHandler(const std::string& key);
     static bool selectGenerationTagsHandler(const std::string& key);
     /// Fills the list with the files generated in this run, each with the

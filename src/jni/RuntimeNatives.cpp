@@ -441,8 +441,14 @@ QF_ENTRY(void, registerScript)(JNIEnv* env, jclass, jstring key, jobject script)
     });
 }
 
-QF_ENTRY(void, parseAsBNF)(JNIEnv* env, jclass, jobject, jobject, jstring) {
-    QF_MISSING(void, parseAsBNF);
+QF_ENTRY(void, parseAsBNF)(JNIEnv* env, jclass, jobject parser, jobject tree, jstring inputFile) {
+    guarded<void>(env, [&] {
+        EXECUTE_FUNCTION* script = readScript(env, parser);
+        if (script == nullptr) throw UtlException("parseAsBNF: no compiled parser is given");
+        DtaScriptVariable* node = readNode(env, tree);
+        if (node == nullptr) throw UtlException("parseAsBNF: the tree is null");
+        KXRuntime::parseAsBNF(script, *node, toBytes(env, inputFile));
+    });
 }
 
 QF_ENTRY(jobject, getThisTree)(JNIEnv* env, jclass) {
@@ -475,6 +481,6 @@ QF_ENTRY(void, produceHTML)(JNIEnv* env, jclass, jstring scriptFile, jstring out
     });
 }
 
-QF_ENTRY(void, throwBNFExecutionError)(JNIEnv* env, jclass, jstring) {
-    QF_MISSING(void, throwBNFExecutionError);
+QF_ENTRY(void, throwBNFExecutionError)(JNIEnv* env, jclass, jstring token) {
+    guarded<void>(env, [&] { KXRuntime::throwBNFExecutionError(toBytes(env, token), nullptr); });
 }

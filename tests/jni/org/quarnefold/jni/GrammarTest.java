@@ -84,4 +84,29 @@ class GrammarTest {
             }
         }
     }
+
+    @Test
+    void aJavaParserReadsTheInputThatParseAsBNFOpens() throws java.io.IOException {
+        Path input = Files.createTempFile("input", ".txt");
+        try (ParseTree tree = new ParseTree();
+                EXECUTE_FUNCTION reader = new EXECUTE_FUNCTION() {
+                    @Override
+                    public void run() {
+                        Runtime.getThisTree().insertNode("first").setValue(Runtime.readChars(3));
+                        Runtime.throwBNFExecutionError("end");
+                    }
+                }) {
+            Files.writeString(input, "abc;def");
+            // the Java exception itself reaches the caller, as the parser threw it
+            org.quarnefold.Exception failure = assertThrows(org.quarnefold.Exception.class,
+                    () -> Runtime.parseAsBNF(reader, tree, input.toString()));
+            assertEquals("abc", tree.getNode("first").getValue());
+            assertTrue(failure.getMessage().contains("the BNF token 'end' doesn't match ';'"), failure.getMessage());
+            // outside a parse there is no input
+            assertThrows(org.quarnefold.Exception.class, () -> Runtime.throwBNFExecutionError("x"));
+            assertThrows(org.quarnefold.Exception.class, () -> Runtime.parseAsBNF(null, tree, input.toString()));
+        } finally {
+            Files.deleteIfExists(input);
+        }
+    }
 }

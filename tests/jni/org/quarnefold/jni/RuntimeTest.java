@@ -95,7 +95,7 @@ class RuntimeTest {
         assertThrows(org.quarnefold.Exception.class, () -> Runtime.byteToChar("GG"));
         assertThrows(org.quarnefold.Exception.class, () -> Runtime.lengthString(null));
         e = assertThrows(org.quarnefold.Exception.class, () -> Runtime.throwBNFExecutionError("x"));
-        assertTrue(e.getMessage().contains("not built yet"), e.getMessage());
+        assertEquals("'throwBNFExecutionError()' needs a current input stream", e.getMessage());
         try (ParseTree closed = new ParseTree()) {
             closed.close();
             assertThrows(org.quarnefold.Exception.class, () -> Runtime.joinStrings(closed, ";"));
