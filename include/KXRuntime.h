@@ -792,8 +792,10 @@ public:
 
     // --- translated scripts ---
     /// Translates the script file and every script it calls into C++ sources,
-    /// with their makefile, in the directory; false when it failed.
-    static bool compileToCpp(const std::string& scriptFile, const std::string& directory);
+    /// with their makefile, in the project directory; a failure raises. The
+    /// third argument is read and not used.
+    static int compileToCpp(const std::string& scriptFile, const std::string& projectDirectory,
+                            const std::string& unused);
     /// The node that "this" designates, and the project's root.
     static CppParsingTree_var getThisTree();
     static CppParsingTree_var getRootTree();

@@ -10,6 +10,7 @@
 #include "core/project/DtaGlobalProject.h"
 #include "core/stream/UtlTextStream.h"
 #include "core/text/UtlTimer.h"
+#include "cpp/CppCompileContext.h"
 #include "modules/DynFunction.h"
 #include "modules/DynPackage.h"
 #include "parser/DtaScript.h"
@@ -117,7 +118,8 @@ Language& language() {
                              protectedAreaProcedureTable(),
                              templateProcedureTable(),
                              grammarProcedureTable(),
-                             scriptRunProcedures()};
+                             scriptRunProcedures(),
+                             cppProcedureTable()};
         l.writeText = writeToOutput;
         l.outputLocation = outputLocation;
         installTemplateGeneration();

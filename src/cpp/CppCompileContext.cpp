@@ -1,5 +1,7 @@
 #include "cpp/CppCompileContext.h"
 
+#include "commands/Builtin.h"
+
 #include <set>
 
 #include "KXRuntime.h"
@@ -502,14 +504,25 @@ std::string CppCompileContext::composeVisualCppProject(const std::string& former
 
 // --- the library's entry ---
 
-bool KXRuntime::compileToCpp(const std::string& scriptFile, const std::string& directory) {
+int KXRuntime::compileToCpp(const std::string& scriptFile, const std::string& projectDirectory,
+                            const std::string&) {
     language();
     DtaScript script(nullptr, scriptFile.c_str());
     script.parseFile(scriptFile.c_str());
-    CppCompileContext context(directory);
+    CppCompileContext context(projectDirectory);
     context.compileMainScript(script, scriptFile);
     context.finish();
-    return true;
+    return 0;
+}
+
+namespace {
+const Builtin cppProcedures[] = {
+    procedure<&KXRuntime::compileToCpp>("compileToCpp"),
+};
+} // namespace
+
+std::span<const Builtin> cppProcedureTable() {
+    return cppProcedures;
 }
 
 } // namespace Quarnefold

@@ -7,12 +7,17 @@
 
 #include <list>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace Quarnefold {
 
 class DtaScript;
+struct Builtin;
+
+/// The built-in that translates a script from a script: compileToCpp.
+std::span<const Builtin> cppProcedureTable();
 
 class CppCompileContext {
 public:

@@ -192,8 +192,4 @@ void raiseFailure(JNIEnv* env, const char* message, Policy policy) {
     throwJavaException(env, message ? message : "");
 }
 
-void notBuilt(const char* what) {
-    throw UtlException(std::string(what) + ": not built yet in this version of the library");
-}
-
 } // namespace Quarnefold::jni

@@ -97,7 +97,4 @@ R guarded(JNIEnv* env, F&& body, Policy policy = Policy::Always) {
     return nothing<R>();
 }
 
-/// A feature whose engine is not in this build.
-[[noreturn]] void notBuilt(const char* what);
-
 } // namespace Quarnefold::jni

@@ -108,12 +108,6 @@ R call(JNIEnv* env, F&& body) {
                                    argument(env, a4));                                                       \
         });                                                                                                  \
     }
-// A runtime function that this build does not provide.
-#define QF_MISSING(R, name) return guarded<R>(env, []() -> R { notBuilt(#name); })
-#define QF_RUNTIME_MISSING_3(R, name, T1, T2, T3)                                                            \
-    QF_ENTRY(R, name)(JNIEnv * env, jclass, T1, T2, T3) {                                                    \
-        QF_MISSING(R, name);                                                                                 \
-    }
 
 // clang-format off
 QF_RUNTIME_0(jstring, endl)
@@ -373,7 +367,7 @@ QF_RUNTIME_3(void, cutString, jstring, jstring, jobject)
 QF_RUNTIME_3(jstring, addToDate, jstring, jstring, jstring)
 QF_RUNTIME_3(jstring, replaceString, jstring, jstring, jstring)
 QF_RUNTIME_3(jint, changeFileTime, jstring, jstring, jstring)
-QF_RUNTIME_MISSING_3(void, compileToCpp, jstring, jstring, jstring)
+QF_RUNTIME_3(void, compileToCpp, jstring, jstring, jstring)
 QF_RUNTIME_3(jint, findNextString, jstring, jstring, jint)
 QF_RUNTIME_3(jstring, coreString, jstring, jint, jint)
 QF_RUNTIME_3(jstring, midString, jstring, jint, jint)

@@ -41,6 +41,10 @@ class RuntimeTest {
                     assertEquals("1", loaded.getNode("x").getValue());
                 }
                 Runtime.saveProjectTypes(folder.resolve("types.xml").toString());
+                java.nio.file.Path script = folder.resolve("hello.qfs");
+                java.nio.file.Files.writeString(script, "traceLine(\"hello\");");
+                Runtime.compileToCpp(script.toString(), folder.resolve("gen").toString(), "");
+                assertTrue(java.nio.file.Files.exists(folder.resolve("gen").resolve("Makefile")));
                 assertTrue(java.nio.file.Files.exists(folder.resolve("types.xml")));
                 assertThrows(org.quarnefold.Exception.class,
                         () -> Runtime.copyGenerableFile(folder.resolve("none").toString(), saved));
