@@ -245,6 +245,9 @@ std::string readLine() {
 
 std::string readKey() {
     std::fflush(stdout);
+    // Piped input belongs to the script's line reads: a key is only polled on
+    // a terminal.
+    if (!platform::standardInputIsTerminal()) return std::string();
     int c = platform::pollKey();
     if (c <= 0) return std::string();
     return std::string(1, static_cast<char>(c));
