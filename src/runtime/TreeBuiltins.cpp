@@ -89,6 +89,12 @@ int loadProject(const std::string& file, DtaScriptVariable& node) {
 const Builtin functionRows[] = {
     row("existVariable", {PARAMETER_NODE}, CPP_RESULT_BOOL,
         [](DtaScriptVariable& v, Builtin::Arguments a, std::string& out) {
+            // Translated code and modules hand over the node itself, resolved
+            // already: it exists when there is one.
+            if (const ExprScriptResolvedVariable* resolved = a[0]->asResolvedVariable()) {
+                appendBool(out, resolved->getNode() != nullptr);
+                return;
+            }
             const ExprScriptVariable* variable = a[0]->asVariable();
             appendBool(out, variable && getExistingVariableNoWarning(v, *variable) != nullptr);
         }),
