@@ -4,9 +4,16 @@
 #ifndef QUARNEFOLD_KXRUNTIME_H
 #define QUARNEFOLD_KXRUNTIME_H
 
+#include <cstring>
+#include <functional>
+#include <initializer_list>
 #include <list>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "UtlException.h"
 
@@ -24,6 +31,8 @@ public:
 };
 
 class KXBNFRuntimeEnvironment;
+class CppParsingTree_var;
+class CppParsingTree_value;
 
 /// A BNF clause compiled ahead of time. It has no destructor to run: its
 /// holder releases it by freeing its storage.
@@ -457,6 +466,10 @@ public:
     static void setIncludePathList(const std::list<std::string>& paths);
     /// The include directories joined with ';'.
     static std::string getIncludePath();
+    /// Registers under the key a grammar that reads markers and a template
+    /// that writes them, each file read once per name; false when the key is taken.
+    static bool addGenerationTagsHandler(const std::string& key, const std::string& readerFile,
+                                         const std::string& writerFile);
     static bool removeGenerationTagsHandler(const std::string& key);
     static bool selectGenerationTagsHandler(const std::string& key);
     /// Fills the list with the files generated in this run, each with the
@@ -776,7 +789,72 @@ public:
     /// Runs a command line; no exception leaves it. Answers the exit code:
     /// 0, the code given to `exit`, or -1 for a failed run.
     static int entryPoint(int argc, char** argv, EXECUTE_FUNCTION* compiledScript);
+
+    // --- translated scripts ---
+    /// Translates the script file and every script it calls into C++ sources,
+    /// with their makefile, in the directory; false when it failed.
+    static bool compileToCpp(const std::string& scriptFile, const std::string& directory);
+    /// The node that "this" designates, and the project's root.
+    static CppParsingTree_var getThisTree();
+    static CppParsingTree_var getRootTree();
+    /// Calls a predefined function or procedure by its script name; each
+    /// argument is a node: the value of a value parameter, the node itself
+    /// for a node parameter. Answers the result as text.
+    /// A node argument may instead be named by its script path (the same
+    /// position of `paths`, null elsewhere): the interpreter then walks the
+    /// path itself, in a frame holding `locals` as references, so that it
+    /// creates, follows and reports exactly as for a script.
+    static std::string
+    callBuiltin(const char* name, std::initializer_list<CppParsingTree_var> arguments,
+                std::initializer_list<const char*> paths = {},
+                std::initializer_list<std::pair<const char*, CppParsingTree_var>> locals = {});
+    /// The operands joined left to right (a braced list evaluates in order).
+    static std::string concatenate(std::initializer_list<std::string> operands);
+    /// The interpreter's readings of a text as a number.
+    static int toInteger(const std::string& text);
+    static double toDouble(const std::string& text);
+    /// The interpreter's integer operations: '+', '-', '*', '/' and '%' wrap
+    /// in 32 bits, a zero divisor raises the script error.
+    static int intOperation(char operation, int left, int right);
+    /// '<' or '>' with the count taken modulo 32.
+    static int shift(char operation, int value, int count);
+    /// Text comparison of the interpreter, bytes unsigned: '=', '!', '<', '>', 'i' (<=), 's' (>=).
+    static bool compareTexts(char operation, const std::string& left, const std::string& right);
+    static bool compareNumbers(char operation, double left, double right);
+    /// Where a switch starts: the label equal to the key, else the start label
+    /// that the interpreter's scan picks, else the default (-1: none, which
+    /// raises the switch error).
+    static int switchStart(const std::string& key, std::initializer_list<std::pair<std::string, int>> cases,
+                           std::initializer_list<std::pair<std::string, int>> starts, int defaultIndex);
+    /// `ref`: the target is the local given, else the node that targetPath
+    /// designates without following its final reference; the source must exist.
+    /// Paths are walked as in `callBuiltin`.
+    static void setReference(const CppParsingTree_var& localTarget, const char* targetPath,
+                             const char* sourcePath,
+                             std::initializer_list<std::pair<const char*, CppParsingTree_var>> locals);
+    /// The warning of `set` on a variable that does not exist yet.
+    static void warnSetOnMissingVariable(const std::string& variable);
+    /// The catch text of a failure, as `try`/`catch` hands it to its variable.
+    static std::string caughtText(const std::exception& exception);
+    /// Walks the items of a container as `foreach` does (flags: 1 sorted,
+    /// 2 no_case, 4 by_value, 8 reverse), handing the body the iterator node
+    /// of that name, which reads as the current item; the body answers 0 to go on, 1 for
+    /// continue, 2 for return and 3 for break; the walk answers 2 when the
+    /// body returned, else 0.
+    static int foreachItem(const CppParsingTree_var& container, const char* indexName, int flags,
+                           const std::function<int(const CppParsingTree_var&)>& body);
+    /// Guards one call of a translated function against runaway recursion.
+    class CallDepthGuard {
+    public:
+        CallDepthGuard();
+        ~CallDepthGuard();
+        CallDepthGuard(const CallDepthGuard&) = delete;
+        CallDepthGuard& operator=(const CallDepthGuard&) = delete;
+    };
 };
+
+/// Case-insensitive comparison of ASCII letters, as translated grammars use it.
+int stricmp(const char* left, const char* right);
 
 } // namespace Quarnefold
 

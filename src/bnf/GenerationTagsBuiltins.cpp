@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "KXRuntime.h"
 #include "UtlException.h"
 #include "bnf/DtaBNFScript.h"
 #include "bnf/GenerationTagsBuiltins.h"
@@ -41,24 +42,34 @@ void installHandlerScripts() {
 
 using ParsedScripts = std::map<std::string, std::shared_ptr<DtaScript>>;
 
+ParsedScripts& readers() {
+    static ParsedScripts scripts;
+    return scripts;
+}
+
+ParsedScripts& writers() {
+    static ParsedScripts scripts;
+    return scripts;
+}
+
+template <class Script>
+std::shared_ptr<DtaScript> scriptNamed(const std::string& name, ParsedScripts& parsed) {
+    auto found = parsed.find(name);
+    if (found != parsed.end()) return found->second;
+    auto made = std::make_shared<Script>();
+    made->parseFile(name.c_str());
+    return parsed[name] = made;
+}
+
 template <class Script>
 std::shared_ptr<Script> scriptOf(const ExprScriptExpression& argument, DtaScriptVariable& visibility,
                                  ParsedScripts& parsed) {
     std::shared_ptr<DtaScript> script;
     auto* scriptFile = dynamic_cast<const ExprScriptScriptFile*>(&argument);
-    if (scriptFile != nullptr && !scriptFile->isFileName()) {
+    if (scriptFile != nullptr && !scriptFile->isFileName())
         script = scriptFile->shareScript();
-    } else {
-        std::string name = argument.getValue(visibility);
-        auto found = parsed.find(name);
-        if (found != parsed.end()) {
-            script = found->second;
-        } else {
-            auto made = std::make_shared<Script>();
-            made->parseFile(name.c_str());
-            script = parsed[name] = made;
-        }
-    }
+    else
+        script = scriptNamed<Script>(argument.getValue(visibility), parsed);
     auto typed = std::dynamic_pointer_cast<Script>(script);
     if (!typed) throw UtlException("internal error: addGenerationTagsHandler() got a script of another kind");
     return typed;
@@ -69,19 +80,21 @@ struct Registration {
     std::shared_ptr<DtaPatternScript> writer;
 };
 
-void addGenerationTagsHandler(DtaScriptVariable& visibility, Builtin::Arguments arguments, std::string& out) {
-    static ParsedScripts readers;
-    static ParsedScripts writers;
-    std::string key = arguments[0]->getValue(visibility);
-    DtaGlobalProject& project = DtaGlobalProject::getInstance();
-    if (project.existGenerationTagsHandler(key)) return;
-    auto registration = std::make_shared<Registration>();
-    registration->reader = scriptOf<DtaBNFScript>(*arguments[1], visibility, readers);
-    registration->writer = scriptOf<DtaPatternScript>(*arguments[2], visibility, writers);
+bool registerHandler(const std::string& key, std::shared_ptr<Registration> registration) {
     installHandlerScripts();
     DtaBNFScript* reader = registration->reader.get();
     DtaPatternScript* writer = registration->writer.get();
-    if (project.addGenerationTagsHandler(key, reader, writer, std::move(registration))) out += "true";
+    return DtaGlobalProject::getInstance().addGenerationTagsHandler(key, reader, writer,
+                                                                    std::move(registration));
+}
+
+void addGenerationTagsHandler(DtaScriptVariable& visibility, Builtin::Arguments arguments, std::string& out) {
+    std::string key = arguments[0]->getValue(visibility);
+    if (DtaGlobalProject::getInstance().existGenerationTagsHandler(key)) return;
+    auto registration = std::make_shared<Registration>();
+    registration->reader = scriptOf<DtaBNFScript>(*arguments[1], visibility, readers());
+    registration->writer = scriptOf<DtaPatternScript>(*arguments[2], visibility, writers());
+    if (registerHandler(key, std::move(registration))) out += "true";
 }
 
 Builtin handlerRow() {
@@ -102,6 +115,17 @@ const Builtin functions[] = {handlerRow()};
 
 std::span<const Builtin> generationTagsFunctionTable() {
     return functions;
+}
+
+bool KXRuntime::addGenerationTagsHandler(const std::string& key, const std::string& readerFile,
+                                         const std::string& writerFile) {
+    if (DtaGlobalProject::getInstance().existGenerationTagsHandler(key)) return false;
+    auto registration = std::make_shared<Registration>();
+    registration->reader =
+        std::static_pointer_cast<DtaBNFScript>(scriptNamed<DtaBNFScript>(readerFile, readers()));
+    registration->writer =
+        std::static_pointer_cast<DtaPatternScript>(scriptNamed<DtaPatternScript>(writerFile, writers()));
+    return registerHandler(key, std::move(registration));
 }
 
 } // namespace Quarnefold

@@ -51,6 +51,8 @@ struct Builtin {
     /// Texts of the defaults of trailing parameters; null for a required one.
     const char* defaults[MAX_PARAMETERS] = {};
     int resultType = CPP_RESULT_UNKNOWN; ///< 0 for a procedure
+    /// Bit i set: the i-th parameter is a node that the call creates when missing.
+    unsigned createsNode = 0;
     int thisPosition = 0;
     bool parseOnly = false;
     bool templateOnly = false;
@@ -228,6 +230,15 @@ void fillKinds(R (*)(A...), int* kinds) {
     (void)i;
 }
 
+template <class R, class... A>
+unsigned creatingNodes(R (*)(A...)) {
+    unsigned mask = 0;
+    unsigned bit = 1;
+    ((mask |= std::is_same_v<A, DtaScriptVariable&> ? bit : 0u, bit <<= 1), ...);
+    (void)bit;
+    return mask;
+}
+
 } // namespace builtin_detail
 
 /// The row of a predefined function implemented by `Fn`.
@@ -240,6 +251,7 @@ Builtin function(const char* name) {
     row.arity = Row<Fn>::S::arity;
     static_assert(Row<Fn>::S::arity <= Builtin::MAX_PARAMETERS, "too many parameters");
     fillKinds(Fn, row.parameterTypes);
+    row.createsNode = creatingNodes(Fn);
     row.resultType = resultTypeOf<R>();
     row.invoke = [](DtaScriptVariable& v, Builtin::Arguments a, std::string& out) {
         if constexpr (std::is_same_v<R, std::string>)

@@ -15,10 +15,9 @@ void GrfSwitch::accept(GrfVisitor& visitor) const {
     visitor.visit(*this);
 }
 
-int GrfSwitch::findStart(std::string_view key) const {
-    // The last of the first run of consecutive labels that prefix the key.
+int GrfSwitch::findStart(const std::map<std::string, int, std::less<>>& starts, std::string_view key) {
     int candidate = -1;
-    for (const auto& [label, index] : starts_) {
+    for (const auto& [label, index] : starts) {
         if (key.substr(0, label.size()) == label)
             candidate = index;
         else if (candidate >= 0)
@@ -34,7 +33,7 @@ int GrfSwitch::executeInternal(DtaScriptVariable& visibility) {
     auto it = cases_.find(std::string_view(key));
     if (it != cases_.end()) {
         start = it->second;
-    } else if ((start = findStart(key)) < 0) {
+    } else if ((start = findStart(starts_, key)) < 0) {
         if (default_ < 0)
             throw UtlException("switch internal error: unknown '" + key +
                                "' case encountered, it lacks either a 'case' or a 'default' statement");

@@ -29,8 +29,11 @@ public:
     void accept(GrfVisitor& visitor) const override;
     int executeInternal(DtaScriptVariable& visibility) override;
 
+    /// The start label that the key selects: the last of the first run of
+    /// consecutive labels that prefix it; -1 for none.
+    static int findStart(const std::map<std::string, int, std::less<>>& starts, std::string_view key);
+
 private:
-    int findStart(std::string_view key) const;
     ExprPtr expression_;
     std::map<std::string, int, std::less<>> cases_;
     std::map<std::string, int, std::less<>> starts_;

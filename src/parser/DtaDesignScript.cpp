@@ -24,14 +24,19 @@ void DtaDesignScript::traceEngine() {
 }
 
 int DtaDesignScript::parseFile(const char* inputFile, DtaScriptVariable& thisNode) {
-    setScriptFileName(inputFile);
-    return execute(thisNode);
+    // The input's name is no script name: it names no target language, and a
+    // nested run on the same script keeps the outer run's input.
+    return run(inputFile ? inputFile : "", thisNode);
 }
 
 int DtaDesignScript::execute(DtaScriptVariable& thisNode) {
     const char* name = getFilenamePtr();
-    auto input = std::make_unique<UtlTextStream>(name ? name : "", UtlTextStream::READ_FILE |
-                                                                       UtlTextStream::SEARCH_INCLUDE_PATHS);
+    return run(name ? name : "", thisNode);
+}
+
+int DtaDesignScript::run(const std::string& inputFile, DtaScriptVariable& thisNode) {
+    auto input = std::make_unique<UtlTextStream>(inputFile, UtlTextStream::READ_FILE |
+                                                                UtlTextStream::SEARCH_INCLUDE_PATHS);
     // The input is current for the run and closed on every way out.
     struct Closing {
         UtlTextStream& stream;
@@ -42,7 +47,7 @@ int DtaDesignScript::execute(DtaScriptVariable& thisNode) {
         return DtaScript::execute(thisNode);
     } catch (const UtlException& error) {
         throw UtlException(error.getTraceStack(),
-                           std::string(name ? name : "(unknown)") + "(" +
+                           (inputFile.empty() ? std::string("(unknown)") : inputFile) + "(" +
                                std::to_string(input->getLineNumber()) + "):" + UtlTextStream::endOfLine +
                                error.getMessage(),
                            false);

@@ -70,4 +70,11 @@ std::vector<std::string> environmentEntries() {
     return entries;
 }
 
+std::string executablePath() {
+    char buffer[4096];
+    ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    if (length <= 0) return std::string();
+    return std::string(buffer, static_cast<size_t>(length));
+}
+
 } // namespace Quarnefold::platform

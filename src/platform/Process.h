@@ -29,4 +29,7 @@ void sleepMilliseconds(int milliseconds);
 /// Every "name=value" entry of the process environment, in its order.
 std::vector<std::string> environmentEntries();
 
+/// The absolute path of the running program; empty when the system cannot tell.
+std::string executablePath();
+
 } // namespace Quarnefold::platform

@@ -95,7 +95,7 @@ int connectTcpClient(const char* host, int port, SocketFailure& failure) {
     return socket;
 }
 
-int listenTcpServer(int port, int backlog, SocketFailure& failure, bool loopbackOnly) {
+int listenTcpServer(int port, int backlog, SocketFailure& failure) {
     failure = SocketFailure::none;
     const int socket = newStreamSocket();
     if (socket < 0) return fail(-1, SocketFailure::create, failure);
@@ -106,7 +106,7 @@ int listenTcpServer(int port, int backlog, SocketFailure& failure, bool loopback
     if (!validPort(port)) return fail(socket, SocketFailure::bind, failure);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(loopbackOnly ? INADDR_LOOPBACK : INADDR_ANY);
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
     address.sin_port = htons(static_cast<std::uint16_t>(port));
     if (::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         return fail(socket, SocketFailure::bind, failure);

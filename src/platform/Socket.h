@@ -24,10 +24,9 @@ enum class SocketFailure : unsigned char {
 /// A client connected to the first IPv4 address of host on port; -1 and the
 /// reason on failure. Ports outside [0, 65535] fail to connect.
 int connectTcpClient(const char* host, int port, SocketFailure& failure);
-/// A server listening on every local address, or on the loopback address
-/// alone; port 0 lets the system choose (see `localPortOf`). -1 and the
+/// A server listening on every local address; port 0 lets the system choose (see `localPortOf`). -1 and the
 /// reason on failure.
-int listenTcpServer(int port, int backlog, SocketFailure& failure, bool loopbackOnly = false);
+int listenTcpServer(int port, int backlog, SocketFailure& failure);
 /// The next connection; waits through signals and through connections that
 /// the peer dropped before they were taken. -1 for a bad handle or any other
 /// error.

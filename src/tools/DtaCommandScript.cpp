@@ -18,6 +18,7 @@
 #include "core/project/DtaGlobalProject.h"
 #include "core/stream/UtlTextStream.h"
 #include "core/text/Numbers.h"
+#include "cpp/CppCompileContext.h"
 #include "platform/Environment.h"
 #include "template/DtaPatternScript.h"
 #include "tools/DtaConsoleScript.h"
@@ -392,8 +393,9 @@ void DtaCommandScript::displayHelp() {
         "    only switch.",
         "  -console: opens the interactive console after the run.",
         "  -debug [<remote>]?: runs the script under the debugger; '<hostname>:<port>'",
-        "    connects to a debugger listening there, and ':<port>' waits on this",
-        "    machine's loopback address for one debugger to connect.",
+        "    connects to a debugger listening there, and ':<port>' waits on every",
+        "    address for one debugger to connect. There is no authentication:",
+        "    whoever connects can run any command with the rights of this process.",
         "  -define VAR=<value> or -D ...: defines a property that the script reads",
         "    with 'getProperty()'; without '=' the value is the name itself.",
         "  -expand <pattern-script> <file-to-expand>: expands the file, as the script",
@@ -494,8 +496,26 @@ bool DtaCommandScript::runMode(EXECUTE_FUNCTION* compiledScript) {
                 execute(current ? *current : DtaGlobalProject::getInstance().getRoot());
             }
         }
-        if (!cppProjectDirectory_.empty())
-            throw UtlException("C++ translation is not available in this build");
+        if (!cppProjectDirectory_.empty()) {
+            if (compiledScript != nullptr || scriptFile_.empty())
+                throw UtlException("nothing to translate to C++: no script was read");
+            if (!oneLineScript().empty())
+                throw UtlException(
+                    "C++ translation: the leader script of '-generate', '-expand', '-parseBNF' "
+                    "or '-translate' has no C++ form in this version");
+            if (mode_ == MODE_CPP_TO_TARGET)
+                throw UtlException("C++ translation: the translation of the C++ sources into another "
+                                   "language ('-c++2target') has no form in this version");
+            // An installed optimizer would rewrite the sources; none runs here yet.
+            std::string optimizer = DtaGlobalProject::findTargetLanguageScript(
+                DtaGlobalProject::getInstance().getTargetLanguage(), "cppOptimizer.qfp");
+            if (!optimizer.empty())
+                throw UtlException("C++ translation: the optimizer script \"" + optimizer +
+                                   "\" cannot run in this version");
+            CppCompileContext context(cppProjectDirectory_);
+            context.compileMainScript(*this, scriptFile_);
+            context.finish();
+        }
         if (!cppExternalFile_.empty())
             throw UtlException(
                 "the external-function stub needs C++ translation, which is not available in this build");

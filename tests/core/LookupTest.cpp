@@ -86,6 +86,7 @@ TEST_F(Lookup, SpecialNamesAttributesAndCreation) {
 }
 
 TEST_F(Lookup, NullThisIsAnInternalError) {
+    DtaThisNodeScope noThis(nullptr); // whatever an earlier test left current
     DtaScriptVariable frame(nullptr, "##stack## block");
     try {
         frame.findNode("this", true, false, true);

@@ -265,6 +265,7 @@ TEST(Node, PinnedNodeLeavesTheTreeAndLivesUntilReleased) {
 }
 
 TEST(Node, ThisScopePinsAndRestores) {
+    DtaScriptVariable* before = DtaNodeContext::getThisNode();
     DtaScriptVariable root(nullptr, "root");
     DtaScriptVariable* a = root.insertNode("a");
     {
@@ -274,7 +275,7 @@ TEST(Node, ThisScopePinsAndRestores) {
         EXPECT_EQ(DtaNodeContext::getThisNode(), a);
         EXPECT_TRUE(a->isRemoved());
     }
-    EXPECT_EQ(DtaNodeContext::getThisNode(), nullptr);
+    EXPECT_EQ(DtaNodeContext::getThisNode(), before);
 }
 
 TEST(Node, DoublesUseTheNumberText) {

@@ -44,18 +44,28 @@ protected:
         fs::create_directories(home / "xlang" / "default-scripts");
         std::ofstream(home / "xlang" / "default-scripts" / "xlangCommonScript.qfp") << "";
         project.setHomeDirectory(home.string());
+        // The stand-in grammar is a static: whatever services were installed
+        // before must not delete it.
         DtaGlobalProject::scriptServices().parseBNFScript = [](const std::string&) -> DtaScript* {
             static DtaScript parser(nullptr, nullptr);
             return &parser;
         };
+        DtaGlobalProject::scriptServices().releaseScript = [](DtaScript*) {};
+        installedRunner = DtaScript::targetLanguageRunner;
         DtaScript::targetLanguageRunner = fakeParser;
     }
     void TearDown() override {
-        DtaScript::targetLanguageRunner = nullptr;
+        DtaScript::targetLanguageRunner = installedRunner;
         fs::remove_all(home);
     }
+    /// Puts the services back once the nested project has released its scripts.
+    struct InstalledServices {
+        DtaProjectScriptServices saved = DtaGlobalProject::scriptServices();
+        ~InstalledServices() { DtaGlobalProject::scriptServices() = saved; }
+    } installed;
     DtaGlobalProject project; // a nested project, given back at the end
     fs::path home;
+    decltype(DtaScript::targetLanguageRunner) installedRunner = nullptr;
 };
 
 TEST_F(TargetLanguage, AlienItemsAndScriptInstructionsAlternate) {

@@ -28,12 +28,15 @@
 // output, which closes the case. Other blocks are left alone.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -297,5 +300,189 @@ std::string caseName(const testing::TestParamInfo<ScriptCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptCaseTest, testing::ValuesIn(allCases()), caseName);
+
+// --- the same cases, translated to C++ ---
+//
+// Every case of a topic that runs its main.qfs is translated by the launcher
+// ("-compile main.qfs -c++ gen"); the units of a topic are built into one
+// program, each inside a namespace of its own, whose first argument picks the
+// case. A case is exempt when the translation refuses one of its constructs
+// (the refusal is listed in the test's output) or when it reads the console
+// interactively. Errors of a translated program carry no script call stack,
+// so the lines of call-stack frames are left out of both outputs.
+
+struct Outcome {
+    std::string output;
+    int status = 0;
+};
+
+Outcome runShell(const std::string& command) {
+    Outcome outcome;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) return outcome;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        outcome.output.append(buffer, n);
+    int status = pclose(pipe);
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return outcome;
+}
+
+// "main.qfs(12): main scope" and the like.
+std::string withoutCallStack(const std::string& text) {
+    std::string kept;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        size_t open = line.find(".q");
+        size_t paren = line.find('(');
+        size_t close = line.find("):");
+        bool frame =
+            open != std::string::npos && paren != std::string::npos && close != std::string::npos &&
+            open < paren && paren < close && line.find(' ') > paren &&
+            std::all_of(line.begin() + static_cast<long>(paren) + 1, line.begin() + static_cast<long>(close),
+                        [](char c) { return c >= '0' && c <= '9'; });
+        // The frame of the whole run, which a translated program has without a location.
+        if (!frame && line != "main scope") kept += line + "\n";
+    }
+    return kept;
+}
+
+class TranslatedCasesTest : public testing::TestWithParam<std::string> {};
+
+TEST_P(TranslatedCasesTest, BehaveAsInterpreted) {
+    const std::string topic = GetParam();
+    std::vector<ScriptCase> cases = readCases(fs::path(QF_SCRIPT_CASES) / (topic + ".cases"));
+    fs::path root = fs::temp_directory_path() / ("qf-translated-" + std::to_string(::getpid()) + "-" + topic);
+    fs::remove_all(root);
+    fs::create_directories(root);
+    std::string environment = "QUARNEFOLD_HOME=" + quote(std::string(QF_SOURCE_DIR) + "/") + " ";
+
+    struct Translated {
+        const ScriptCase* scriptCase;
+        fs::path directory;
+        std::string arguments;
+        std::string translationOutput;
+    };
+    std::vector<Translated> translated;
+    std::string exempt;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const ScriptCase& c = cases[i];
+        if (c.args.rfind("main.qfs", 0) != 0) continue; // the launcher's own options
+        if (c.args.find("-quantify") != std::string::npos) {
+            exempt += "  " + c.name + ": the profiler counts interpreted commands\n";
+            continue;
+        }
+        if (c.hasStdin) {
+            exempt += "  " + c.name + ": reads the console\n";
+            continue;
+        }
+        fs::path directory = root / std::to_string(i);
+        fs::create_directories(directory);
+        for (const auto& [name, content] : c.files) {
+            fs::create_directories((directory / name).parent_path());
+            std::ofstream(directory / name, std::ios::binary) << content;
+        }
+        Outcome translation = runShell("cd " + quote(directory.string()) + " && " + environment +
+                                       quote(QF_LAUNCHER) + " -nologo -compile main.qfs -c++ gen");
+        if (translation.status != 0) {
+            // A script that does not parse fails the same way when translated.
+            bool refused = translation.output.find("C++ translation") != std::string::npos;
+            EXPECT_TRUE(refused || c.expectedStatus != 0) << "case " << c.name << ": " << translation.output;
+            if (refused) {
+                std::string reason = translation.output.substr(translation.output.find("C++ translation"));
+                exempt += "  " + c.name + ": " + reason.substr(0, reason.find('\n')) + "\n";
+            }
+            continue;
+        }
+        // What the parse reports comes from the translation.
+        translated.push_back({&c, directory, c.args.substr(8), translation.output});
+    }
+    if (!exempt.empty()) std::cout << "exempt cases of " << topic << ":\n" << exempt;
+    if (translated.empty()) return;
+
+    // One program for the whole topic.
+    std::string driver =
+        "#include <exception>\n#include <iostream>\n#include <map>\n#include <set>\n"
+        "#include <string>\n#include <cstring>\n#include <time.h>\n#include \"UtlException.h\"\n"
+        "#include \"KXRuntime.h\"\n#include \"CppParsingTree.h\"\n"
+        "#include \"KXExternalHandling.h\"\n\n";
+    for (size_t i = 0; i < translated.size(); ++i)
+        driver += "namespace case" + std::to_string(i) + " {\n#undef _main_qfs_h_\n#include \"" +
+                  (translated[i].directory / "gen" / "main_qfs.cpp").string() + "\"\n}\n";
+    driver += "\nint main(int argc, char** argv) {\n\tint which = argc > 1 ? std::atoi(argv[1]) : -1;\n"
+              "\targv[1] = argv[0];\n";
+    for (size_t i = 0; i < translated.size(); ++i)
+        driver += "\tif (which == " + std::to_string(i) + ") return case" + std::to_string(i) +
+                  "::main(argc - 1, argv + 1);\n";
+    driver += "\treturn 99;\n}\n";
+    std::ofstream(root / "driver.cpp") << driver;
+    Outcome build = runShell("g++ -w -O0 " QF_TRANSLATED_FLAGS " -I" + quote(QF_SOURCE_DIR "/include") +
+                             " -o " + quote((root / "driver").string()) + " " +
+                             quote((root / "driver.cpp").string()) + " " + quote(QF_LIBRARY) + " -lm -ldl");
+    ASSERT_EQ(build.status, 0) << build.output.substr(0, 6000);
+
+    for (size_t i = 0; i < translated.size(); ++i) {
+        const ScriptCase& c = *translated[i].scriptCase;
+        std::string command = "cd " + quote(translated[i].directory.string()) + " && ";
+        if (!c.environment.empty()) {
+            command += "env";
+            for (const std::string& variable : c.environment)
+                command += " " + quote(variable);
+            command += " ";
+        }
+        command += quote((root / "driver").string()) + " " + std::to_string(i) +
+                   shellWords(translated[i].arguments) + " < /dev/null";
+        Outcome run = runShell(command);
+        std::string actual =
+            withoutCallStack(withoutCarriageReturns(translated[i].translationOutput + run.output));
+        std::string expected = withoutCallStack(c.expectedOutput);
+        EXPECT_EQ(maskNumbers(expected, actual), expected) << "translated case: " << topic << " / " << c.name;
+        EXPECT_EQ(run.status, c.expectedStatus) << "translated case: " << topic << " / " << c.name;
+    }
+    fs::remove_all(root);
+}
+
+// The whole way a user takes: translate, then build with the generated
+// makefile against an installation, then run.
+TEST(TranslatedProgram, BuildsWithItsMakefileAndRuns) {
+    fs::path root = fs::temp_directory_path() / ("qf-translated-make-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "home" / "lib");
+    fs::create_directory_symlink(fs::path(QF_SOURCE_DIR) / "include", root / "home" / "include");
+    // As installed: the archive, and the name that makefiles look for.
+    fs::create_symlink(QF_LIBRARY, root / "home" / "lib" / "libquarnefold.a");
+    fs::create_symlink("libquarnefold.a", root / "home" / "lib" / "libQuarnefold.a");
+    std::ofstream(root / "main.qfs") << "function twice(t : node, text) {\n"
+                                        "    insert t.copy = text + text;\n"
+                                        "    return lengthString(t.copy);\n"
+                                        "}\n"
+                                        "local n;\n"
+                                        "traceLine(twice(n, _ARGS#[0]) + \" \" + n.copy);\n"
+                                        "exit $2 + 3$;\n";
+    std::string home = "QUARNEFOLD_HOME=" + quote((root / "home").string());
+    std::string in = "cd " + quote(root.string()) + " && ";
+    Outcome translation =
+        runShell(in + home + " " + quote(QF_LAUNCHER) + " -nologo -compile main.qfs -c++ gen");
+    ASSERT_EQ(translation.status, 0) << translation.output;
+    Outcome build = runShell(in + "make -s -C gen");
+    ASSERT_EQ(build.status, 0) << build.output.substr(0, 6000);
+    Outcome run = runShell(in + "gen/main -nologo -args ab");
+    EXPECT_EQ(run.output, "4 abab\n");
+    EXPECT_EQ(run.status, 5);
+    // An unchanged translation rewrites nothing.
+    auto stamp = fs::last_write_time(root / "gen" / "main_qfs.cpp");
+    translation = runShell(in + home + " " + quote(QF_LAUNCHER) + " -nologo -compile main.qfs -c++ gen");
+    EXPECT_EQ(translation.status, 0) << translation.output;
+    EXPECT_EQ(fs::last_write_time(root / "gen" / "main_qfs.cpp"), stamp);
+    // Only the link runs again: no object is rebuilt.
+    EXPECT_EQ(runShell(in + "make -C gen").output.find("main_qfs.cpp"), std::string::npos);
+    fs::remove_all(root);
+}
+
+INSTANTIATE_TEST_SUITE_P(Translated, TranslatedCasesTest,
+                         testing::Values("statements", "expressions", "functions", "strings", "numbers",
+                                         "encodings", "files", "system", "preprocessor", "templates",
+                                         "console", "network", "profiler", "translation"));
 
 } // namespace

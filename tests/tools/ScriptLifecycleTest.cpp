@@ -10,6 +10,7 @@
 
 #include "KXExternalHandling.h"
 #include "UtlException.h"
+#include "bnf/DtaTranslateScript.h"
 #include "core/files/VirtualFiles.h"
 #include "core/node/DtaScriptVariable.h"
 #include "core/stream/UtlTextStream.h"
@@ -18,6 +19,12 @@
 
 namespace Quarnefold {
 namespace {
+
+#ifdef QF_SANITIZE
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
 
 /// Drops every trace, so that nothing grows on the console's side.
 class Silence : public KXExternalHandling {
@@ -40,7 +47,8 @@ template <class Script>
 int parseAndRun(Script& script, const std::string& text, const std::function<int(Script&)>& run) {
     UtlTextStream stream{std::string_view(text)};
     try {
-        script.parseStream(stream);
+        // A grammar's own parseStream runs it over an input.
+        static_cast<DtaScript&>(script).parseStream(stream);
         return run(script);
     } catch (const UtlException&) {
         return -1;
@@ -73,6 +81,27 @@ int oneRound(DtaScriptVariable& tree) {
         failures += parseAndRun<DtaDesignScript>(
                         script, text, [&](DtaDesignScript& s) { return s.parseFile("input.txt", tree); }) < 0;
     }
+    const char* const grammars[] = {"s ::= #readIdentifier:this.word #continue ';';", "s ::= [;",
+                                    "s ::= #continue 'x';"};
+    for (const char* text : grammars) {
+        DtaBNFScript script;
+        failures += parseAndRun<DtaBNFScript>(script, text, [&](DtaBNFScript& s) {
+                        std::string input = "word;";
+                        return s.generateString(input, tree);
+                    }) < 0;
+    }
+    const char* const translations[] = {
+        "#implicitCopy s ::= ['a' => { writeText(\"b\"); }]* #continue #empty;", "#implicitCopy s ::= [",
+        "#implicitCopy s ::= #continue 'b';"};
+    for (const char* text : translations) {
+        DtaTranslateScript script;
+        failures += parseAndRun<DtaTranslateScript>(script, text, [&](DtaTranslateScript& s) {
+                        std::string output;
+                        int code = s.translateString("aa", output, tree);
+                        EXPECT_EQ(output, "abab");
+                        return code;
+                    }) < 0;
+    }
     return failures;
 }
 
@@ -82,15 +111,14 @@ TEST(ScriptLifecycle, TenThousandRoundsOfEveryKindNeitherGrowNorLeak) {
     DtaScriptVariable tree(nullptr, "project");
     // The first rounds fill the pools and the caches for good.
     for (int round = 0; round < 500; ++round)
-        ASSERT_EQ(oneRound(tree), 6);
+        ASSERT_EQ(oneRound(tree), 10);
     long before = residentKilobytes();
     for (int round = 0; round < 10000; ++round)
-        ASSERT_EQ(oneRound(tree), 6) << round;
-    long growth = residentKilobytes() - before;
-#ifndef QF_SANITIZE
+        ASSERT_EQ(oneRound(tree), 10) << round;
     // The sanitizers hold freed memory back on purpose; their leak check serves there.
-    EXPECT_LT(growth, 2048) << "kilobytes";
-#endif
+    if (!sanitized) {
+        EXPECT_LT(residentKilobytes() - before, 2048) << "kilobytes";
+    }
     UtlVirtualFiles::removeVirtualFile("input.txt");
 }
 

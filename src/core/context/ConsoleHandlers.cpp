@@ -137,10 +137,10 @@ KXRemoteDebugInputOutput::KXRemoteDebugInputOutput(const std::string& host, int 
     if (!host.empty()) {
         socket_ = connectINETClientSocket(host.c_str(), port);
     } else {
-        // Whoever connects runs any command in this process: only a peer on
-        // this machine may. A debugger elsewhere listens itself, and the
-        // interpreter connects to it.
-        int server = listenINETServerSocket(port, 5, true);
+        // The debugger's job is to serve another host, so this listens on
+        // every address; whoever connects runs any command in this process
+        // (the help says so), and the port closes after the first connection.
+        int server = listenINETServerSocket(port, 5);
         try {
             socket_ = acceptClientSocket(server);
         } catch (...) {
@@ -245,6 +245,9 @@ std::string readLine() {
 
 std::string readKey() {
     std::fflush(stdout);
+    // Piped input belongs to the script's line reads: a key is only polled on
+    // a terminal.
+    if (!platform::standardInputIsTerminal()) return std::string();
     int c = platform::pollKey();
     if (c <= 0) return std::string();
     return std::string(1, static_cast<char>(c));

@@ -44,9 +44,9 @@ int connectINETClientSocket(const char* host, int port) {
     return socket;
 }
 
-int listenINETServerSocket(int port, int backlog, bool loopbackOnly) {
+int listenINETServerSocket(int port, int backlog) {
     platform::SocketFailure failure;
-    const int socket = platform::listenTcpServer(port, backlog, failure, loopbackOnly);
+    const int socket = platform::listenTcpServer(port, backlog, failure);
     if (socket < 0) raiseOpenFailure(failure, "");
     return socket;
 }

@@ -14,10 +14,9 @@ class UtlTextStream;
 /// '...'" when the name has no IPv4 address and "unable to connect a INET
 /// client to host '...'" when nobody answers (also for a port beyond 65535).
 int connectINETClientSocket(const char* host, int port);
-/// A server listening on every local address, or on the loopback address
-/// alone; port 0 lets the system pick. Raises the create, reuse-address,
+/// A server listening on every local address; port 0 lets the system pick. Raises the create, reuse-address,
 /// bind (also for a port beyond 65535) or listen error, with the socket closed.
-int listenINETServerSocket(int port, int backlog, bool loopbackOnly = false);
+int listenINETServerSocket(int port, int backlog);
 /// The next connection on a server socket. Signals and connections dropped
 /// before they were taken are waited through; a bad handle or any other
 /// failure raises "unable to accept a connection on a INET server socket".

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 namespace Quarnefold {
 
@@ -53,10 +54,13 @@ bool readLineFeeds(const std::string& path, std::vector<int>& lineFeeds) {
     platform::File file = platform::File::open(path, platform::OpenMode::read, error);
     if (!file.isOpen()) return false;
     lineFeeds.clear();
-    char buffer[65536];
+    // On the heap: a trace is often built for "stack overflow!", when little
+    // native stack is left.
+    std::vector<char> chunk(65536);
+    const char* const buffer = chunk.data();
     std::int64_t offset = 0;
     for (;;) {
-        const std::ptrdiff_t count = file.read(buffer, sizeof buffer, error);
+        const std::ptrdiff_t count = file.read(chunk.data(), chunk.size(), error);
         if (count < 0) return false;
         if (count == 0) return true;
         for (const char* p = buffer; (p = static_cast<const char*>(std::memchr(p, '\n', buffer + count - p)));

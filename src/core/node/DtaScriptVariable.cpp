@@ -334,7 +334,7 @@ int DtaScriptVariable::getValueLength() const {
     return final->ownText() ? static_cast<int>(final->ownLength()) : 0;
 }
 
-double DtaScriptVariable::getDoubleValue() const {
+double DtaScriptVariable::readDouble() const {
     const DtaScriptVariable* final = finalOf();
     switch (final->store_) {
     case storeInt:
@@ -363,7 +363,7 @@ bool DtaScriptVariable::getBooleanValue() const {
     }
 }
 
-int DtaScriptVariable::getIntValue() const {
+int DtaScriptVariable::readInt() const {
     const DtaScriptVariable* final = finalOf();
     switch (final->store_) {
     case storeInt:
@@ -472,7 +472,7 @@ void DtaScriptVariable::setValue(double value) {
     setValue(std::string_view(formatDouble(value)));
 }
 
-void DtaScriptVariable::setValue(int value) {
+void DtaScriptVariable::setIntSlowly(int value) {
     if (listeners()) {
         char text[16];
         auto result = std::to_chars(text, text + 15, value);

@@ -108,9 +108,9 @@ public:
     /// The same as a view; empty when none. Valid until the value changes.
     std::string_view getValueView() const;
     int getValueLength() const;
-    double getDoubleValue() const;
+    double getDoubleValue() const { return store_ == storeInt ? value_.number.value : readDouble(); }
     bool getBooleanValue() const;
-    int getIntValue() const;
+    int getIntValue() const { return store_ == storeInt ? value_.number.value : readInt(); }
     /// True, giving the number, when the value (followed) is a stored integer.
     bool holdsInt(int& value) const {
         const DtaScriptVariable* final = finalOf();
@@ -146,7 +146,20 @@ public:
     /// The number's text.
     void setValue(double value);
     /// Kept as a number until its text is asked for.
-    void setValue(int value);
+    void setValue(int value) {
+        // Inline while there is no listener to tell and nothing to release.
+        if (extra_ == nullptr && (store_ <= storeInline || store_ == storeInt)) {
+            if (store_ != storeInt) {
+                bits_ &= static_cast<std::uint8_t>(~ownIteratorBit);
+                inlineLength_ = 0;
+            }
+            value_.number.value = value;
+            store_ = storeInt;
+            bits_ &= static_cast<std::uint8_t>(~intTextBit);
+            return;
+        }
+        setIntSlowly(value);
+    }
     /// Nothing when it is already the value; the node calls the value's
     /// release function when it drops it.
     void setValue(DtaExternalValueNode* value);
@@ -396,6 +409,10 @@ private:
         if (DtaNodeListenerBag* bag = listeners()) bag->notify(f);
     }
     void storeText(std::string_view text);
+    void setIntSlowly(int value);
+    /// The numeric readings of a value that is no stored integer here.
+    double readDouble() const;
+    int readInt() const;
     /// Most values own nothing: only a heap text, a reference, an iterator or
     /// an external value need the out-of-line release.
     void dropValue() {

@@ -16,7 +16,13 @@ class GrammarTest {
             org.quarnefold.Exception missing =
                     assertThrows(org.quarnefold.Exception.class, () -> parser.parseString(tree, "[a]"));
             assertEquals("the BNF parse script is missing; specify it before an execution", missing.getMessage());
-            parser.buildFromString(LIST_GRAMMAR);
+            Path grammar = Files.createTempFile("list", ".qfp");
+            try {
+                Files.writeString(grammar, LIST_GRAMMAR);
+                parser.buildFromFile(grammar.toString());
+            } finally {
+                Files.deleteIfExists(grammar);
+            }
             parser.parseString(tree, "[ alpha, beta ]");
             ParseTree[] items = tree.getNode("items").getArray();
             assertEquals(2, items.length);
@@ -105,6 +111,51 @@ class GrammarTest {
             // outside a parse there is no input
             assertThrows(org.quarnefold.Exception.class, () -> Runtime.throwBNFExecutionError("x"));
             assertThrows(org.quarnefold.Exception.class, () -> Runtime.parseAsBNF(null, tree, input.toString()));
+        } finally {
+            Files.deleteIfExists(input);
+        }
+    }
+
+    /** A parser written by hand in Java, as a translation of a grammar to Java would be. */
+    static class WordListParser extends EXECUTE_FUNCTION {
+        static final int IGNORE_BLANKS = 5;
+
+        @Override
+        public void run() {
+            try (BNFRuntimeEnvironment environment = new BNFRuntimeEnvironment(null, IGNORE_BLANKS, false)) {
+                environment.addClauseSignature("words");
+                environment.activateMatchingAreas();
+                try (BNFRuntimeClauseMatchingAreaValidator area =
+                                new BNFRuntimeClauseMatchingAreaValidator("words", environment);
+                        BNFClauseScope scope = new BNFClauseScope()) {
+                    ParseTree count = scope.getOrCreateLocalNode("count");
+                    count.setValue("0");
+                    for (;;) {
+                        environment.skipEmptyChars();
+                        String word = Runtime.readIdentifier();
+                        if (word.isEmpty()) break;
+                        Runtime.getThisTree().addItem(word).setValue(word);
+                        count.setValue(String.valueOf(Integer.parseInt(count.getValue()) + 1));
+                    }
+                    Runtime.getThisTree().insertNode("count").setValue(count.getValue());
+                    area.validate();
+                }
+                environment.storeMatchingAreas(Runtime.getThisTree());
+            }
+        }
+    }
+
+    @Test
+    void aParserDrivenThroughTheRuntimeClasses() throws java.io.IOException {
+        Path input = Files.createTempFile("words", ".txt");
+        try (ParseTree tree = new ParseTree(); WordListParser parser = new WordListParser()) {
+            Files.writeString(input, "  one two\n three ");
+            Runtime.parseAsBNF(parser, tree, input.toString());
+            assertEquals("3", tree.getNode("count").getValue());
+            assertEquals(3, tree.getArray().length);
+            assertEquals("three", tree.getArray()[2].getValue());
+            ParseTree areas = tree.getNode("areas");
+            assertNotNull(areas, "the matching areas are stored under the tree");
         } finally {
             Files.deleteIfExists(input);
         }

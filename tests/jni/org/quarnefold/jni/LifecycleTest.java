@@ -7,7 +7,10 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import org.junit.jupiter.api.Test;
 
-/** Ten thousand scripts built, run and closed from Java, failing ones included, leave the process its size. */
+/**
+ * Ten thousand rounds of scripts of every kind built, run and closed from Java, failing ones included, leave the
+ * process its size.
+ */
 class LifecycleTest {
     private static final String WORKS = "insert this.list[\"x\"] = \"1\";\n"
             + "createVirtualFile(\"t.qft\", \"text @this.list[\\\"x\\\"]@ @setProtectedArea(\\\"a\\\");@\");\n"
@@ -32,6 +35,18 @@ class LifecycleTest {
             assertThrows(org.quarnefold.Exception.class, () -> template.buildFromString("@if {@"));
             template.buildFromString("@error(\"run-time failure\");@");
             assertThrows(org.quarnefold.Exception.class, () -> template.generateString(tree, FORMER));
+        }
+        try (CompiledBNFScript grammar = new CompiledBNFScript(); ParseTree tree = new ParseTree()) {
+            grammar.buildFromString("s ::= #readIdentifier:this.word #continue ';';");
+            grammar.parseString(tree, "word;");
+            assertEquals("word", tree.getNode("word").getValue());
+            assertThrows(org.quarnefold.Exception.class, () -> grammar.parseString(tree, "word"));
+            assertThrows(org.quarnefold.Exception.class, () -> grammar.buildFromString("s ::= [;"));
+        }
+        try (CompiledTranslationScript translation = new CompiledTranslationScript(); ParseTree tree = new ParseTree()) {
+            translation.buildFromString("#implicitCopy s ::= ['a' => { writeText(\"b\"); }]* #continue #empty;");
+            assertEquals("abab", translation.translateString(tree, "aa"));
+            assertThrows(org.quarnefold.Exception.class, () -> translation.translateString(tree, "ax"));
         }
         try (CompiledCommonScript script = new CompiledCommonScript(); ParseTree tree = new ParseTree()) {
             script.buildFromString(WORKS);

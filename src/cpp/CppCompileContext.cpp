@@ -1,0 +1,515 @@
+#include "cpp/CppCompileContext.h"
+
+#include <set>
+
+#include "KXRuntime.h"
+#include "UtlException.h"
+#include "commands/Language.h"
+#include "core/project/DtaGlobalProject.h"
+#include "core/text/Ascii.h"
+#include "cpp/CppScriptTranslator.h"
+#include "parser/DtaScript.h"
+#include "platform/Environment.h"
+#include "platform/Process.h"
+
+namespace Quarnefold {
+
+namespace {
+
+// Names that a script may use and that C++ would not take as a variable:
+// keywords, macros of the C library, and the plain names of generated code.
+const std::set<std::string>& reservedNames() {
+    static const std::set<std::string> names = {"alignas",
+                                                "alignof",
+                                                "and",
+                                                "and_eq",
+                                                "asm",
+                                                "auto",
+                                                "bitand",
+                                                "bitor",
+                                                "bool",
+                                                "break",
+                                                "case",
+                                                "catch",
+                                                "char",
+                                                "char16_t",
+                                                "char32_t",
+                                                "char8_t",
+                                                "class",
+                                                "compl",
+                                                "concept",
+                                                "const",
+                                                "consteval",
+                                                "constexpr",
+                                                "constinit",
+                                                "const_cast",
+                                                "continue",
+                                                "co_await",
+                                                "co_return",
+                                                "co_yield",
+                                                "decltype",
+                                                "default",
+                                                "delete",
+                                                "do",
+                                                "double",
+                                                "dynamic_cast",
+                                                "else",
+                                                "enum",
+                                                "explicit",
+                                                "export",
+                                                "extern",
+                                                "false",
+                                                "float",
+                                                "for",
+                                                "friend",
+                                                "goto",
+                                                "if",
+                                                "inline",
+                                                "int",
+                                                "long",
+                                                "mutable",
+                                                "namespace",
+                                                "new",
+                                                "noexcept",
+                                                "not",
+                                                "not_eq",
+                                                "nullptr",
+                                                "operator",
+                                                "or",
+                                                "or_eq",
+                                                "private",
+                                                "protected",
+                                                "public",
+                                                "register",
+                                                "reinterpret_cast",
+                                                "requires",
+                                                "return",
+                                                "short",
+                                                "signed",
+                                                "sizeof",
+                                                "static",
+                                                "static_assert",
+                                                "static_cast",
+                                                "struct",
+                                                "switch",
+                                                "template",
+                                                "this",
+                                                "thread_local",
+                                                "throw",
+                                                "true",
+                                                "try",
+                                                "typedef",
+                                                "typeid",
+                                                "typename",
+                                                "union",
+                                                "unsigned",
+                                                "using",
+                                                "virtual",
+                                                "void",
+                                                "volatile",
+                                                "wchar_t",
+                                                "while",
+                                                "xor",
+                                                "xor_eq",
+                                                "linux",
+                                                "unix",
+                                                "errno",
+                                                "EOF",
+                                                "NULL",
+                                                "stdin",
+                                                "stdout",
+                                                "stderr",
+                                                "assert",
+                                                "main",
+                                                "std",
+                                                "Quarnefold",
+                                                "outputFile",
+                                                "outputString",
+                                                "exception",
+                                                "quiet",
+                                                "theInput",
+                                                "theEnvironment",
+                                                "cstTree",
+                                                "sText",
+                                                "iChar",
+                                                "cChar",
+                                                "tcText",
+                                                "iNargs",
+                                                "tsArgs",
+                                                "iReturnCode"};
+    return names;
+}
+
+bool isAbsolute(const std::string& path) {
+    return (!path.empty() && path[0] == '/') || (path.size() > 1 && path[1] == ':');
+}
+
+std::string withSlash(std::string path) {
+    if (path.empty() || path.back() != '/') path += '/';
+    return path;
+}
+
+/// The installation that generated programs build against: QUARNEFOLD_HOME,
+/// else the folder above the running launcher's "bin".
+std::string defaultHome() {
+    std::string home;
+    if (platform::getEnvironment("QUARNEFOLD_HOME", home) && !home.empty()) return withSlash(home);
+    std::string program = platform::executablePath();
+    size_t slash = program.rfind('/');
+    if (slash == std::string::npos) return std::string();
+    std::string folder = program.substr(0, slash);
+    slash = folder.rfind('/');
+    return slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
+}
+
+/// A makefile word: bytes that make or the shell would read apart are quoted.
+std::string makeQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else if (c == '$')
+            quoted += "$$";
+        else
+            quoted += c;
+    }
+    return quoted + "'";
+}
+
+} // namespace
+
+CppCompileContext::CppCompileContext(const std::string& directory) {
+    homeDirectory_ = DtaGlobalProject::getInstance().getHomeDirectory();
+    if (homeDirectory_.empty()) homeDirectory_ = defaultHome();
+    if (!homeDirectory_.empty()) homeDirectory_ = withSlash(homeDirectory_);
+    std::string path = isAbsolute(directory) ? directory : KXRuntime::getCurrentDirectory() + "/" + directory;
+    projectDirectory_ = withSlash(KXRuntime::canonizePath(path));
+    KXRuntime::setProperty("c++2target-path", projectDirectory_);
+}
+
+// --- names ---
+
+std::string CppCompileContext::getShortFilename(const std::string& path) {
+    size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string CppCompileContext::getBaseName(const std::string& path) {
+    std::string name = getShortFilename(path);
+    return name.substr(0, name.find('.'));
+}
+
+std::string CppCompileContext::convertDotsToUnderscores(const std::string& text) {
+    std::string result = text;
+    for (char& c : result)
+        if (c == '.') c = '_';
+    return result;
+}
+
+std::string CppCompileContext::convertToCppIdentifier(const std::string& text) {
+    std::string result;
+    for (char c : text) {
+        if (Ascii::isLetter(c) || Ascii::isDigit(c))
+            result += c;
+        else if (c == '+')
+            result += "_compilerPlus_";
+        else if (c == ',')
+            result += "_compilerComma_";
+        else if (c == '-')
+            result += "_compilerMinus_";
+        else if (c == '.')
+            result += "_compilerDot_";
+        else
+            result += '_';
+    }
+    return result;
+}
+
+std::string CppCompileContext::convertToCppVariable(const std::string& name) {
+    if (reservedNames().count(name) || name.rfind("_compiler", 0) == 0) return "_compilerCppVariable_" + name;
+    return name;
+}
+
+std::string CppCompileContext::convertFilenameToClassName(const std::string& fileName) {
+    std::string result = fileName.substr(0, fileName.find('.'));
+    for (char& c : result)
+        if (!Ascii::isLetter(c) && !Ascii::isDigit(c) && c != '_') c = c == '+' ? 'p' : '_';
+    // A C++ name cannot begin with a digit.
+    if (result.empty() || Ascii::isDigit(result[0])) result = "_" + result;
+    return result;
+}
+
+std::string CppCompileContext::escapeCpp(const std::string& text) {
+    static const char digits[] = "01234567";
+    std::string result;
+    for (char c : text) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            result += '\\';
+            result += c;
+        } else if (c == '\n') {
+            result += "\\n";
+        } else if (c == '\t') {
+            result += "\\t";
+        } else if (c == '\r') {
+            result += "\\r";
+        } else if (byte < 32 || byte >= 127 || c == '?') {
+            // Three octal digits always end the escape, whatever follows.
+            result += '\\';
+            result += digits[byte >> 6];
+            result += digits[(byte >> 3) & 7];
+            result += digits[byte & 7];
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
+// --- translation ---
+
+void CppCompileContext::compileMainScript(const DtaScript& script, const std::string& scriptFile) {
+    Unit unit;
+    unit.scriptFile = scriptFile;
+    // Bytes that a makefile or a shell would read apart never reach a file name.
+    std::string base = convertDotsToUnderscores(getShortFilename(scriptFile));
+    for (char& c : base)
+        if (!Ascii::isLetter(c) && !Ascii::isDigit(c) && c != '_' && c != '-' && c != '+') c = '_';
+    unit.baseName = base;
+    unit.className = convertFilenameToClassName(base);
+    std::set<std::string> globals = {"_ARGS", "_REQUEST"};
+    try {
+        translateScriptUnit(*this, script, unit, globals);
+    } catch (...) {
+        failed_ = true;
+        throw;
+    }
+    units_.push_back(std::move(unit));
+}
+
+void CppCompileContext::finish() {
+    if (failed_ || units_.empty()) return;
+    copyPublicHeaders();
+    for (const Unit& unit : units_) {
+        writeIfChanged(projectDirectory_ + unit.baseName + ".h", unit.header);
+        writeIfChanged(projectDirectory_ + unit.baseName + ".cpp", unit.body);
+    }
+    std::string project = projectDirectory_ + getProjectName() + ".dsp";
+    std::string former = KXRuntime::existFile(project) ? KXRuntime::loadFile(project) : std::string();
+    writeIfChanged(project, composeVisualCppProject(former));
+    writeIfChanged(projectDirectory_ + "Makefile", composeMakefile());
+}
+
+void CppCompileContext::writeIfChanged(const std::string& file, const std::string& text) const {
+    if (KXRuntime::existFile(file) && KXRuntime::loadFile(file) == text) return;
+    KXRuntime::saveToFile(file, text);
+}
+
+void CppCompileContext::copyPublicHeaders() const {
+    std::string source = homeDirectory_;
+    if (KXRuntime::existFile(homeDirectory_ + "include/UtlException.h")) source += "include/";
+    try {
+        for (const char* header :
+             {"UtlException.h", "CppParsingTree.h", "KXRuntime.h", "KXExternalHandling.h", "DynPackage.h"})
+            KXRuntime::copySmartFile(source + header, projectDirectory_ + header);
+    } catch (const UtlException&) {
+        KXRuntime::traceLine("WARNING: (considering '" + homeDirectory_ +
+                             "' as the root path of 'Quarnefold') unable to copy files 'UtlException.h' + "
+                             "'CppParsingTree.h' + 'KXRuntime.h' in the project directory '" +
+                             projectDirectory_ + "'");
+    }
+}
+
+// --- project files ---
+
+std::string CppCompileContext::getProjectName() const {
+    std::string name = units_.empty() ? std::string("main") : getBaseName(units_.front().baseName);
+    size_t underscore = name.rfind('_');
+    if (underscore != std::string::npos && underscore != 0) name = name.substr(0, underscore);
+    return name;
+}
+
+std::string CppCompileContext::findLibraryDirectory() const {
+    for (const char* folder : {"bin/", "../bin/", "lib/", "../lib/"})
+        if (KXRuntime::existFile(homeDirectory_ + folder + "libQuarnefold.a")) return homeDirectory_ + folder;
+    return homeDirectory_;
+}
+
+std::string CppCompileContext::composeMakefile() const {
+    std::string library = findLibraryDirectory();
+    std::string text = "INCDIRS\t= -I.\nCXXFLAGS\t= -O2 -g $(INCDIRS)\nLFLAGS\t= -g -lm -ldl ";
+    // An empty folder would make "-L" swallow the library's own switch.
+    if (!library.empty()) text += "-L" + makeQuoted(library) + " ";
+    text += "-lquarnefold\nCC\t= g++\n\n";
+    // The object list, continued on a new line before column 71.
+    std::string objects = "OBJECTS = ";
+    size_t column = objects.size() + 1;
+    for (const Unit& unit : units_) {
+        std::string name = unit.baseName + ".o";
+        if (name.size() + column < 71) {
+            objects += " " + name;
+            column += name.size() + 1;
+        } else {
+            objects += "\\\n\t\t  " + name;
+            column = 5 + name.size();
+        }
+    }
+    text += objects + "\n\n";
+    std::string program = makeQuoted(getProjectName());
+    text += "\nall: build\nbuild: $(OBJECTS)\n\t$(CC) -o " + program + " $(OBJECTS) $(LFLAGS)\n";
+    text += "clean:\n\t-rm -f *.o " + program + " core\n";
+    // Objects are rebuilt when a new translation changed a header.
+    text += "\n$(OBJECTS): $(wildcard *.h)\n";
+    return text;
+}
+
+std::string CppCompileContext::composeVisualCppProject(const std::string& former) const {
+    const std::string p = getProjectName();
+    const char* eol = "\r\n";
+    std::string text;
+    auto add = [&](const std::string& line) { text += line + eol; };
+    if (!former.empty()) {
+        size_t begin = former.find("# Begin Source File");
+        if (begin == std::string::npos)
+            throw UtlException("bad format encountered into Visual C++ project \"" + p +
+                               ".dsp\": unable to find tag '# Begin Source File'");
+        text = former.substr(0, begin);
+    } else {
+        std::string libdir = homeDirectory_ + "Release/";
+        for (const char* folder : {"bin/", "../bin/", "lib/", "../lib/"})
+            if (KXRuntime::existFile(homeDirectory_ + folder + "Quarnefold.lib")) {
+                libdir = homeDirectory_ + folder;
+                break;
+            }
+        const std::string system = "kernel32.lib user32.lib gdi32.lib winspool.lib comdlg32.lib advapi32.lib "
+                                   "shell32.lib ole32.lib oleaut32.lib uuid.lib odbc32.lib odbccp32.lib";
+        const std::string systems = system + " " + system;
+        add("# Microsoft Developer Studio Project File - Name=\"" + p + "\" - Package Owner=<4>");
+        add("# Microsoft Developer Studio Generated Build File, Format Version 6.00");
+        add("# ** DO NOT EDIT **");
+        add("");
+        add("# TARGTYPE \"Win32 (x86) Console Application\" 0x0103");
+        add("");
+        add("CFG=" + p + " - Win32 Debug");
+        add("!MESSAGE This is not a valid makefile. To build this project using NMAKE,");
+        add("!MESSAGE use the Export Makefile command and run");
+        add("!MESSAGE ");
+        add("!MESSAGE NMAKE /f \"" + p + ".mak\".");
+        add("!MESSAGE ");
+        add("!MESSAGE You can specify a configuration when running NMAKE");
+        add("!MESSAGE by defining the macro CFG on the command line. For example:");
+        add("!MESSAGE ");
+        add("!MESSAGE NMAKE /f \"" + p + ".mak\" CFG=\"" + p + " - Win32 Debug\"");
+        add("!MESSAGE ");
+        add("!MESSAGE Possible choices for configuration are:");
+        add("!MESSAGE ");
+        add("!MESSAGE \"" + p + " - Win32 Release\" (based on \"Win32 (x86) Console Application\")");
+        add("!MESSAGE \"" + p + " - Win32 Debug\" (based on \"Win32 (x86) Console Application\")");
+        add("!MESSAGE ");
+        add("");
+        add("# Begin Project");
+        add("# PROP AllowPerConfigDependencies 0");
+        add("# PROP Scc_ProjName \"\"");
+        add("# PROP Scc_LocalPath \"\"");
+        add("CPP=cl.exe");
+        add("RSC=rc.exe");
+        add("");
+        for (int debug = 0; debug < 2; ++debug) {
+            const std::string dir = debug ? "Debug" : "Release";
+            const std::string flag = debug ? "1" : "0";
+            const std::string macro = debug ? "_DEBUG" : "NDEBUG";
+            add(std::string(debug ? "!ELSEIF" : "!IF") + "  \"$(CFG)\" == \"" + p + " - Win32 " + dir + "\"");
+            add("");
+            add("# PROP BASE Use_MFC 0");
+            add("# PROP BASE Use_Debug_Libraries " + flag);
+            add("# PROP BASE Output_Dir \"" + dir + "\"");
+            add("# PROP BASE Intermediate_Dir \"" + dir + "\"");
+            add("# PROP BASE Target_Dir \"\"");
+            add("# PROP Use_MFC 0");
+            add("# PROP Use_Debug_Libraries " + flag);
+            add("# PROP Output_Dir \"" + dir + "\"");
+            add("# PROP Intermediate_Dir \"" + dir + "\"");
+            add("# PROP Ignore_Export_Lib 0");
+            add("# PROP Target_Dir \"\"");
+            if (debug) {
+                add("# ADD BASE CPP /nologo /W3 /Gm /GX /ZI /Od /D \"WIN32\" /D \"_DEBUG\" /D \"_CONSOLE\" "
+                    "/D "
+                    "\"_MBCS\" /YX /FD /GZ /c");
+                add("# ADD CPP /nologo /MDd /W3 /Gm /GR /GX /ZI /Od /D \"_DEBUG\" /D \"WIN32\" /D "
+                    "\"_CONSOLE\" "
+                    "/D \"_MBCS\" /FD /GZ /c");
+            } else {
+                add("# ADD BASE CPP /nologo /W3 /GX /O2 /D \"WIN32\" /D \"NDEBUG\" /D \"_CONSOLE\" /D "
+                    "\"_MBCS\" "
+                    "/YX /FD /c");
+                add("# ADD CPP /nologo /MD /W3 /GR /GX /O2 /D \"NDEBUG\" /D \"WIN32\" /D \"_CONSOLE\" /D "
+                    "\"_MBCS\" /FD /c");
+            }
+            add("# SUBTRACT CPP /YX");
+            add("# ADD BASE RSC /l 0x40c /d \"" + macro + "\"");
+            add("# ADD RSC /l 0x40c /d \"" + macro + "\"");
+            add("BSC32=bscmake.exe");
+            add("# ADD BASE BSC32 /nologo");
+            add("# ADD BSC32 /nologo");
+            add("LINK32=link.exe");
+            if (debug) {
+                add("# ADD BASE LINK32 " + systems +
+                    " /nologo /subsystem:console /debug /machine:I386 /pdbtype:sept");
+                add("# ADD LINK32 " + homeDirectory_ + "Debug/QuarnefoldD.lib ws2_32.lib rpcrt4.lib " +
+                    systems + " /nologo /subsystem:console /debug /machine:I386 /pdbtype:sept");
+            } else {
+                add("# ADD BASE LINK32 " + systems + " /nologo /subsystem:console /machine:I386");
+                add("# ADD LINK32 " + libdir + "Quarnefold.lib ws2_32.lib rpcrt4.lib " + systems +
+                    " /nologo /subsystem:console /machine:I386");
+            }
+            add("");
+        }
+        add("!ENDIF ");
+        add("");
+        add("# Begin Target");
+        add("");
+        add("# Name \"" + p + " - Win32 Release\"");
+        add("# Name \"" + p + " - Win32 Debug\"");
+        add("# Begin Group \"Source Files\"");
+        add("");
+        add("# PROP Default_Filter \"cpp;c;cxx;rc;def;r;odl;idl;hpj;bat\"");
+    }
+    auto source = [&](const std::string& file) {
+        add("# Begin Source File");
+        add("");
+        add("SOURCE=" + file);
+        add("# End Source File");
+    };
+    for (const Unit& unit : units_)
+        source("\".\\" + unit.baseName + ".cpp\"");
+    add("# End Group");
+    add("# Begin Group \"Header Files\"");
+    add("");
+    add("# PROP Default_Filter \"h;hpp;hxx;hm;inl\"");
+    for (const Unit& unit : units_)
+        source("\".\\" + unit.baseName + ".h\"");
+    source(".\\CppParsingTree.h");
+    source(".\\UtlException.h");
+    add("# End Group");
+    add("# Begin Group \"Resource Files\"");
+    add("");
+    add("# PROP Default_Filter \"ico;cur;bmp;dlg;rc2;rct;bin;rgs;gif;jpg;jpeg;jpe\"");
+    add("# End Group");
+    add("# End Target");
+    add("# End Project");
+    return text;
+}
+
+// --- the library's entry ---
+
+bool KXRuntime::compileToCpp(const std::string& scriptFile, const std::string& directory) {
+    language();
+    DtaScript script(nullptr, scriptFile.c_str());
+    script.parseFile(scriptFile.c_str());
+    CppCompileContext context(directory);
+    context.compileMainScript(script, scriptFile);
+    context.finish();
+    return true;
+}
+
+} // namespace Quarnefold

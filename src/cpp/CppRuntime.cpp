@@ -1,0 +1,465 @@
+// What translated programs call: the node handles of "CppParsingTree.h" and
+// the functions of "KXRuntime.h" that reproduce the interpreter's readings and
+// operators, so that a translated script computes what the interpreted one does.
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "CppParsingTree.h"
+#include "KXRuntime.h"
+#include "UtlException.h"
+#include "commands/ExprScriptFunction.h"
+#include "commands/ExprScriptVariable.h"
+#include "commands/GrfFunction.h"
+#include "commands/GrfPredefinedProcedure.h"
+#include "commands/GrfSwitch.h"
+#include "commands/Language.h"
+#include "commands/LocalFrame.h"
+#include "commands/VariableLookup.h"
+#include "core/context/UtlScriptCallStack.h"
+#include "core/node/DtaArrayContainer.h"
+#include "core/node/DtaArrayIterator.h"
+#include "core/node/DtaNodeContext.h"
+#include "core/node/DtaScriptVariable.h"
+#include "core/project/DtaGlobalProject.h"
+#include "core/stream/UtlTextStream.h"
+#include "core/text/Ascii.h"
+#include "core/text/Numbers.h"
+
+namespace Quarnefold {
+
+namespace {
+
+DtaScriptVariable* final(DtaScriptVariable* node) {
+    return node ? node->getFinalNode() : nullptr;
+}
+
+DtaScriptVariable& required(DtaScriptVariable* node, const std::string& name) {
+    if (node == nullptr)
+        throw UtlException("internal error: trying to insert the node '" + name + "' into an empty tree");
+    return *node->getFinalNode();
+}
+
+DtaScriptVariable& requiredSource(DtaScriptVariable* node, const char* operation) {
+    if (node == nullptr)
+        throw UtlException(std::string("internal error: '") + operation + "' from an empty node");
+    return *node->getFinalNode();
+}
+
+} // namespace
+
+// --- handles ---
+
+const char* CppParsingTree_var::getValue() const {
+    return node_ ? node_->getValue() : nullptr;
+}
+std::string CppParsingTree_var::getStringValue() const {
+    return node_ ? std::string(node_->getValueView()) : std::string();
+}
+int CppParsingTree_var::getIntValue() const {
+    return node_ ? node_->getIntValue() : 0;
+}
+double CppParsingTree_var::getDoubleValue() const {
+    return node_ ? node_->getDoubleValue() : 0.0;
+}
+bool CppParsingTree_var::getBooleanValue() const {
+    return node_ && node_->getBooleanValue();
+}
+std::string CppParsingTree_var::getName() const {
+    return node_ ? std::string(node_->getNameView()) : std::string();
+}
+DtaScriptVariable* CppParsingTree_var::getReference() const {
+    return node_ ? node_->getReference() : nullptr;
+}
+bool CppParsingTree_var::isLocal() const {
+    return node_ && node_->isLocal();
+}
+int CppParsingTree_var::size() const {
+    DtaScriptVariable* node = final(node_);
+    return node ? node->getArraySize() : 0;
+}
+
+CppParsingTree_var CppParsingTree_var::getNode(const std::string& name) const {
+    DtaScriptVariable* node = final(node_);
+    return node ? node->getNode(std::string_view(name)) : nullptr;
+}
+CppParsingTree_var CppParsingTree_var::getArrayNodeFromKey(const std::string& key) const {
+    DtaScriptVariable* node = final(node_);
+    return node ? node->getArrayNodeFromKey(std::string_view(key)) : nullptr;
+}
+CppParsingTree_var CppParsingTree_var::getArrayNodeFromPosition(int position) const {
+    DtaScriptVariable* node = final(node_);
+    return node ? node->getArrayNodeFromPosition(position) : nullptr;
+}
+CppParsingTree_var CppParsingTree_var::getFirstArrayNode() const {
+    DtaScriptVariable* node = final(node_);
+    return node && node->getArraySize() > 0 ? node->getArrayNodeFromPosition(0) : nullptr;
+}
+CppParsingTree_var CppParsingTree_var::getLastArrayNode() const {
+    DtaScriptVariable* node = final(node_);
+    int size = node ? node->getArraySize() : 0;
+    return size > 0 ? node->getArrayNodeFromPosition(size - 1) : nullptr;
+}
+CppParsingTree_var CppParsingTree_var::getParentNode() const {
+    DtaScriptVariable* node = final(node_);
+    return node ? node->getParent() : nullptr;
+}
+CppParsingTree_var CppParsingTree_var::getRootNode() const {
+    DtaScriptVariable* node = final(node_);
+    while (node && node->getParent())
+        node = node->getParent();
+    return node;
+}
+
+CppParsingTree_var CppParsingTree_var::insertNode(const std::string& name) const {
+    return required(node_, name).insertNode(std::string_view(name));
+}
+CppParsingTree_var CppParsingTree_var::insertArrayNodeFromKey(const std::string& key) const {
+    DtaScriptVariable& node = required(node_, key);
+    DtaScriptVariable* item = node.getArrayNodeFromKey(std::string_view(key));
+    return item ? item : node.addItem(std::string_view(key));
+}
+CppParsingTree_var CppParsingTree_var::insertArrayNodeFromPosition(int position) const {
+    return required(node_, std::to_string(position)).getArrayNodeFromPosition(position);
+}
+
+void CppParsingTree_var::setValue(const char* value) const {
+    if (node_ == nullptr)
+        throw UtlException(std::string("internal error: trying to set value \"") + (value ? value : "") +
+                           "\" to an empty node");
+    node_->getFinalNode()->setValue(std::string_view(value ? value : ""));
+}
+void CppParsingTree_var::setValue(const std::string& value) const {
+    if (node_ == nullptr)
+        throw UtlException("internal error: trying to set value \"" + value + "\" to an empty node");
+    node_->getFinalNode()->setValue(std::string_view(value));
+}
+void CppParsingTree_var::concatenateValue(const std::string& value) const {
+    required(node_, value).concatenateValue(std::string_view(value));
+}
+CppParsingTree_var CppParsingTree_var::pushItem(const std::string& value) const {
+    return required(node_, value).pushItem(std::string_view(value));
+}
+CppParsingTree_var CppParsingTree_var::pushItem() const {
+    return required(node_, "").pushItem(std::string_view());
+}
+void CppParsingTree_var::clearNode() const {
+    if (node_) node_->clearNode();
+}
+void CppParsingTree_var::clearValue() const {
+    if (node_) node_->clearValue();
+}
+void CppParsingTree_var::setReference(const CppParsingTree_var& target) const {
+    if (node_ == nullptr) throw UtlException("internal error: 'setReference' on an empty node");
+    node_->setValue(&requiredSource(target.node_, "setReference"));
+}
+void CppParsingTree_var::setAll(const CppParsingTree_var& source) const {
+    required(node_, "").setAll(&requiredSource(source.node_, "setall"), false);
+}
+void CppParsingTree_var::merge(const CppParsingTree_var& source) const {
+    required(node_, "").setAll(&requiredSource(source.node_, "merge"), true);
+}
+std::vector<CppParsingTree_var> CppParsingTree_var::getArray() const {
+    std::vector<CppParsingTree_var> items;
+    DtaScriptVariable* node = final(node_);
+    int size = node ? node->getArraySize() : 0;
+    for (int i = 0; i < size; ++i)
+        items.emplace_back(node->getArrayNodeFromPosition(i));
+    return items;
+}
+
+CppParsingTree_value::CppParsingTree_value() : CppParsingTree_var(new DtaScriptVariable(nullptr, "")) {}
+CppParsingTree_value::CppParsingTree_value(bool value) : CppParsingTree_value() {
+    if (value) node_->setValue(std::string_view("true"));
+}
+CppParsingTree_value::CppParsingTree_value(int value) : CppParsingTree_value() {
+    node_->setValue(value);
+}
+CppParsingTree_value::CppParsingTree_value(double value) : CppParsingTree_value() {
+    node_->setValue(value);
+}
+CppParsingTree_value::CppParsingTree_value(unsigned long value) : CppParsingTree_value() {
+    node_->setValue(std::string_view(std::to_string(static_cast<std::uint32_t>(value))));
+}
+CppParsingTree_value::CppParsingTree_value(unsigned short value) : CppParsingTree_value() {
+    node_->setValue(static_cast<int>(value));
+}
+CppParsingTree_value::CppParsingTree_value(const char* value) : CppParsingTree_value() {
+    if (value) node_->setValue(std::string_view(value));
+}
+CppParsingTree_value::CppParsingTree_value(const std::string& value) : CppParsingTree_value() {
+    node_->setValue(std::string_view(value));
+}
+CppParsingTree_value::CppParsingTree_value(const CppParsingTree_var& value) : CppParsingTree_value() {
+    node_->setValue(std::string_view(value.getStringValue()));
+}
+CppParsingTree_value::CppParsingTree_value(const CppParsingTree_value& value)
+    : CppParsingTree_value(static_cast<const CppParsingTree_var&>(value)) {}
+CppParsingTree_value::~CppParsingTree_value() {
+    delete node_;
+}
+
+void CppParsingTree_global::initialize(const char* name) {
+    DtaGlobalProject& project = DtaGlobalProject::getInstance();
+    node_ = project.getGlobalVariable(name);
+    if (node_ == nullptr) node_ = &project.setGlobalVariable(name);
+}
+
+// --- support of generated code ---
+
+CppParsingTree_var KXRuntime::getThisTree() {
+    DtaScriptVariable* node = DtaNodeContext::getThisNode();
+    return node ? node : &DtaGlobalProject::getInstance().getRoot();
+}
+
+CppParsingTree_var KXRuntime::getRootTree() {
+    return &DtaGlobalProject::getInstance().getRoot();
+}
+
+namespace {
+
+/// A path of the script, parsed once.
+ExprScriptVariable& parsedPath(const char* text) {
+    static std::map<std::string, std::unique_ptr<ExprScriptVariable>, std::less<>> paths;
+    auto found = paths.find(std::string_view(text));
+    if (found == paths.end()) found = paths.emplace(text, language().parseVariableExpression(text)).first;
+    return *found->second;
+}
+
+/// The frame in which the interpreter walks the paths of translated code: the
+/// locals that they start from are its attributes, as references.
+struct CallFrame {
+    explicit CallFrame(std::initializer_list<std::pair<const char*, CppParsingTree_var>> locals)
+        : frame(KXRuntime::getThisTree().getInternalNode(), frameName()), node(frame.node()) {
+        for (const auto& [local, handle] : locals)
+            if (handle.getInternalNode() != nullptr)
+                node.insertReferenceAttribute(std::string_view(local), handle.getInternalNode());
+    }
+    static NameId frameName() {
+        static const NameId name = NameTable::intern("##stack## block");
+        return name;
+    }
+    LocalFrame frame;
+    DtaScriptVariable& node;
+};
+
+} // namespace
+
+int KXRuntime::switchStart(const std::string& key, std::initializer_list<std::pair<std::string, int>> cases,
+                           std::initializer_list<std::pair<std::string, int>> starts, int defaultIndex) {
+    for (const auto& [label, index] : cases)
+        if (label == key) return index;
+    std::map<std::string, int, std::less<>> prefixes(starts.begin(), starts.end());
+    int start = GrfSwitch::findStart(prefixes, key);
+    if (start >= 0) return start;
+    if (defaultIndex < 0)
+        throw UtlException("switch internal error: unknown '" + key +
+                           "' case encountered, it lacks either a 'case' or a 'default' statement");
+    return defaultIndex;
+}
+
+void KXRuntime::setReference(const CppParsingTree_var& localTarget, const char* targetPath,
+                             const char* sourcePath,
+                             std::initializer_list<std::pair<const char*, CppParsingTree_var>> locals) {
+    CallFrame frame(locals);
+    DtaScriptVariable* target = localTarget.getInternalNode();
+    if (target == nullptr)
+        target = &requireNode(insertVariableNoFollow(frame.node, parsedPath(targetPath)),
+                              parsedPath(targetPath), "ref");
+    DtaNodePin pin(target);
+    DtaScriptVariable* source = getExistingVariable(frame.node, parsedPath(sourcePath));
+    if (source == nullptr)
+        throw UtlException("runtime error: can't refer to a variable that doesn't exist, see 'ref " +
+                           target->getCompleteName() + " = " + parsedPath(sourcePath).toString() + ";'");
+    if (source != target && !target->isRemoved()) target->setValue(source);
+}
+
+std::string KXRuntime::callBuiltin(const char* name, std::initializer_list<CppParsingTree_var> arguments,
+                                   std::initializer_list<const char*> paths,
+                                   std::initializer_list<std::pair<const char*, CppParsingTree_var>> locals) {
+    const Builtin* row = ExprScriptFunction::findBuiltin(name);
+    if (row == nullptr) row = GrfPredefinedProcedure::findProcedure(name);
+    if (row == nullptr || row->invoke == nullptr)
+        throw UtlException(std::string("runtime error: the predefined function '") + name +
+                           "' cannot be called from translated code");
+    CallFrame frame(locals);
+    // The row takes owning pointers; the parsed paths are only lent to it.
+    std::vector<ExprPtr> nodes;
+    nodes.reserve(arguments.size());
+    std::vector<bool> lent;
+    struct Lending {
+        std::vector<ExprPtr>& nodes;
+        std::vector<bool>& lent;
+        ~Lending() {
+            for (size_t i = 0; i < lent.size(); ++i)
+                if (lent[i]) (void)nodes[i].release();
+        }
+    } lending{nodes, lent};
+    const char* const* path = paths.begin();
+    for (const CppParsingTree_var& argument : arguments) {
+        if (path != paths.end() && *path != nullptr) {
+            nodes.emplace_back(&parsedPath(*path));
+            lent.push_back(true);
+        } else {
+            nodes.push_back(std::make_unique<ExprScriptResolvedVariable>(argument.getInternalNode()));
+            lent.push_back(false);
+        }
+        if (path != paths.end()) ++path;
+    }
+    std::string result;
+    row->invoke(frame.node, nodes.data(), result);
+    return result;
+}
+
+std::string KXRuntime::concatenate(std::initializer_list<std::string> operands) {
+    size_t length = 0;
+    for (const std::string& operand : operands)
+        length += operand.size();
+    std::string result;
+    result.reserve(length);
+    for (const std::string& operand : operands)
+        result += operand;
+    return result;
+}
+
+int KXRuntime::toInteger(const std::string& text) {
+    return parseInt(text);
+}
+
+double KXRuntime::toDouble(const std::string& text) {
+    return parseDouble(text);
+}
+
+int KXRuntime::intOperation(char operation, int left, int right) {
+    auto wrap = [](std::int64_t value) { return static_cast<int>(static_cast<std::uint32_t>(value)); };
+    switch (operation) {
+    case '+':
+        return wrap(static_cast<std::int64_t>(left) + right);
+    case '-':
+        return wrap(static_cast<std::int64_t>(left) - right);
+    case '*':
+        return wrap(static_cast<std::int64_t>(left) * right);
+    case '/':
+        return divInt(left, right);
+    default:
+        return modInt(left, right);
+    }
+}
+
+int KXRuntime::shift(char operation, int value, int count) {
+    unsigned bits = static_cast<unsigned>(count) & 31u;
+    if (operation == '<') return static_cast<int>(static_cast<std::uint32_t>(value) << bits);
+    return value >> bits;
+}
+
+namespace {
+template <class T>
+bool compareWith(char operation, const T& left, const T& right) {
+    switch (operation) {
+    case '=':
+        return left == right;
+    case '!':
+        return left != right;
+    case '<':
+        return left < right;
+    case '>':
+        return left > right;
+    case 'i':
+        return left <= right;
+    default:
+        return left >= right;
+    }
+}
+} // namespace
+
+bool KXRuntime::compareTexts(char operation, const std::string& left, const std::string& right) {
+    // std::string compares its bytes as unsigned chars, as the interpreter does.
+    return compareWith(operation, left.compare(right), 0);
+}
+
+bool KXRuntime::compareNumbers(char operation, double left, double right) {
+    return compareWith(operation, left, right);
+}
+
+void KXRuntime::warnSetOnMissingVariable(const std::string& variable) {
+    DtaNodeContext::warnOnce("variable '" + variable +
+                             "' should exist either into the tree (see 'insert') or as a local variable (see "
+                             "'local') before assigning a value through 'set'\n" +
+                             UtlScriptCallStack::getTrace());
+}
+
+std::string KXRuntime::caughtText(const std::exception& exception) {
+    if (auto* failure = dynamic_cast<const UtlException*>(&exception))
+        return failure->getMessage() + UtlTextStream::endOfLine + failure->getTraceStack();
+    std::string text = exception.what();
+    if (text.empty() || text.back() != '\n') text += UtlTextStream::endOfLine;
+    return text;
+}
+
+int KXRuntime::foreachItem(const CppParsingTree_var& container, const char* indexName, int flags,
+                           const std::function<int(const CppParsingTree_var&)>& body) {
+    DtaScriptVariable* node = final(container.getInternalNode());
+    if (node == nullptr) return 0;
+    DtaArrayContainer* array = node->getArray();
+    if (array == nullptr || array->empty()) return 0;
+    const bool sorted = (flags & 1) != 0, noCase = (flags & 2) != 0, byValue = (flags & 4) != 0,
+               reverse = (flags & 8) != 0;
+    std::unique_ptr<DtaArrayIterator> iterator;
+    if (!sorted) {
+        if (reverse)
+            iterator = std::make_unique<DtaReverseListIterator>(array);
+        else
+            iterator = std::make_unique<DtaListIterator>(array);
+    } else if (!noCase && !byValue) {
+        if (reverse)
+            iterator = std::make_unique<DtaReverseMapIterator>(array);
+        else
+            iterator = std::make_unique<DtaMapIterator>(array);
+    } else {
+        auto nodes = noCase ? (byValue ? node->getSortedNoCaseArrayByValue() : node->getSortedNoCaseArray())
+                            : node->getSortedArrayByValue();
+        std::vector<DtaScriptVariable*> items = nodes ? std::move(*nodes) : std::vector<DtaScriptVariable*>();
+        if (reverse)
+            iterator = std::make_unique<DtaReverseVectorIterator>(std::move(items));
+        else
+            iterator = std::make_unique<DtaVectorIterator>(std::move(items));
+    }
+    // The body may delete the container: the walk then ends.
+    DtaNodePin pin(node);
+    static const NameId frameName = NameTable::intern("##stack## foreach");
+    DtaIteratorSlot slot;
+    LocalFrame frame(getThisTree().getInternalNode(), frameName);
+    DtaScriptVariable* index = frame.node().insertIteratorAttribute(std::string_view(indexName), &slot);
+    slot.iterator = iterator.get();
+    struct SlotReset {
+        DtaIteratorSlot& slot;
+        ~SlotReset() { slot.iterator = nullptr; }
+    } reset{slot};
+    for (; !iterator->end() && !node->isRemoved(); iterator->next()) {
+        int code = body(index);
+        if (code == 2) return 2;
+        if (code == 3) break;
+    }
+    return 0;
+}
+
+KXRuntime::CallDepthGuard::CallDepthGuard() {
+    // The interpreter's own guard checks the limits; this one keeps the count
+    // for the whole life of the translated call.
+    GrfCallDepthScope check;
+    ++GrfFunction::callDepth;
+}
+
+KXRuntime::CallDepthGuard::~CallDepthGuard() {
+    --GrfFunction::callDepth;
+}
+
+int stricmp(const char* left, const char* right) {
+    for (;; ++left, ++right) {
+        int a = static_cast<unsigned char>(Ascii::toLower(*left));
+        int b = static_cast<unsigned char>(Ascii::toLower(*right));
+        if (a != b || a == 0) return a - b;
+    }
+}
+
+} // namespace Quarnefold

@@ -1,0 +1,1111 @@
+#include "cpp/CppScriptTranslator.h"
+
+#include <cmath>
+#include <cstdio>
+#include <typeinfo>
+#include <vector>
+
+#include "UtlException.h"
+#include "commands/ControlStatements.h"
+#include "commands/ExprScriptConstantTree.h"
+#include "commands/ExprScriptFunction.h"
+#include "commands/ExprScriptVariable.h"
+#include "commands/GrfBlock.h"
+#include "commands/GrfFunction.h"
+#include "commands/GrfPredefinedProcedure.h"
+#include "commands/GrfSwitch.h"
+#include "commands/GrfVisitor.h"
+#include "commands/Loops.h"
+#include "commands/Operators.h"
+#include "commands/VariableStatements.h"
+#include "core/project/DtaGlobalProject.h"
+#include "parser/DtaScript.h"
+
+namespace Quarnefold {
+
+namespace {
+
+/// How the surrounding code reads an expression: the interpreter's four
+/// readings (text, boolean, int, double), each with its own C++ type.
+enum class Reading { Text, Boolean, Integer, Real };
+
+[[noreturn]] void refuse(const std::string& construct) {
+    throw UtlException("C++ translation: '" + construct + "' has no C++ form in this version");
+}
+
+std::string literal(const std::string& text) {
+    std::string body = CppCompileContext::escapeCpp(text);
+    if (text.find('\0') != std::string::npos)
+        return "std::string(\"" + body + "\", " + std::to_string(text.size()) + ")";
+    return "std::string(\"" + body + "\")";
+}
+
+std::string intLiteral(int value) {
+    if (value == -2147483647 - 1) return "(-2147483647 - 1)";
+    return value < 0 ? "(" + std::to_string(value) + ")" : std::to_string(value);
+}
+
+std::string doubleLiteral(double value, const std::string& text) {
+    if (!std::isfinite(value)) return "KXRuntime::toDouble(" + literal(text) + ")";
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.17g", value);
+    std::string result = buffer;
+    if (result.find_first_of(".e") == std::string::npos) result += ".0";
+    return value < 0 ? "(" + result + ")" : result;
+}
+
+/// "a op b" where both sides may run code: C++ leaves the order of the two
+/// operands open, the interpreter evaluates the left one first.
+std::string ordered(const ExprScriptExpression& left, const ExprScriptExpression& right,
+                    const std::string& leftType, const std::string& leftCode, const std::string& rightCode,
+                    const std::string& combine) {
+    if (!(left.runsCode() && right.runsCode())) {
+        std::string text = combine;
+        text.replace(text.find("$L"), 2, leftCode);
+        text.replace(text.find("$R"), 2, rightCode);
+        return text;
+    }
+    std::string text = combine;
+    text.replace(text.find("$L"), 2, "_compilerLeft");
+    text.replace(text.find("$R"), 2, rightCode);
+    return "[&]() { " + leftType + " _compilerLeft = " + leftCode + "; return " + text + "; }()";
+}
+
+class Translator : public GrfVisitor {
+public:
+    Translator(CppCompileContext& context, const DtaScript& script, CppCompileContext::Unit& unit,
+               std::set<std::string>& globals)
+        : context_(context), script_(script), unit_(unit), globals_(globals) {}
+
+    void translate();
+
+    // --- commands ---
+    void visitCommand(const GrfCommand& command) override { refuse(command.toString()); }
+    void visit(const GrfBlock& block) override;
+    void visit(const GrfExecutionContext&) override { refuse("debug or quantify block"); }
+    void visit(const GrfFunction& function) override { refuse("function " + function.getName()); }
+    void visit(const GrfForeach& loop) override;
+    void visit(const GrfSelect&) override { refuse("select"); }
+    void visit(const GrfDo& loop) override;
+    void visit(const GrfWhile& loop) override;
+    void visit(const GrfSwitch& statement) override;
+    void visit(const GrfDelay&) override { refuse("delay"); }
+    void visit(const GrfNewProject&) override { refuse("new_project"); }
+    void visit(const GrfQuiet&) override { refuse("quiet"); }
+    void visit(const GrfFileAsStandardInput&) override { refuse("file_as_standard_input"); }
+    void visit(const GrfStringAsStandardInput&) override { refuse("string_as_standard_input"); }
+    void visit(const GrfParsedFile&) override { refuse("parsed_file"); }
+    void visit(const GrfParsedString&) override { refuse("parsed_string"); }
+    void visit(const GrfIfThenElse& statement) override;
+    void visit(const GrfTryCatch& statement) override;
+    void visit(const GrfContinue&) override;
+    void visit(const GrfBreak&) override;
+    void visit(const GrfReturn& statement) override;
+    void visit(const GrfExit& statement) override;
+    void visit(const GrfNop& statement) override;
+    void visit(const GrfWriteText&) override { refuse("text of a template script"); }
+    void visit(const GrfAlienInstruction& statement) override { refuse(statement.getCode()); }
+    void visit(const GrfLocalVariable& statement) override;
+    void visit(const GrfLocalReference& statement) override;
+    void visit(const GrfGlobalVariable& statement) override;
+    void visit(const GrfSetAssignment& statement) override;
+    void visit(const GrfInsertAssignment& statement) override;
+    void visit(const GrfSetAll& statement) override;
+    void visit(const GrfMerge& statement) override;
+    void visit(const GrfPushItem& statement) override;
+    void visit(const GrfReference& statement) override;
+    void visit(const GrfPredefinedProcedure& statement) override;
+
+    // --- expressions ---
+    void visitExpression(const ExprScriptExpression& expression) override { refuse(expression.toString()); }
+    void visit(const ExprScriptConstant& expression) override;
+    void visit(const ExprScriptAlien& expression) override { refuse(expression.toString()); }
+    void visit(const ExprScriptUnaryMinus& expression) override;
+    void visit(const ExprScriptBitwiseNot& expression) override;
+    void visit(const ExprScriptVariable& expression) override;
+    void visit(const ExprScriptAlienVariable& expression) override { refuse(expression.toString()); }
+    void visit(const ExprScriptConcatenation& expression) override;
+    void visit(const ExprScriptArithmetic& expression) override;
+    void visit(const ExprScriptShift& expression) override;
+    void visit(const ExprScriptComparison& expression) override;
+    void visit(const ExprScriptNumericComparison& expression) override;
+    void visit(const ExprScriptTernaryOperator& expression) override;
+    void visit(const ExprScriptBoolean& expression) override;
+    void visit(const ExprScriptInSet& expression) override;
+    void visit(const ExprScriptFunction& expression) override;
+
+private:
+    /// Where the code being written stands, for the jumps.
+    enum class Loop { Native, Walk };
+
+    void line(const std::string& text) { *out_ += indent_ + text + "\n"; }
+    void open() {
+        indent_ += '\t';
+        scopes_.emplace_back();
+    }
+    void close() {
+        indent_.pop_back();
+        scopes_.pop_back();
+    }
+    /// A body as a braced block after an opener that the caller wrote.
+    void body(const GrfCommand& command);
+    void commands(const GrfBlock& block);
+    void function(const GrfFunction& function);
+    void collectGlobals(const GrfBlock& block);
+
+    std::string read(const ExprScriptExpression& expression, Reading reading);
+    std::string text(const ExprScriptExpression& expression) { return read(expression, Reading::Text); }
+    std::string boolean(const ExprScriptExpression& expression) { return read(expression, Reading::Boolean); }
+    std::string integer(const ExprScriptExpression& expression) { return read(expression, Reading::Integer); }
+    std::string real(const ExprScriptExpression& expression) { return read(expression, Reading::Real); }
+    /// A text expression seen in another reading, as the base class reads it.
+    void fromText(const std::string& code);
+    void fromBoolean(const std::string& code);
+
+    std::string node(const ExprScriptVariable& variable, bool create);
+    std::string local(const std::string& name) const;
+    std::string declareLocal(const std::string& name);
+    std::string argument(const ExprScriptExpression& argument, bool isNode, bool creates,
+                         const char* function);
+    /// A path without index, module or computed name, which the runtime hands
+    /// to the interpreter's own lookup; its first local joins `locals`.
+    bool isPlainPath(const ExprScriptVariable* variable) const;
+    void bindFirstName(const ExprScriptVariable& variable, std::string& locals,
+                       std::set<std::string>& bound) const;
+    std::string builtinCall(const Builtin& row, const std::vector<ExprPtr>& parameters,
+                            const std::string& text);
+    std::string call(const std::string& function, const std::vector<std::string>& arguments,
+                     const std::vector<const ExprScriptExpression*>& sources, bool braced);
+    /// Whether the interpreter would run this code in a frame of locals.
+    bool insideFrame() const {
+        if (function_ != nullptr || switches_ > 0 || framedBlocks_ > 0) return true;
+        for (Loop loop : loops_)
+            if (loop == Loop::Walk) return true;
+        for (const auto& scope : scopes_)
+            if (!scope.empty()) return true;
+        return false;
+    }
+    /// What a jump out of the innermost walk leaves with, or out of the function.
+    std::string leave() const;
+
+    CppCompileContext& context_;
+    const DtaScript& script_;
+    CppCompileContext::Unit& unit_;
+    std::set<std::string>& globals_;
+    std::string* out_ = nullptr;
+    std::string indent_;
+    std::vector<std::set<std::string>> scopes_;
+    std::vector<Loop> loops_;
+    const GrfFunction* function_ = nullptr;
+    int switches_ = 0;
+    int framedBlocks_ = 0;
+    std::set<std::string> functionNames_;
+
+    Reading reading_ = Reading::Text;
+    std::string result_;
+};
+
+std::string Translator::read(const ExprScriptExpression& expression, Reading reading) {
+    Reading saved = reading_;
+    reading_ = reading;
+    expression.accept(*this);
+    reading_ = saved;
+    return std::move(result_);
+}
+
+void Translator::fromText(const std::string& code) {
+    switch (reading_) {
+    case Reading::Text:
+        result_ = code;
+        break;
+    case Reading::Boolean:
+        result_ = "!(" + code + ").empty()";
+        break;
+    case Reading::Integer:
+        result_ = "KXRuntime::toInteger(" + code + ")";
+        break;
+    case Reading::Real:
+        result_ = "KXRuntime::toDouble(" + code + ")";
+        break;
+    }
+}
+
+void Translator::fromBoolean(const std::string& code) {
+    switch (reading_) {
+    case Reading::Boolean:
+        result_ = code;
+        break;
+    case Reading::Text:
+        result_ = "KXRuntime::toString(static_cast<bool>(" + code + "))";
+        break;
+    case Reading::Integer:
+        // "true" and "" both read as the number 0.
+        result_ = "((void)(" + code + "), 0)";
+        break;
+    case Reading::Real:
+        result_ = "((void)(" + code + "), 0.0)";
+        break;
+    }
+}
+
+// --- names ---
+
+std::string Translator::local(const std::string& name) const {
+    for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope)
+        if (scope->count(name)) return CppCompileContext::convertToCppVariable(name);
+    return std::string();
+}
+
+std::string Translator::declareLocal(const std::string& name) {
+    scopes_.back().insert(name);
+    return CppCompileContext::convertToCppVariable(name);
+}
+
+std::string Translator::node(const ExprScriptVariable& variable, bool create) {
+    std::string code;
+    for (const ExprScriptVariable* step = &variable; step != nullptr; step = step->getNext()) {
+        if (step->getModule() != nullptr) refuse(variable.toString());
+        if (step->hasFlag(EXPRVAR_EVALUATED)) refuse("#evaluateVariable in " + variable.toString());
+        const std::string& name = step->getName();
+        if (step == &variable) {
+            std::string found = local(name);
+            if (!found.empty())
+                code = found;
+            else if (function_ != nullptr && name == function_->getName())
+                code = "_compilerFunctionResult";
+            else if (name == "this")
+                code = "KXRuntime::getThisTree()";
+            else if (name == "project")
+                code = "KXRuntime::getRootTree()";
+            else if (name == "null")
+                code = "CppParsingTree_var()";
+            else if (globals_.count(name))
+                code = "_compilerGlobals::" + CppCompileContext::convertToCppVariable(name);
+            else {
+                // The interpreter creates a name it finds nowhere in the innermost
+                // frame of locals, which C++ has no counterpart for.
+                if (create && insideFrame())
+                    refuse("creation of the undeclared variable '" + name + "' beside local variables");
+                code = std::string("KXRuntime::getThisTree().") + (create ? "insertNode(" : "getNode(") +
+                       literal(name) + ")";
+            }
+        } else {
+            code += std::string(create ? ".insertNode(" : ".getNode(") + literal(name) + ")";
+        }
+        const ExprScriptExpression* index = step->getIndexExpression();
+        if (step->hasFlag(EXPRVAR_BY_POSITION)) {
+            auto* constant = dynamic_cast<const ExprScriptConstant*>(index);
+            const std::string* position = constant ? &constant->getConstant() : nullptr;
+            if (position && *position == "back")
+                code += ".getLastArrayNode()";
+            else if (position && *position == "parent")
+                code += ".getParentNode()";
+            else if (position && *position == "root")
+                code += ".getRootNode()";
+            else
+                code += ".getArrayNodeFromPosition(" + integer(*index) + ")";
+        } else if (step->hasFlag(EXPRVAR_BY_KEY)) {
+            code += std::string(create ? ".insertArrayNodeFromKey(" : ".getArrayNodeFromKey(") +
+                    text(*index) + ")";
+        } else if (step->hasFlag(EXPRVAR_ARRAY)) {
+            refuse(variable.toString());
+        }
+    }
+    return code;
+}
+
+// --- the unit ---
+
+void Translator::collectGlobals(const GrfBlock& block) {
+    // Globals are known before any function is written, so that a function
+    // using one reaches the global and not an attribute of "this".
+    struct Collector : GrfVisitor {
+        std::set<std::string>& names;
+        explicit Collector(std::set<std::string>& n) : names(n) {}
+        void walk(const GrfCommand* command) {
+            if (command) command->accept(*this);
+        }
+        void visit(const GrfBlock& b) override {
+            for (int i = 0; i < b.getCommandCount(); ++i)
+                walk(b.getCommand(i));
+            if (auto* functions = b.getFunctions())
+                for (auto& f : *functions)
+                    walk(f.get());
+        }
+        void visit(const GrfIfThenElse& s) override {
+            walk(s.getThenCommand());
+            walk(s.getElseCommand());
+        }
+        void visit(const GrfTryCatch& s) override {
+            walk(s.getTryBlock());
+            walk(s.getCatchBlock());
+        }
+        void visit(const GrfGlobalVariable& s) override { names.insert(s.getVariableName()); }
+    } collector(globals_);
+    collector.walk(&block);
+}
+
+void Translator::translate() {
+    const GrfBlock& root = script_.getBlock();
+    collectGlobals(root);
+    const std::string& id = unit_.className;
+
+    std::string functions;
+    std::string declarations;
+    if (auto* list = root.getFunctions()) {
+        for (auto& f : *list)
+            functionNames_.insert(f->getName());
+        for (auto& f : *list) {
+            out_ = &functions;
+            function(*f);
+            const auto& parameters = f->getParameters();
+            std::string signature = "\t\tstatic std::string _compilerFunction_" +
+                                    CppCompileContext::convertToCppIdentifier(f->getName()) + "(";
+            for (size_t i = 0; i < parameters.size(); ++i) {
+                if (i) signature += ", ";
+                signature += (parameters[i].typeWord & 0xff) == PARAMETER_NODE
+                                 ? "const Quarnefold::CppParsingTree_var& "
+                                 : "Quarnefold::CppParsingTree_value ";
+                signature += CppCompileContext::convertToCppVariable(parameters[i].name);
+            }
+            declarations += signature + ");\n";
+        }
+    }
+
+    std::string run;
+    out_ = &run;
+    function_ = nullptr;
+    scopes_.assign(1, {});
+    indent_ = "\t";
+    for (const std::string& g : globals_)
+        line("_compilerGlobals::" + CppCompileContext::convertToCppVariable(g) + ".initialize(" + literal(g) +
+             ".c_str());");
+    line("{");
+    open();
+    commands(root);
+    close();
+    line("}");
+
+    std::string& h = unit_.header;
+    h = "#ifndef _" + id + "_h_\n#define _" + id + "_h_\n\n";
+    h += "#include <string>\n#include \"CppParsingTree.h\"\n#include \"KXExternalHandling.h\"\n\n\n";
+    h += "class " + id + " {\n\tpublic:\n" + declarations + "};\n";
+    h += "\n// global variables:\nnamespace _compilerGlobals {\n";
+    for (const std::string& g : globals_)
+        h += "\textern Quarnefold::CppParsingTree_global " + CppCompileContext::convertToCppVariable(g) +
+             ";\n";
+    h += "}\n\n\n";
+    h += "class Execute" + id + " : public Quarnefold::EXECUTE_FUNCTION {\n\tpublic:\n\t\tstatic Execute" +
+         id + "& instance();\n\t\tvirtual void run();\n};\n\n";
+    h += "\n#endif\n";
+
+    std::string& b = unit_.body;
+    b = "#ifdef WIN32\n#pragma warning(disable: 4786)\n#endif\n\n";
+    b += "#include <exception>\n#include <iostream>\n#include <map>\n#include <set>\n#include <time.h>\n";
+    b += "#include \"UtlException.h\"\n#include \"KXRuntime.h\"\n\n";
+    b += "#include \"" + unit_.baseName + ".h\"\n\nusing namespace Quarnefold;\n\n";
+    b += "// global variables:\nnamespace _compilerGlobals {\n";
+    for (const std::string& g : globals_)
+        b += "\tCppParsingTree_global " + CppCompileContext::convertToCppVariable(g) + ";\n";
+    b += "}\n\n";
+    b += functions;
+    b += "Execute" + id + "& Execute" + id + "::instance() {\n\tstatic Execute" + id +
+         " theInstance;\n\treturn theInstance;\n}\n\n";
+    b += "void Execute" + id + "::run() {\n" + run + "}\n\n\n";
+    b += "int main(int iNargs, char** tsArgs) {\n\tint iReturnCode = -1;\n\ttry {\n";
+    b += "\t\tKXRuntime::registerScript(\"" +
+         CppCompileContext::escapeCpp(
+             CppCompileContext::getBaseName(CppCompileContext::convertDotsToUnderscores(unit_.scriptFile))) +
+         "\", &Execute" + id + "::instance());\n";
+    b += "\t\tiReturnCode = KXRuntime::entryPoint(iNargs, tsArgs, &Execute" + id + "::instance());\n";
+    b += "\t} catch(UtlExitException& exit) {\n\t\tiReturnCode = exit.getCode();\n";
+    b += "\t} catch(std::exception& exception) {\n\t\tKXRuntime::traceLine(exception.what());\n\t}\n";
+    b += "\treturn iReturnCode;\n}\n";
+}
+
+void Translator::function(const GrfFunction& f) {
+    if (f.isGeneric() || !f.getTemplateKey().empty() || f.isATemplateInstantiation())
+        refuse("template function " + f.getName());
+    if (f.isExternal()) refuse("external function " + f.getName());
+    // Hooks and the other functions of a kind of their own.
+    if (typeid(f) != typeid(GrfFunction)) refuse(f.getName());
+    if (f.getFinallyBlock() != nullptr) refuse("finally of function " + f.getName());
+    if (f.getPatternTemplateBody() != nullptr) refuse("template body of function " + f.getName());
+    function_ = &f;
+    scopes_.assign(1, {});
+    loops_.clear();
+    indent_.clear();
+    std::string header = "std::string " + unit_.className + "::_compilerFunction_" +
+                         CppCompileContext::convertToCppIdentifier(f.getName()) + "(";
+    const auto& parameters = f.getParameters();
+    for (size_t i = 0; i < parameters.size(); ++i) {
+        int mode = parameters[i].typeWord & 0xff;
+        if (mode != PARAMETER_VALUE && mode != PARAMETER_NODE)
+            refuse("parameter '" + parameters[i].name + "' of function " + f.getName() +
+                   ": only value and node parameters");
+        if (i) header += ", ";
+        header += mode == PARAMETER_NODE ? "const CppParsingTree_var& " : "CppParsingTree_value ";
+        header += declareLocal(parameters[i].name);
+    }
+    line(header + ") {");
+    open();
+    line("KXRuntime::CallDepthGuard _compilerCallDepth;");
+    line("CppParsingTree_value _compilerFunctionResult;");
+    line("{");
+    open();
+    commands(f);
+    close();
+    line("}");
+    line("return _compilerFunctionResult.getStringValue();");
+    close();
+    line("}");
+    *out_ += "\n";
+    function_ = nullptr;
+}
+
+std::string Translator::leave() const {
+    for (auto loop = loops_.rbegin(); loop != loops_.rend(); ++loop)
+        if (*loop == Loop::Walk) return "return 2;";
+    return function_ != nullptr ? "return _compilerFunctionResult.getStringValue();" : "return;";
+}
+
+// --- blocks and statements ---
+
+void Translator::commands(const GrfBlock& block) {
+    if (auto* functions = block.getFunctions();
+        functions && !functions->empty() && &block != &script_.getBlock())
+        refuse("function " + functions->front()->getName() + " declared inside a block");
+    // A block that declares locals runs in a frame of its own from its start.
+    bool framed = block.hasLocalVariables();
+    framedBlocks_ += framed ? 1 : 0;
+    for (int i = 0; i < block.getCommandCount(); ++i)
+        block.getCommand(i)->accept(*this);
+    framedBlocks_ -= framed ? 1 : 0;
+}
+
+void Translator::body(const GrfCommand& command) {
+    open();
+    if (auto* block = dynamic_cast<const GrfBlock*>(&command); block && typeid(*block) == typeid(GrfBlock))
+        commands(*block);
+    else
+        command.accept(*this);
+    close();
+}
+
+void Translator::visit(const GrfBlock& block) {
+    line("{");
+    open();
+    commands(block);
+    close();
+    line("}");
+}
+
+void Translator::visit(const GrfIfThenElse& statement) {
+    line("if (" + boolean(*statement.getCondition()) + ") {");
+    if (statement.getThenCommand()) body(*statement.getThenCommand());
+    if (statement.getElseCommand()) {
+        line("} else {");
+        body(*statement.getElseCommand());
+    }
+    line("}");
+}
+
+void Translator::visit(const GrfWhile& loop) {
+    line("while (" + boolean(*loop.getCondition()) + ") {");
+    loops_.push_back(Loop::Native);
+    open();
+    commands(loop);
+    close();
+    loops_.pop_back();
+    line("}");
+}
+
+void Translator::visit(const GrfDo& loop) {
+    line("do {");
+    loops_.push_back(Loop::Native);
+    open();
+    commands(loop);
+    close();
+    loops_.pop_back();
+    line("} while (" + boolean(*loop.getCondition()) + ");");
+}
+
+void Translator::visit(const GrfForeach& loop) {
+    if (loop.getCascading() != NO_CASCADING) refuse("foreach ... cascading");
+    int flags = (loop.isSorted() ? 1 : 0) | (loop.isNoCase() ? 2 : 0) | (loop.isByValue() ? 4 : 0) |
+                (loop.isReverse() ? 8 : 0);
+    std::string container = node(*loop.getContainerVariable(), false);
+    const std::string& index = loop.getIndexVariable()->getName();
+    open();
+    std::string item = declareLocal(index);
+    indent_.pop_back();
+    line("if (KXRuntime::foreachItem(" + container + ", " + literal(index) + ".c_str(), " +
+         std::to_string(flags) + ", [&](const CppParsingTree_var& " + item + ") -> int {");
+    indent_ += '\t';
+    loops_.push_back(Loop::Walk);
+    commands(loop);
+    line("return 0;");
+    loops_.pop_back();
+    close();
+    line("}) == 2) " + leave());
+}
+
+void Translator::visit(const GrfTryCatch& statement) {
+    int n = context_.newVariableNumber();
+    line("try {");
+    body(*statement.getTryBlock());
+    line("} catch (UtlExitException&) {");
+    line("\tthrow;");
+    std::string exception = "_compilerException_" + std::to_string(n);
+    for (int kind = 0; kind < 2; ++kind) {
+        line(kind == 0 ? "} catch (std::exception& " + exception + ") {" : "} catch (...) {");
+        open();
+        std::string variable = declareLocal(statement.getCatchVariable()->getName());
+        line("CppParsingTree_value " + variable + ";");
+        line(variable + ".setValue(" +
+             (kind == 0 ? "KXRuntime::caughtText(" + exception + ")"
+                        : std::string("\"Quarnefold warning: Ellipsis exception\"")) +
+             ");");
+        if (statement.getCatchBlock()) {
+            line("{");
+            body(*statement.getCatchBlock());
+            line("}");
+        }
+        close();
+    }
+    line("}");
+}
+
+void Translator::visit(const GrfContinue&) {
+    if (loops_.empty()) refuse("continue outside a loop");
+    line(loops_.back() == Loop::Native ? "continue;" : "return 1;");
+}
+
+void Translator::visit(const GrfBreak&) {
+    if (loops_.empty()) refuse("break outside a loop");
+    line(loops_.back() == Loop::Native ? "break;" : "return 3;");
+}
+
+void Translator::visit(const GrfReturn& statement) {
+    if (statement.getExpression()) {
+        if (function_ != nullptr)
+            line("_compilerFunctionResult.setValue(" + text(*statement.getExpression()) + ");");
+        else
+            line("(void)(" + text(*statement.getExpression()) + ");");
+    }
+    line(leave());
+}
+
+void Translator::visit(const GrfExit& statement) {
+    line("throw UtlExitException(" + (statement.getExpression() ? integer(*statement.getExpression()) : "0") +
+         ");");
+}
+
+void Translator::visit(const GrfNop& statement) {
+    if (statement.getExpression()) line("(void)(" + text(*statement.getExpression()) + ");");
+}
+
+void Translator::visit(const GrfLocalVariable& statement) {
+    const ExprScriptVariable& variable = *statement.getVariable();
+    if (!variable.isPlain()) refuse("local " + variable.toString());
+    if (statement.getValue() && statement.getValue()->asConstantTree())
+        refuse(statement.getValue()->toString());
+    // The value is read before the name exists, as the interpreter does.
+    std::string value = statement.getValue() ? text(*statement.getValue()) : std::string();
+    bool again = scopes_.back().count(variable.getName()) != 0;
+    std::string name = declareLocal(variable.getName());
+    if (again)
+        line(name + ".clearNode();");
+    else
+        line("CppParsingTree_value " + name + ";");
+    if (statement.getValue()) line(name + ".setValue(" + value + ");");
+}
+
+void Translator::visit(const GrfLocalReference& statement) {
+    const ExprScriptVariable& variable = *statement.getVariable();
+    if (!variable.isPlain()) refuse("localref " + variable.toString());
+    std::string target = node(*statement.getReferencedVariable(), true);
+    bool again = scopes_.back().count(variable.getName()) != 0;
+    std::string name = declareLocal(variable.getName());
+    if (again)
+        line(name + ".clearNode();");
+    else
+        line("CppParsingTree_value " + name + ";");
+    line(name + ".setReference(" + target + ");");
+}
+
+void Translator::visit(const GrfGlobalVariable& statement) {
+    if (statement.getValue() && statement.getValue()->asConstantTree())
+        refuse(statement.getValue()->toString());
+    if (statement.getValue())
+        line("_compilerGlobals::" + CppCompileContext::convertToCppVariable(statement.getVariableName()) +
+             ".setValue(" + text(*statement.getValue()) + ");");
+}
+
+void Translator::visit(const GrfSetAssignment& statement) {
+    const ExprScriptVariable& variable = *statement.getVariable();
+    const ExprScriptExpression& value = *statement.getValue();
+    if (value.asConstantTree()) refuse(value.toString());
+    if (variable.isPlain() && variable.getName() == "null") refuse("set null");
+    const char* operation = statement.getConcatenate() ? ".concatenateValue(" : ".setValue(";
+    std::string target = node(variable, false);
+    if (target.rfind("KXRuntime::getThisTree().", 0) != 0 && variable.getNext() == nullptr &&
+        !variable.hasFlag(EXPRVAR_BY_KEY) && !variable.hasFlag(EXPRVAR_BY_POSITION)) {
+        line(target + operation + text(value) + ");");
+        return;
+    }
+    // A missing target is created after a warning, as the interpreter does.
+    int n = context_.newVariableNumber();
+    std::string handle = "_compilerTarget_" + std::to_string(n);
+    line("{");
+    line("\tCppParsingTree_var " + handle + " = " + target + ";");
+    line("\tif (" + handle + ".isNull()) {");
+    line("\t\tKXRuntime::warnSetOnMissingVariable(" + literal(variable.toString()) + ");");
+    line("\t\t" + handle + " = " + node(variable, true) + ";");
+    line("\t}");
+    line("\t" + handle + operation + text(value) + ");");
+    line("}");
+}
+
+void Translator::visit(const GrfInsertAssignment& statement) {
+    std::string target = node(*statement.getVariable(), true);
+    if (!statement.getValue()) {
+        line("(void)(" + target + ");");
+        return;
+    }
+    if (statement.getValue()->asConstantTree()) refuse(statement.getValue()->toString());
+    line(target + (statement.getConcatenate() ? ".concatenateValue(" : ".setValue(") +
+         text(*statement.getValue()) + ");");
+}
+
+void Translator::visit(const GrfSetAll& statement) {
+    line(node(*statement.getVariable(), true) + ".setAll(" + node(*statement.getSourceVariable(), false) +
+         ");");
+}
+
+void Translator::visit(const GrfMerge& statement) {
+    line(node(*statement.getVariable(), true) + ".merge(" + node(*statement.getSourceVariable(), false) +
+         ");");
+}
+
+void Translator::visit(const GrfPushItem& statement) {
+    std::string target = node(*statement.getVariable(), true);
+    if (statement.getValue())
+        line(target + ".pushItem(" + text(*statement.getValue()) + ");");
+    else
+        line(target + ".pushItem();");
+}
+
+bool Translator::isPlainPath(const ExprScriptVariable* variable) const {
+    if (variable == nullptr) return false;
+    for (const ExprScriptVariable* step = variable; step != nullptr; step = step->getNext())
+        if (step->getModule() != nullptr || step->getIndexExpression() != nullptr ||
+            (step->getFlags() & ~EXPRVAR_HAS_NEXT) != EXPRVAR_PLAIN)
+            return false;
+    return true;
+}
+
+void Translator::bindFirstName(const ExprScriptVariable& variable, std::string& locals,
+                               std::set<std::string>& bound) const {
+    const std::string& first = variable.getName();
+    std::string handle = local(first);
+    if (handle.empty() && function_ != nullptr && first == function_->getName())
+        handle = "_compilerFunctionResult";
+    if (!handle.empty() && bound.insert(first).second)
+        locals +=
+            (locals.empty() ? "{\"" : ", {\"") + CppCompileContext::escapeCpp(first) + "\", " + handle + "}";
+}
+
+void Translator::visit(const GrfReference& statement) {
+    const ExprScriptVariable& target = *statement.getVariable();
+    const ExprScriptVariable& source = *statement.getReferencedVariable();
+    if (!isPlainPath(&target) || !isPlainPath(&source))
+        refuse("ref " + target.toString() + " = " + source.toString());
+    std::string locals;
+    std::set<std::string> bound;
+    // A local named alone is the target itself, not the frame's reference to it.
+    std::string own = target.getNext() == nullptr ? local(target.getName()) : std::string();
+    if (own.empty()) bindFirstName(target, locals, bound);
+    bindFirstName(source, locals, bound);
+    line("KXRuntime::setReference(" + (own.empty() ? std::string("CppParsingTree_var()") : own) + ", \"" +
+         CppCompileContext::escapeCpp(target.toString()) + "\", \"" +
+         CppCompileContext::escapeCpp(source.toString()) + "\", {" + locals + "});");
+}
+
+void Translator::visit(const GrfSwitch& statement) {
+    // The body is one run of commands; a label says where to enter it, and the
+    // commands from there on run. Each run between two labels is entered when
+    // the start lies at or before its first command.
+    std::set<int> boundaries = {0};
+    std::string cases, starts;
+    for (const auto& [label, index] : statement.getCases()) {
+        cases += (cases.empty() ? "{" : ", {") + literal(label) + ", " + std::to_string(index) + "}";
+        boundaries.insert(index);
+    }
+    for (const auto& [label, index] : statement.getStarts()) {
+        starts += (starts.empty() ? "{" : ", {") + literal(label) + ", " + std::to_string(index) + "}";
+        boundaries.insert(index);
+    }
+    if (statement.getDefaultIndex() >= 0) boundaries.insert(statement.getDefaultIndex());
+    for (int i = 0; i < statement.getCommandCount(); ++i)
+        if (dynamic_cast<const GrfLocalVariable*>(statement.getCommand(i)) ||
+            dynamic_cast<const GrfLocalReference*>(statement.getCommand(i)))
+            refuse("local variable declared in the body of a switch");
+    std::string start = "_compilerSwitch_statement" + std::to_string(context_.newVariableNumber());
+    line("{");
+    open();
+    line("const int " + start + " = KXRuntime::switchStart(" + text(*statement.getExpression()) + ", {" +
+         cases + "}, {" + starts + "}, " + std::to_string(statement.getDefaultIndex()) + ");");
+    // break and continue both leave the switch.
+    line("do {");
+    loops_.push_back(Loop::Native);
+    ++switches_;
+    open();
+    auto next = boundaries.begin();
+    for (int i = 0; i < statement.getCommandCount(); ++i) {
+        if (next != boundaries.end() && *next == i) {
+            if (i > 0) {
+                close();
+                line("}");
+            }
+            line("if (" + start + " <= " + std::to_string(i) + ") {");
+            open();
+            ++next;
+        }
+        statement.getCommand(i)->accept(*this);
+    }
+    if (statement.getCommandCount() > 0) {
+        close();
+        line("}");
+    }
+    close();
+    --switches_;
+    loops_.pop_back();
+    line("} while (false);");
+    close();
+    line("}");
+}
+
+std::string Translator::builtinCall(const Builtin& row, const std::vector<ExprPtr>& parameters,
+                                    const std::string& text) {
+    // A node argument that is a plain path is walked by the interpreter itself
+    // (what it creates, follows and reports); the locals it starts from are
+    // handed over by reference.
+    std::vector<std::string> arguments;
+    std::vector<const ExprScriptExpression*> sources;
+    std::string paths, locals;
+    bool anyPath = false;
+    std::set<std::string> bound;
+    for (size_t i = 0; i < parameters.size(); ++i) {
+        const ExprScriptExpression& p = *parameters[i];
+        sources.push_back(&p);
+        int kind = row.parameterTypes[i];
+        if (kind >= PARAMETER_COMMON_SCRIPT) {
+            // A script named by a file is read and run by the interpreter.
+            auto* file = dynamic_cast<const ExprScriptScriptFile*>(&p);
+            if (file != nullptr && !file->isFileName())
+                refuse(std::string(row.name) + " of a script written inline");
+            arguments.push_back("CppParsingTree_value(" + this->text(file ? *file->getFileName() : p) + ")");
+            paths += i ? ", nullptr" : "nullptr";
+            continue;
+        }
+        if (kind != PARAMETER_VALUE && kind != PARAMETER_NODE && kind != PARAMETER_ITERATOR)
+            refuse(std::string(row.name) + ": parameter " + std::to_string(i + 1));
+        const ExprScriptVariable* variable = p.asVariable();
+        // Node and iterator parameters.
+        bool plain = kind != PARAMETER_VALUE && isPlainPath(variable);
+        paths += i ? ", " : "";
+        if (!plain) {
+            arguments.push_back(
+                argument(p, row.parameterTypes[i] != 0, (row.createsNode >> i) & 1u, row.name));
+            paths += "nullptr";
+            continue;
+        }
+        anyPath = true;
+        arguments.push_back("CppParsingTree_var()");
+        // A name of neither a local nor a global is an attribute of "this".
+        const std::string& first = variable->getName();
+        bool own = !local(first).empty() || globals_.count(first) || first == "this" || first == "project" ||
+                   first == "null" || (function_ != nullptr && first == function_->getName());
+        if (!own && ((row.createsNode >> i) & 1u) && insideFrame())
+            refuse("creation of the undeclared variable '" + first + "' beside local variables");
+        paths += "\"" + CppCompileContext::escapeCpp((own ? "" : "this.") + variable->toString()) + "\"";
+        bindFirstName(*variable, locals, bound);
+    }
+    for (size_t i = parameters.size(); i < static_cast<size_t>(row.arity); ++i) {
+        if (row.defaults[i] == nullptr) refuse(text);
+        arguments.push_back("CppParsingTree_value(" + literal(row.defaults[i]) + ")");
+        paths += i ? ", nullptr" : "nullptr";
+    }
+    std::string code =
+        call(std::string("KXRuntime::callBuiltin(\"") + row.name + "\", ", arguments, sources, true);
+    if (!anyPath) return code;
+    code.pop_back();
+    return code + ", {" + paths + "}, {" + locals + "})";
+}
+
+std::string Translator::argument(const ExprScriptExpression& argument, bool isNode, bool creates,
+                                 const char* function) {
+    if (!isNode) return "CppParsingTree_value(" + text(argument) + ")";
+    if (const ExprScriptVariable* variable = argument.asVariable()) return node(*variable, creates);
+    if (creates)
+        refuse(std::string(function) + "(" + argument.toString() + "): a node argument that is no variable");
+    return "CppParsingTree_var()";
+}
+
+void Translator::visit(const GrfPredefinedProcedure& statement) {
+    const Builtin& row = statement.getRow();
+    if (row.invoke == nullptr) refuse(row.name);
+    line("(void)" + builtinCall(row, statement.getParameters(), row.name) + ";");
+}
+
+std::string Translator::call(const std::string& function, const std::vector<std::string>& arguments,
+                             const std::vector<const ExprScriptExpression*>& sources, bool braced) {
+    // A braced list is evaluated from left to right; plain arguments are not.
+    std::string text = function + (braced ? "{" : "");
+    int running = 0;
+    for (auto* source : sources)
+        running += source->runsCode() ? 1 : 0;
+    if (braced || running < 2) {
+        for (size_t i = 0; i < arguments.size(); ++i)
+            text += (i ? ", " : "") + arguments[i];
+        return text + (braced ? "})" : ")");
+    }
+    std::string sequenced = "[&]() { ";
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        std::string name = "_compilerArgument_" + std::to_string(i);
+        sequenced += "auto " + name + " = " + arguments[i] + "; ";
+        text += (i ? ", " : "") + name;
+    }
+    return sequenced + "return " + text + "); }()";
+}
+
+// --- expressions ---
+
+void Translator::visit(const ExprScriptConstant& expression) {
+    DtaScriptVariable& root = DtaGlobalProject::getInstance().getRoot();
+    switch (reading_) {
+    case Reading::Text:
+        result_ = literal(expression.getConstant());
+        break;
+    case Reading::Boolean:
+        result_ = expression.getConstant().empty() ? "false" : "true";
+        break;
+    case Reading::Integer:
+        result_ = intLiteral(expression.getIntValue(root));
+        break;
+    case Reading::Real:
+        result_ = doubleLiteral(expression.getDoubleValue(root), expression.getConstant());
+        break;
+    }
+}
+
+void Translator::visit(const ExprScriptVariable& expression) {
+    std::string handle = node(expression, false);
+    switch (reading_) {
+    case Reading::Text:
+        result_ = handle + ".getStringValue()";
+        break;
+    case Reading::Boolean:
+        result_ = handle + ".getBooleanValue()";
+        break;
+    case Reading::Integer:
+        result_ = handle + ".getIntValue()";
+        break;
+    case Reading::Real:
+        result_ = handle + ".getDoubleValue()";
+        break;
+    }
+}
+
+void Translator::visit(const ExprScriptUnaryMinus& expression) {
+    std::string value = "(-(" + real(expression.getOperand()) + "))";
+    switch (reading_) {
+    case Reading::Real:
+        result_ = value;
+        break;
+    case Reading::Text:
+        result_ = "KXRuntime::toString(" + value + ")";
+        break;
+    case Reading::Boolean:
+        result_ = "((void)" + value + ", true)";
+        break;
+    case Reading::Integer:
+        result_ = "KXRuntime::toInteger(KXRuntime::toString(" + value + "))";
+        break;
+    }
+}
+
+void Translator::visit(const ExprScriptBitwiseNot& expression) {
+    std::string value = "(~(" + integer(expression.getOperand()) + "))";
+    switch (reading_) {
+    case Reading::Integer:
+        result_ = value;
+        break;
+    case Reading::Real:
+        result_ = "static_cast<double>" + value;
+        break;
+    case Reading::Text:
+        result_ = "KXRuntime::toString(static_cast<int>" + value + ")";
+        break;
+    case Reading::Boolean:
+        // The text of a number is never empty.
+        result_ = "((void)" + value + ", true)";
+        break;
+    }
+}
+
+void Translator::visit(const ExprScriptConcatenation& expression) {
+    if (reading_ == Reading::Boolean) {
+        // Every operand is read, as the interpreter does, and any one makes it true.
+        std::string code = "KXRuntime::concatenate({";
+        for (size_t i = 0; i < expression.getOperands().size(); ++i)
+            code += (i ? ", " : "") + std::string("KXRuntime::toString(static_cast<bool>(") +
+                    boolean(*expression.getOperands()[i]) + "))";
+        result_ = "!" + code + "}).empty()";
+        return;
+    }
+    std::string code = "KXRuntime::concatenate({";
+    for (size_t i = 0; i < expression.getOperands().size(); ++i)
+        code += (i ? ", " : "") + text(*expression.getOperands()[i]);
+    fromText(code + "})");
+}
+
+void Translator::visit(const ExprScriptArithmetic& expression) {
+    const auto& left = expression.getLeft();
+    const auto& right = expression.getRight();
+    char op = expression.getOperator();
+    auto asInt = [&]() {
+        return ordered(left, right, "int", integer(left), integer(right),
+                       std::string("KXRuntime::intOperation('") + op + "', $L, $R)");
+    };
+    auto asDouble = [&]() {
+        if (op == '%') return "static_cast<double>(" + asInt() + ")";
+        return ordered(left, right, "double", real(left), real(right), std::string("($L ") + op + " $R)");
+    };
+    switch (reading_) {
+    case Reading::Integer:
+        result_ = asInt();
+        break;
+    case Reading::Real:
+        result_ = asDouble();
+        break;
+    case Reading::Text:
+        result_ =
+            op == '%' ? "KXRuntime::toString(" + asInt() + ")" : "KXRuntime::toString(" + asDouble() + ")";
+        break;
+    case Reading::Boolean:
+        // The interpreter answers true without reading the operands.
+        result_ = "true";
+        break;
+    }
+}
+
+void Translator::visit(const ExprScriptShift& expression) {
+    std::string value = ordered(expression.getLeft(), expression.getRight(), "int",
+                                integer(expression.getLeft()), integer(expression.getRight()),
+                                std::string("KXRuntime::shift('") + expression.getOperator() + "', $L, $R)");
+    switch (reading_) {
+    case Reading::Integer:
+        result_ = value;
+        break;
+    case Reading::Real:
+        result_ = "static_cast<double>(" + value + ")";
+        break;
+    case Reading::Text:
+        result_ = "KXRuntime::toString(" + value + ")";
+        break;
+    case Reading::Boolean:
+        result_ = "true";
+        break;
+    }
+}
+
+void Translator::visit(const ExprScriptComparison& expression) {
+    fromBoolean(ordered(expression.getLeft(), expression.getRight(), "std::string",
+                        text(expression.getLeft()), text(expression.getRight()),
+                        std::string("KXRuntime::compareTexts('") + expression.getOperator() + "', $L, $R)"));
+}
+
+void Translator::visit(const ExprScriptNumericComparison& expression) {
+    fromBoolean(
+        ordered(expression.getLeft(), expression.getRight(), "double", real(expression.getLeft()),
+                real(expression.getRight()),
+                std::string("KXRuntime::compareNumbers('") + expression.getOperator() + "', $L, $R)"));
+}
+
+void Translator::visit(const ExprScriptTernaryOperator& expression) {
+    std::string condition = boolean(expression.getCondition());
+    std::string left = read(expression.getLeft(), reading_);
+    std::string right = read(expression.getRight(), reading_);
+    result_ = "(" + condition + " ? " + left + " : " + right + ")";
+}
+
+void Translator::visit(const ExprScriptBoolean& expression) {
+    std::string left = boolean(expression.getLeft());
+    std::string right = boolean(expression.getRight());
+    switch (expression.getOperator()) {
+    case '&':
+        fromBoolean("(" + left + " && " + right + ")");
+        break;
+    case '|':
+        fromBoolean("(" + left + " || " + right + ")");
+        break;
+    default:
+        fromBoolean(ordered(expression.getLeft(), expression.getRight(), "bool", left, right, "($L != $R)"));
+        break;
+    }
+}
+
+void Translator::visit(const ExprScriptInSet& expression) {
+    std::string test =
+        "[&]() { const std::string _compilerValue = " + text(expression.getOperand()) + "; return ";
+    if (expression.getConstants().empty()) test += "false";
+    bool first = true;
+    for (const std::string& constant : expression.getConstants()) {
+        test += (first ? "" : " || ") + std::string("_compilerValue == ") + literal(constant);
+        first = false;
+    }
+    fromBoolean(test + "; }()");
+}
+
+void Translator::visit(const ExprScriptFunction& expression) {
+    if (expression.getTemplateKey() != nullptr) refuse(expression.toString());
+    const auto& parameters = expression.getParameters();
+    std::vector<std::string> arguments;
+    std::vector<const ExprScriptExpression*> sources;
+    for (auto& p : parameters)
+        sources.push_back(p.get());
+    if (GrfFunction* user = expression.getUserFunction()) {
+        if (!functionNames_.count(user->getName()) || user->isGeneric() || !user->getTemplateKey().empty())
+            refuse(expression.toString());
+        for (size_t i = 0; i < parameters.size(); ++i) {
+            bool isNode = (user->getParameterType(static_cast<unsigned>(i)) & 0xff) == PARAMETER_NODE;
+            arguments.push_back(argument(*parameters[i], isNode, true, user->getName().c_str()));
+        }
+        for (int i = static_cast<int>(parameters.size()); i < user->getArity(); ++i) {
+            const ExprScriptExpression* fallback = user->getDefaultParameter(static_cast<unsigned>(i));
+            if (fallback == nullptr) refuse(expression.toString());
+            arguments.push_back(argument(
+                *fallback, (user->getParameterType(static_cast<unsigned>(i)) & 0xff) == PARAMETER_NODE, true,
+                user->getName().c_str()));
+            sources.push_back(fallback);
+        }
+        fromText(call(unit_.className + "::_compilerFunction_" +
+                          CppCompileContext::convertToCppIdentifier(user->getName()) + "(",
+                      arguments, sources, false));
+        return;
+    }
+    const Builtin* row = expression.getBuiltin();
+    if (row == nullptr || row->invoke == nullptr || row->create != nullptr) refuse(expression.toString());
+    fromText(builtinCall(*row, parameters, expression.toString()));
+}
+
+} // namespace
+
+void translateScriptUnit(CppCompileContext& context, const DtaScript& script, CppCompileContext::Unit& unit,
+                         std::set<std::string>& globals) {
+    Translator(context, script, unit, globals).translate();
+}
+
+} // namespace Quarnefold
