@@ -480,11 +480,13 @@ void BNFClauseCall::bindResult(DtaScriptVariable& visibility, DtaScriptVariable&
     DtaScriptVariable* node = insertVariable(visibility, *binding_.variable());
     if (node == nullptr) return;
     switch (clause.getReturnType()) {
+    // The result dies with the callee's frame: moving it is what keeps
+    // right-recursive lists and expression trees linear.
     case LIST_CLAUSE_RETURN_TYPE:
-        node->appendArray(&result);
+        if (!node->moveFrom(result, true)) node->appendArray(&result);
         return;
     case NODE_CLAUSE_RETURN_TYPE:
-        node->setAll(&result, false);
+        if (!node->moveFrom(result, false)) node->setAll(&result, false);
         return;
     case VALUE_CLAUSE_RETURN_TYPE:
         binding_.assign(visibility, std::string(result.getValueView()));

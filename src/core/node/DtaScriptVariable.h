@@ -322,6 +322,13 @@ public:
     void setAll(DtaScriptVariable* source, bool merge);
     /// Appends a deep copy of every item of the source's own array.
     void appendArray(DtaScriptVariable* source);
+    /// Leaves what `setAll(source, false)` (asItems: `appendArray(source)`)
+    /// would, by moving the source's subtree instead of copying it, for a
+    /// source about to be destroyed. False, with nothing changed, when only a
+    /// copy gives that: something refers into the subtree, pins or watches it,
+    /// it holds a reference, iterator or external value, or an array that a
+    /// copy would reshape (shared keys) or that an iterator walks.
+    bool moveFrom(DtaScriptVariable& source, bool asItems);
     /// Moves this node's whole content into the node that resolveDestination
     /// answers when called on this emptied node. When it throws or answers a
     /// node that is not a child of its parent, the content is put back.
@@ -450,6 +457,9 @@ private:
     void copyFrom(DtaScriptVariable& source, bool merge);
     bool equalNodes(DtaScriptVariable& other,
                     std::vector<std::pair<DtaScriptVariable*, DtaScriptVariable*>>& work);
+    /// Whether `moveFrom` may take the subtree (see there), with the arrays
+    /// that a copy would have made.
+    bool isMovable(bool asItems, std::vector<DtaScriptVariable*>& copiedArrays);
     /// Moves value, attributes and array of from into the empty node to.
     static void moveContent(DtaScriptVariable& from, DtaScriptVariable& to);
     /// Whether following from `from` (itself included) meets node; a chain

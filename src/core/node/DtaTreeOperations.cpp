@@ -21,6 +21,16 @@ bool isAncestorOrSelf(const DtaScriptVariable* a, const DtaScriptVariable* b) {
     return false;
 }
 
+/// True when node is root or lies in root's subtree: unlike the chain of
+/// parents, which goes on through frames to the scopes they were called from.
+bool isInSubtree(const DtaScriptVariable* node, const DtaScriptVariable* root) {
+    for (const DtaScriptVariable* p = node; p; p = p->getParent()) {
+        if (p == root) return true;
+        if (p->getRole() == DtaNodeRole::Detached) return false;
+    }
+    return false;
+}
+
 } // namespace
 
 // --- clearing and removal ---
@@ -249,6 +259,66 @@ void DtaScriptVariable::appendArray(DtaScriptVariable* source) {
         ensureArray().append(copy.release());
     }
     notify([](DtaNodeListener& l) { l.onArrayHasChanged(); });
+}
+
+// --- moving a dying subtree ---
+
+bool DtaScriptVariable::isMovable(bool asItems, std::vector<DtaScriptVariable*>& copiedArrays) {
+    std::vector<DtaScriptVariable*> work{this};
+    while (!work.empty()) {
+        DtaScriptVariable* node = work.back();
+        work.pop_back();
+        if (node->referrers_ || node->listeners() || node->pins_ != 0 || node->store_ == storeRef ||
+            node->store_ == storeIterator || node->store_ == storeExternal)
+            return false;
+        for (const DtaAttributeEntry& entry : node->attributes_)
+            work.push_back(entry.node);
+        DtaArrayContainer* array = node->getOwnArray();
+        if (!array) continue;
+        if (array->iterators_) return false;
+        // A copy keeps one item per key below the appended items; unique keys
+        // are known without a scan only for positional keys or a built index.
+        if (!asItems || node != this) {
+            if (!array->dense_ && (!array->hash_ || array->duplicates_)) return false;
+            copiedArrays.push_back(node);
+        }
+        for (DtaScriptVariable* item : *array) {
+            if (item->parent_ != node) return false;
+            work.push_back(item);
+        }
+    }
+    return true;
+}
+
+bool DtaScriptVariable::moveFrom(DtaScriptVariable& source, bool asItems) {
+    if (isInSubtree(this, &source) || isInSubtree(&source, this)) return false;
+    if (!asItems && listeners()) return false; // they would miss the copy's events
+    std::vector<DtaScriptVariable*> copiedArrays;
+    if (!source.isMovable(asItems, copiedArrays)) return false;
+    // A copy makes no empty arrays, and its arrays answer the last of a
+    // shared key from then on.
+    for (DtaScriptVariable* node : copiedArrays) {
+        if (node->extra_->array->empty())
+            node->extra_->array.reset();
+        else
+            node->extra_->array->useLastDuplicate();
+    }
+    if (!asItems) {
+        clearNode();
+        moveContent(source, *this);
+        return true;
+    }
+    DtaArrayContainer* items = source.getOwnArray();
+    if (!items || items->empty()) return true;
+    std::vector<DtaScriptVariable*> moved;
+    items->unlinkAll(moved);
+    DtaArrayContainer& array = ensureArray();
+    for (DtaScriptVariable* item : moved) {
+        item->parent_ = this;
+        array.append(item);
+    }
+    notify([](DtaNodeListener& l) { l.onArrayHasChanged(); });
+    return true;
 }
 
 // --- sliding ---
