@@ -446,6 +446,11 @@ TEST_P(TranslatedCasesTest, BehaveAsInterpreted) {
 // The whole way a user takes: translate, then build with the generated
 // makefile against an installation, then run.
 TEST(TranslatedProgram, BuildsWithItsMakefileAndRuns) {
+#ifdef QF_SANITIZE
+    // A user's makefile builds without the sanitizers, which an instrumented
+    // archive would need; the examples are left out of that build alike.
+    GTEST_SKIP() << "the sanitized archive does not link into a plain program";
+#endif
     fs::path root = fs::temp_directory_path() / ("qf-translated-make-" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "home" / "lib");
