@@ -108,17 +108,7 @@ UtlTextStream* DtaOutputFile::openGenerate(bool makeCurrent, const char* outputF
     generation->output->setOwner(currentOutput());
     generation->headerCommentBegin = DtaGlobalProject::getInstance().getCommentBegin();
     generation->output->writeString(composeGenerationHeader(scriptFileName_));
-    UtlTextStream* output = generation->output.get();
-    generation->madeCurrent = makeCurrent;
-    generation->previousOutput = currentOutput();
-    if (makeCurrent) {
-        previousOutput = currentOutput();
-        currentOutput() = output;
-        active.push_back(this);
-    }
-    generation->depth = ++generationDepth;
-    generations_.push_back(std::move(generation));
-    return output;
+    return install(std::move(generation), makeCurrent, previousOutput);
 }
 
 UtlTextStream* DtaOutputFile::openAppend(bool makeCurrent, const char* outputFile,
@@ -134,6 +124,11 @@ UtlTextStream* DtaOutputFile::openAppend(bool makeCurrent, const char* outputFil
         if (generation->formerContent != nullptr) generation->output->copy(*generation->formerContent, 0, -1);
     }
     generation->areaOutput = generation->output.get();
+    return install(std::move(generation), makeCurrent, previousOutput);
+}
+
+UtlTextStream* DtaOutputFile::install(std::unique_ptr<DtaGeneration> generation, bool makeCurrent,
+                                      UtlTextStream*& previousOutput) {
     UtlTextStream* output = generation->output.get();
     generation->madeCurrent = makeCurrent;
     generation->previousOutput = currentOutput();
@@ -293,13 +288,8 @@ int DtaOutputFile::expand(const char* outputFile, const MarkupBody& body) {
     owned->output = std::make_unique<UtlTextStream>();
     owned->output->setFileName(outputFile);
     owned->areaOutput = owned->output.get();
-    owned->madeCurrent = true;
-    owned->previousOutput = currentOutput();
-    UtlTextStream* previous = currentOutput();
-    currentOutput() = owned->output.get();
-    active.push_back(this);
-    owned->depth = ++generationDepth;
-    generations_.push_back(std::move(owned));
+    UtlTextStream* previous = nullptr;
+    install(std::move(owned), true, previous);
     DtaGeneration& generation = *generations_.back();
     int code = 0;
     try {

@@ -162,6 +162,10 @@ private:
     /// The target made for the report goes (every way out).
     void dropTemplateCoverage(bool& started);
     static void checkDepth();
+    /// Pushes an open generation; made current, its output becomes the
+    /// current output and `previousOutput` receives the one it replaces.
+    UtlTextStream* install(std::unique_ptr<DtaGeneration> generation, bool makeCurrent,
+                           UtlTextStream*& previousOutput);
     DtaGeneration& innermost();
     /// Reads the areas again when the markers changed since they were read.
     void refreshAreas(DtaGeneration& generation);

@@ -62,6 +62,15 @@ void appendPadded(std::string& out, int value, int width) {
     out += zeroPad(value, width);
 }
 
+/// "HH:MM:SS", as %T, %Q and %r write the time.
+void appendClock(std::string& out, int hour, int minute, int second) {
+    appendPadded(out, hour, 2);
+    out += ':';
+    appendPadded(out, minute, 2);
+    out += ':';
+    appendPadded(out, second, 2);
+}
+
 void appendMonthAbbreviation(std::string& out, int month) {
     out.append(monthName(month).substr(0, 3));
 }
@@ -263,22 +272,14 @@ std::string UtlInternalDate::formatDate(std::string_view pattern) const {
             text += '-';
             appendPadded(text, day_, 2);
             text += ' ';
-            appendPadded(text, hour_, 2);
-            text += ':';
-            appendPadded(text, minute_, 2);
-            text += ':';
-            appendPadded(text, second_, 2);
+            appendClock(text, hour_, minute_, second_);
             if (millis_ != 0) {
                 text += '.';
                 appendPadded(text, millis_, 3);
             }
             break;
         case 'r':
-            appendPadded(text, hour12, 2);
-            text += ':';
-            appendPadded(text, minute_, 2);
-            text += ':';
-            appendPadded(text, second_, 2);
+            appendClock(text, hour12, minute_, second_);
             text += ' ';
             text += meridian;
             break;
@@ -286,11 +287,7 @@ std::string UtlInternalDate::formatDate(std::string_view pattern) const {
             appendPadded(text, second_, 2);
             break;
         case 'T':
-            appendPadded(text, hour_, 2);
-            text += ':';
-            appendPadded(text, minute_, 2);
-            text += ':';
-            appendPadded(text, second_, 2);
+            appendClock(text, hour_, minute_, second_);
             break;
         case 't': {
             const double number = getDayNumber();
