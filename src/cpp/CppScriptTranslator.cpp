@@ -23,29 +23,23 @@
 
 namespace Quarnefold {
 
-namespace {
-
-/// How the surrounding code reads an expression: the interpreter's four
-/// readings (text, boolean, int, double), each with its own C++ type.
-enum class Reading { Text, Boolean, Integer, Real };
-
-[[noreturn]] void refuse(const std::string& construct) {
+void CppScriptTranslator::refuse(const std::string& construct) {
     throw UtlException("C++ translation: '" + construct + "' has no C++ form in this version");
 }
 
-std::string literal(const std::string& text) {
+std::string CppScriptTranslator::literal(const std::string& text) {
     std::string body = CppCompileContext::escapeCpp(text);
     if (text.find('\0') != std::string::npos)
         return "std::string(\"" + body + "\", " + std::to_string(text.size()) + ")";
     return "std::string(\"" + body + "\")";
 }
 
-std::string intLiteral(int value) {
+std::string CppScriptTranslator::intLiteral(int value) {
     if (value == -2147483647 - 1) return "(-2147483647 - 1)";
     return value < 0 ? "(" + std::to_string(value) + ")" : std::to_string(value);
 }
 
-std::string doubleLiteral(double value, const std::string& text) {
+std::string CppScriptTranslator::doubleLiteral(double value, const std::string& text) {
     if (!std::isfinite(value)) return "KXRuntime::toDouble(" + literal(text) + ")";
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.17g", value);
@@ -54,11 +48,9 @@ std::string doubleLiteral(double value, const std::string& text) {
     return value < 0 ? "(" + result + ")" : result;
 }
 
-/// "a op b" where both sides may run code: C++ leaves the order of the two
-/// operands open, the interpreter evaluates the left one first.
-std::string ordered(const ExprScriptExpression& left, const ExprScriptExpression& right,
-                    const std::string& leftType, const std::string& leftCode, const std::string& rightCode,
-                    const std::string& combine) {
+std::string CppScriptTranslator::ordered(const ExprScriptExpression& left, const ExprScriptExpression& right,
+                                         const std::string& leftType, const std::string& leftCode,
+                                         const std::string& rightCode, const std::string& combine) {
     if (!(left.runsCode() && right.runsCode())) {
         std::string text = combine;
         text.replace(text.find("$L"), 2, leftCode);
@@ -71,141 +63,7 @@ std::string ordered(const ExprScriptExpression& left, const ExprScriptExpression
     return "[&]() { " + leftType + " _compilerLeft = " + leftCode + "; return " + text + "; }()";
 }
 
-class Translator : public GrfVisitor {
-public:
-    Translator(CppCompileContext& context, const DtaScript& script, CppCompileContext::Unit& unit,
-               std::set<std::string>& globals)
-        : context_(context), script_(script), unit_(unit), globals_(globals) {}
-
-    void translate();
-
-    // --- commands ---
-    void visitCommand(const GrfCommand& command) override { refuse(command.toString()); }
-    void visit(const GrfBlock& block) override;
-    void visit(const GrfExecutionContext&) override { refuse("debug or quantify block"); }
-    void visit(const GrfFunction& function) override { refuse("function " + function.getName()); }
-    void visit(const GrfForeach& loop) override;
-    void visit(const GrfSelect&) override { refuse("select"); }
-    void visit(const GrfDo& loop) override;
-    void visit(const GrfWhile& loop) override;
-    void visit(const GrfSwitch& statement) override;
-    void visit(const GrfDelay&) override { refuse("delay"); }
-    void visit(const GrfNewProject&) override { refuse("new_project"); }
-    void visit(const GrfQuiet&) override { refuse("quiet"); }
-    void visit(const GrfFileAsStandardInput&) override { refuse("file_as_standard_input"); }
-    void visit(const GrfStringAsStandardInput&) override { refuse("string_as_standard_input"); }
-    void visit(const GrfParsedFile&) override { refuse("parsed_file"); }
-    void visit(const GrfParsedString&) override { refuse("parsed_string"); }
-    void visit(const GrfIfThenElse& statement) override;
-    void visit(const GrfTryCatch& statement) override;
-    void visit(const GrfContinue&) override;
-    void visit(const GrfBreak&) override;
-    void visit(const GrfReturn& statement) override;
-    void visit(const GrfExit& statement) override;
-    void visit(const GrfNop& statement) override;
-    void visit(const GrfWriteText&) override { refuse("text of a template script"); }
-    void visit(const GrfAlienInstruction& statement) override { refuse(statement.getCode()); }
-    void visit(const GrfLocalVariable& statement) override;
-    void visit(const GrfLocalReference& statement) override;
-    void visit(const GrfGlobalVariable& statement) override;
-    void visit(const GrfSetAssignment& statement) override;
-    void visit(const GrfInsertAssignment& statement) override;
-    void visit(const GrfSetAll& statement) override;
-    void visit(const GrfMerge& statement) override;
-    void visit(const GrfPushItem& statement) override;
-    void visit(const GrfReference& statement) override;
-    void visit(const GrfPredefinedProcedure& statement) override;
-
-    // --- expressions ---
-    void visitExpression(const ExprScriptExpression& expression) override { refuse(expression.toString()); }
-    void visit(const ExprScriptConstant& expression) override;
-    void visit(const ExprScriptAlien& expression) override { refuse(expression.toString()); }
-    void visit(const ExprScriptUnaryMinus& expression) override;
-    void visit(const ExprScriptBitwiseNot& expression) override;
-    void visit(const ExprScriptVariable& expression) override;
-    void visit(const ExprScriptAlienVariable& expression) override { refuse(expression.toString()); }
-    void visit(const ExprScriptConcatenation& expression) override;
-    void visit(const ExprScriptArithmetic& expression) override;
-    void visit(const ExprScriptShift& expression) override;
-    void visit(const ExprScriptComparison& expression) override;
-    void visit(const ExprScriptNumericComparison& expression) override;
-    void visit(const ExprScriptTernaryOperator& expression) override;
-    void visit(const ExprScriptBoolean& expression) override;
-    void visit(const ExprScriptInSet& expression) override;
-    void visit(const ExprScriptFunction& expression) override;
-
-private:
-    /// Where the code being written stands, for the jumps.
-    enum class Loop { Native, Walk };
-
-    void line(const std::string& text) { *out_ += indent_ + text + "\n"; }
-    void open() {
-        indent_ += '\t';
-        scopes_.emplace_back();
-    }
-    void close() {
-        indent_.pop_back();
-        scopes_.pop_back();
-    }
-    /// A body as a braced block after an opener that the caller wrote.
-    void body(const GrfCommand& command);
-    void commands(const GrfBlock& block);
-    void function(const GrfFunction& function);
-    void collectGlobals(const GrfBlock& block);
-
-    std::string read(const ExprScriptExpression& expression, Reading reading);
-    std::string text(const ExprScriptExpression& expression) { return read(expression, Reading::Text); }
-    std::string boolean(const ExprScriptExpression& expression) { return read(expression, Reading::Boolean); }
-    std::string integer(const ExprScriptExpression& expression) { return read(expression, Reading::Integer); }
-    std::string real(const ExprScriptExpression& expression) { return read(expression, Reading::Real); }
-    /// A text expression seen in another reading, as the base class reads it.
-    void fromText(const std::string& code);
-    void fromBoolean(const std::string& code);
-
-    std::string node(const ExprScriptVariable& variable, bool create);
-    std::string local(const std::string& name) const;
-    std::string declareLocal(const std::string& name);
-    std::string argument(const ExprScriptExpression& argument, bool isNode, bool creates,
-                         const char* function);
-    /// A path without index, module or computed name, which the runtime hands
-    /// to the interpreter's own lookup; its first local joins `locals`.
-    bool isPlainPath(const ExprScriptVariable* variable) const;
-    void bindFirstName(const ExprScriptVariable& variable, std::string& locals,
-                       std::set<std::string>& bound) const;
-    std::string builtinCall(const Builtin& row, const std::vector<ExprPtr>& parameters,
-                            const std::string& text);
-    std::string call(const std::string& function, const std::vector<std::string>& arguments,
-                     const std::vector<const ExprScriptExpression*>& sources, bool braced);
-    /// Whether the interpreter would run this code in a frame of locals.
-    bool insideFrame() const {
-        if (function_ != nullptr || switches_ > 0 || framedBlocks_ > 0) return true;
-        for (Loop loop : loops_)
-            if (loop == Loop::Walk) return true;
-        for (const auto& scope : scopes_)
-            if (!scope.empty()) return true;
-        return false;
-    }
-    /// What a jump out of the innermost walk leaves with, or out of the function.
-    std::string leave() const;
-
-    CppCompileContext& context_;
-    const DtaScript& script_;
-    CppCompileContext::Unit& unit_;
-    std::set<std::string>& globals_;
-    std::string* out_ = nullptr;
-    std::string indent_;
-    std::vector<std::set<std::string>> scopes_;
-    std::vector<Loop> loops_;
-    const GrfFunction* function_ = nullptr;
-    int switches_ = 0;
-    int framedBlocks_ = 0;
-    std::set<std::string> functionNames_;
-
-    Reading reading_ = Reading::Text;
-    std::string result_;
-};
-
-std::string Translator::read(const ExprScriptExpression& expression, Reading reading) {
+std::string CppScriptTranslator::read(const ExprScriptExpression& expression, Reading reading) {
     Reading saved = reading_;
     reading_ = reading;
     expression.accept(*this);
@@ -213,7 +71,7 @@ std::string Translator::read(const ExprScriptExpression& expression, Reading rea
     return std::move(result_);
 }
 
-void Translator::fromText(const std::string& code) {
+void CppScriptTranslator::fromText(const std::string& code) {
     switch (reading_) {
     case Reading::Text:
         result_ = code;
@@ -230,7 +88,7 @@ void Translator::fromText(const std::string& code) {
     }
 }
 
-void Translator::fromBoolean(const std::string& code) {
+void CppScriptTranslator::fromBoolean(const std::string& code) {
     switch (reading_) {
     case Reading::Boolean:
         result_ = code;
@@ -250,18 +108,18 @@ void Translator::fromBoolean(const std::string& code) {
 
 // --- names ---
 
-std::string Translator::local(const std::string& name) const {
+std::string CppScriptTranslator::local(const std::string& name) const {
     for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope)
         if (scope->count(name)) return CppCompileContext::convertToCppVariable(name);
     return std::string();
 }
 
-std::string Translator::declareLocal(const std::string& name) {
+std::string CppScriptTranslator::declareLocal(const std::string& name) {
     scopes_.back().insert(name);
     return CppCompileContext::convertToCppVariable(name);
 }
 
-std::string Translator::node(const ExprScriptVariable& variable, bool create) {
+std::string CppScriptTranslator::node(const ExprScriptVariable& variable, bool create) {
     std::string code;
     for (const ExprScriptVariable* step = &variable; step != nullptr; step = step->getNext()) {
         if (step->getModule() != nullptr) refuse(variable.toString());
@@ -316,7 +174,7 @@ std::string Translator::node(const ExprScriptVariable& variable, bool create) {
 
 // --- the unit ---
 
-void Translator::collectGlobals(const GrfBlock& block) {
+void CppScriptTranslator::collectGlobals(const GrfBlock& block) {
     // Globals are known before any function is written, so that a function
     // using one reaches the global and not an attribute of "this".
     struct Collector : GrfVisitor {
@@ -345,7 +203,7 @@ void Translator::collectGlobals(const GrfBlock& block) {
     collector.walk(&block);
 }
 
-void Translator::translate() {
+void CppScriptTranslator::translate() {
     const GrfBlock& root = script_.getBlock();
     collectGlobals(root);
     const std::string& id = unit_.className;
@@ -423,7 +281,7 @@ void Translator::translate() {
     b += "\treturn iReturnCode;\n}\n";
 }
 
-void Translator::function(const GrfFunction& f) {
+void CppScriptTranslator::function(const GrfFunction& f) {
     if (f.isGeneric() || !f.getTemplateKey().empty() || f.isATemplateInstantiation())
         refuse("template function " + f.getName());
     if (f.isExternal()) refuse("external function " + f.getName());
@@ -463,7 +321,7 @@ void Translator::function(const GrfFunction& f) {
     function_ = nullptr;
 }
 
-std::string Translator::leave() const {
+std::string CppScriptTranslator::leave() const {
     for (auto loop = loops_.rbegin(); loop != loops_.rend(); ++loop)
         if (*loop == Loop::Walk) return "return 2;";
     return function_ != nullptr ? "return _compilerFunctionResult.getStringValue();" : "return;";
@@ -471,7 +329,7 @@ std::string Translator::leave() const {
 
 // --- blocks and statements ---
 
-void Translator::commands(const GrfBlock& block) {
+void CppScriptTranslator::commands(const GrfBlock& block) {
     if (auto* functions = block.getFunctions();
         functions && !functions->empty() && &block != &script_.getBlock())
         refuse("function " + functions->front()->getName() + " declared inside a block");
@@ -483,7 +341,7 @@ void Translator::commands(const GrfBlock& block) {
     framedBlocks_ -= framed ? 1 : 0;
 }
 
-void Translator::body(const GrfCommand& command) {
+void CppScriptTranslator::body(const GrfCommand& command) {
     open();
     if (auto* block = dynamic_cast<const GrfBlock*>(&command); block && typeid(*block) == typeid(GrfBlock))
         commands(*block);
@@ -492,7 +350,7 @@ void Translator::body(const GrfCommand& command) {
     close();
 }
 
-void Translator::visit(const GrfBlock& block) {
+void CppScriptTranslator::visit(const GrfBlock& block) {
     line("{");
     open();
     commands(block);
@@ -500,7 +358,7 @@ void Translator::visit(const GrfBlock& block) {
     line("}");
 }
 
-void Translator::visit(const GrfIfThenElse& statement) {
+void CppScriptTranslator::visit(const GrfIfThenElse& statement) {
     line("if (" + boolean(*statement.getCondition()) + ") {");
     if (statement.getThenCommand()) body(*statement.getThenCommand());
     if (statement.getElseCommand()) {
@@ -510,7 +368,7 @@ void Translator::visit(const GrfIfThenElse& statement) {
     line("}");
 }
 
-void Translator::visit(const GrfWhile& loop) {
+void CppScriptTranslator::visit(const GrfWhile& loop) {
     line("while (" + boolean(*loop.getCondition()) + ") {");
     loops_.push_back(Loop::Native);
     open();
@@ -520,7 +378,7 @@ void Translator::visit(const GrfWhile& loop) {
     line("}");
 }
 
-void Translator::visit(const GrfDo& loop) {
+void CppScriptTranslator::visit(const GrfDo& loop) {
     line("do {");
     loops_.push_back(Loop::Native);
     open();
@@ -530,7 +388,7 @@ void Translator::visit(const GrfDo& loop) {
     line("} while (" + boolean(*loop.getCondition()) + ");");
 }
 
-void Translator::visit(const GrfForeach& loop) {
+void CppScriptTranslator::visit(const GrfForeach& loop) {
     if (loop.getCascading() != NO_CASCADING) refuse("foreach ... cascading");
     int flags = (loop.isSorted() ? 1 : 0) | (loop.isNoCase() ? 2 : 0) | (loop.isByValue() ? 4 : 0) |
                 (loop.isReverse() ? 8 : 0);
@@ -550,7 +408,7 @@ void Translator::visit(const GrfForeach& loop) {
     line("}) == 2) " + leave());
 }
 
-void Translator::visit(const GrfTryCatch& statement) {
+void CppScriptTranslator::visit(const GrfTryCatch& statement) {
     int n = context_.newVariableNumber();
     line("try {");
     body(*statement.getTryBlock());
@@ -576,17 +434,17 @@ void Translator::visit(const GrfTryCatch& statement) {
     line("}");
 }
 
-void Translator::visit(const GrfContinue&) {
+void CppScriptTranslator::visit(const GrfContinue&) {
     if (loops_.empty()) refuse("continue outside a loop");
     line(loops_.back() == Loop::Native ? "continue;" : "return 1;");
 }
 
-void Translator::visit(const GrfBreak&) {
+void CppScriptTranslator::visit(const GrfBreak&) {
     if (loops_.empty()) refuse("break outside a loop");
     line(loops_.back() == Loop::Native ? "break;" : "return 3;");
 }
 
-void Translator::visit(const GrfReturn& statement) {
+void CppScriptTranslator::visit(const GrfReturn& statement) {
     if (statement.getExpression()) {
         if (function_ != nullptr)
             line("_compilerFunctionResult.setValue(" + text(*statement.getExpression()) + ");");
@@ -596,16 +454,16 @@ void Translator::visit(const GrfReturn& statement) {
     line(leave());
 }
 
-void Translator::visit(const GrfExit& statement) {
+void CppScriptTranslator::visit(const GrfExit& statement) {
     line("throw UtlExitException(" + (statement.getExpression() ? integer(*statement.getExpression()) : "0") +
          ");");
 }
 
-void Translator::visit(const GrfNop& statement) {
+void CppScriptTranslator::visit(const GrfNop& statement) {
     if (statement.getExpression()) line("(void)(" + text(*statement.getExpression()) + ");");
 }
 
-void Translator::visit(const GrfLocalVariable& statement) {
+void CppScriptTranslator::visit(const GrfLocalVariable& statement) {
     const ExprScriptVariable& variable = *statement.getVariable();
     if (!variable.isPlain()) refuse("local " + variable.toString());
     if (statement.getValue() && statement.getValue()->asConstantTree())
@@ -621,7 +479,7 @@ void Translator::visit(const GrfLocalVariable& statement) {
     if (statement.getValue()) line(name + ".setValue(" + value + ");");
 }
 
-void Translator::visit(const GrfLocalReference& statement) {
+void CppScriptTranslator::visit(const GrfLocalReference& statement) {
     const ExprScriptVariable& variable = *statement.getVariable();
     if (!variable.isPlain()) refuse("localref " + variable.toString());
     std::string target = node(*statement.getReferencedVariable(), true);
@@ -634,7 +492,7 @@ void Translator::visit(const GrfLocalReference& statement) {
     line(name + ".setReference(" + target + ");");
 }
 
-void Translator::visit(const GrfGlobalVariable& statement) {
+void CppScriptTranslator::visit(const GrfGlobalVariable& statement) {
     if (statement.getValue() && statement.getValue()->asConstantTree())
         refuse(statement.getValue()->toString());
     if (statement.getValue())
@@ -642,7 +500,7 @@ void Translator::visit(const GrfGlobalVariable& statement) {
              ".setValue(" + text(*statement.getValue()) + ");");
 }
 
-void Translator::visit(const GrfSetAssignment& statement) {
+void CppScriptTranslator::visit(const GrfSetAssignment& statement) {
     const ExprScriptVariable& variable = *statement.getVariable();
     const ExprScriptExpression& value = *statement.getValue();
     if (value.asConstantTree()) refuse(value.toString());
@@ -667,7 +525,7 @@ void Translator::visit(const GrfSetAssignment& statement) {
     line("}");
 }
 
-void Translator::visit(const GrfInsertAssignment& statement) {
+void CppScriptTranslator::visit(const GrfInsertAssignment& statement) {
     std::string target = node(*statement.getVariable(), true);
     if (!statement.getValue()) {
         line("(void)(" + target + ");");
@@ -678,17 +536,17 @@ void Translator::visit(const GrfInsertAssignment& statement) {
          text(*statement.getValue()) + ");");
 }
 
-void Translator::visit(const GrfSetAll& statement) {
+void CppScriptTranslator::visit(const GrfSetAll& statement) {
     line(node(*statement.getVariable(), true) + ".setAll(" + node(*statement.getSourceVariable(), false) +
          ");");
 }
 
-void Translator::visit(const GrfMerge& statement) {
+void CppScriptTranslator::visit(const GrfMerge& statement) {
     line(node(*statement.getVariable(), true) + ".merge(" + node(*statement.getSourceVariable(), false) +
          ");");
 }
 
-void Translator::visit(const GrfPushItem& statement) {
+void CppScriptTranslator::visit(const GrfPushItem& statement) {
     std::string target = node(*statement.getVariable(), true);
     if (statement.getValue())
         line(target + ".pushItem(" + text(*statement.getValue()) + ");");
@@ -696,7 +554,7 @@ void Translator::visit(const GrfPushItem& statement) {
         line(target + ".pushItem();");
 }
 
-bool Translator::isPlainPath(const ExprScriptVariable* variable) const {
+bool CppScriptTranslator::isPlainPath(const ExprScriptVariable* variable) const {
     if (variable == nullptr) return false;
     for (const ExprScriptVariable* step = variable; step != nullptr; step = step->getNext())
         if (step->getModule() != nullptr || step->getIndexExpression() != nullptr ||
@@ -705,8 +563,8 @@ bool Translator::isPlainPath(const ExprScriptVariable* variable) const {
     return true;
 }
 
-void Translator::bindFirstName(const ExprScriptVariable& variable, std::string& locals,
-                               std::set<std::string>& bound) const {
+void CppScriptTranslator::bindFirstName(const ExprScriptVariable& variable, std::string& locals,
+                                        std::set<std::string>& bound) const {
     const std::string& first = variable.getName();
     std::string handle = local(first);
     if (handle.empty() && function_ != nullptr && first == function_->getName())
@@ -716,7 +574,7 @@ void Translator::bindFirstName(const ExprScriptVariable& variable, std::string& 
             (locals.empty() ? "{\"" : ", {\"") + CppCompileContext::escapeCpp(first) + "\", " + handle + "}";
 }
 
-void Translator::visit(const GrfReference& statement) {
+void CppScriptTranslator::visit(const GrfReference& statement) {
     const ExprScriptVariable& target = *statement.getVariable();
     const ExprScriptVariable& source = *statement.getReferencedVariable();
     if (!isPlainPath(&target) || !isPlainPath(&source))
@@ -732,7 +590,7 @@ void Translator::visit(const GrfReference& statement) {
          CppCompileContext::escapeCpp(source.toString()) + "\", {" + locals + "});");
 }
 
-void Translator::visit(const GrfSwitch& statement) {
+void CppScriptTranslator::visit(const GrfSwitch& statement) {
     // The body is one run of commands; a label says where to enter it, and the
     // commands from there on run. Each run between two labels is entered when
     // the start lies at or before its first command.
@@ -786,8 +644,8 @@ void Translator::visit(const GrfSwitch& statement) {
     line("}");
 }
 
-std::string Translator::builtinCall(const Builtin& row, const std::vector<ExprPtr>& parameters,
-                                    const std::string& text) {
+std::string CppScriptTranslator::builtinCall(const Builtin& row, const std::vector<ExprPtr>& parameters,
+                                             const std::string& text) {
     // A node argument that is a plain path is walked by the interpreter itself
     // (what it creates, follows and reports); the locals it starts from are
     // handed over by reference.
@@ -844,8 +702,8 @@ std::string Translator::builtinCall(const Builtin& row, const std::vector<ExprPt
     return code + ", {" + paths + "}, {" + locals + "})";
 }
 
-std::string Translator::argument(const ExprScriptExpression& argument, bool isNode, bool creates,
-                                 const char* function) {
+std::string CppScriptTranslator::argument(const ExprScriptExpression& argument, bool isNode, bool creates,
+                                          const char* function) {
     if (!isNode) return "CppParsingTree_value(" + text(argument) + ")";
     if (const ExprScriptVariable* variable = argument.asVariable()) return node(*variable, creates);
     if (creates)
@@ -853,14 +711,14 @@ std::string Translator::argument(const ExprScriptExpression& argument, bool isNo
     return "CppParsingTree_var()";
 }
 
-void Translator::visit(const GrfPredefinedProcedure& statement) {
+void CppScriptTranslator::visit(const GrfPredefinedProcedure& statement) {
     const Builtin& row = statement.getRow();
     if (row.invoke == nullptr) refuse(row.name);
     line("(void)" + builtinCall(row, statement.getParameters(), row.name) + ";");
 }
 
-std::string Translator::call(const std::string& function, const std::vector<std::string>& arguments,
-                             const std::vector<const ExprScriptExpression*>& sources, bool braced) {
+std::string CppScriptTranslator::call(const std::string& function, const std::vector<std::string>& arguments,
+                                      const std::vector<const ExprScriptExpression*>& sources, bool braced) {
     // A braced list is evaluated from left to right; plain arguments are not.
     std::string text = function + (braced ? "{" : "");
     int running = 0;
@@ -882,7 +740,7 @@ std::string Translator::call(const std::string& function, const std::vector<std:
 
 // --- expressions ---
 
-void Translator::visit(const ExprScriptConstant& expression) {
+void CppScriptTranslator::visit(const ExprScriptConstant& expression) {
     DtaScriptVariable& root = DtaGlobalProject::getInstance().getRoot();
     switch (reading_) {
     case Reading::Text:
@@ -900,7 +758,7 @@ void Translator::visit(const ExprScriptConstant& expression) {
     }
 }
 
-void Translator::visit(const ExprScriptVariable& expression) {
+void CppScriptTranslator::visit(const ExprScriptVariable& expression) {
     std::string handle = node(expression, false);
     switch (reading_) {
     case Reading::Text:
@@ -918,7 +776,7 @@ void Translator::visit(const ExprScriptVariable& expression) {
     }
 }
 
-void Translator::visit(const ExprScriptUnaryMinus& expression) {
+void CppScriptTranslator::visit(const ExprScriptUnaryMinus& expression) {
     std::string value = "(-(" + real(expression.getOperand()) + "))";
     switch (reading_) {
     case Reading::Real:
@@ -936,7 +794,7 @@ void Translator::visit(const ExprScriptUnaryMinus& expression) {
     }
 }
 
-void Translator::visit(const ExprScriptBitwiseNot& expression) {
+void CppScriptTranslator::visit(const ExprScriptBitwiseNot& expression) {
     std::string value = "(~(" + integer(expression.getOperand()) + "))";
     switch (reading_) {
     case Reading::Integer:
@@ -955,7 +813,7 @@ void Translator::visit(const ExprScriptBitwiseNot& expression) {
     }
 }
 
-void Translator::visit(const ExprScriptConcatenation& expression) {
+void CppScriptTranslator::visit(const ExprScriptConcatenation& expression) {
     if (reading_ == Reading::Boolean) {
         // Every operand is read, as the interpreter does, and any one makes it true.
         std::string code = "KXRuntime::concatenate({";
@@ -971,7 +829,7 @@ void Translator::visit(const ExprScriptConcatenation& expression) {
     fromText(code + "})");
 }
 
-void Translator::visit(const ExprScriptArithmetic& expression) {
+void CppScriptTranslator::visit(const ExprScriptArithmetic& expression) {
     const auto& left = expression.getLeft();
     const auto& right = expression.getRight();
     char op = expression.getOperator();
@@ -1001,7 +859,7 @@ void Translator::visit(const ExprScriptArithmetic& expression) {
     }
 }
 
-void Translator::visit(const ExprScriptShift& expression) {
+void CppScriptTranslator::visit(const ExprScriptShift& expression) {
     std::string value = ordered(expression.getLeft(), expression.getRight(), "int",
                                 integer(expression.getLeft()), integer(expression.getRight()),
                                 std::string("KXRuntime::shift('") + expression.getOperator() + "', $L, $R)");
@@ -1021,27 +879,27 @@ void Translator::visit(const ExprScriptShift& expression) {
     }
 }
 
-void Translator::visit(const ExprScriptComparison& expression) {
+void CppScriptTranslator::visit(const ExprScriptComparison& expression) {
     fromBoolean(ordered(expression.getLeft(), expression.getRight(), "std::string",
                         text(expression.getLeft()), text(expression.getRight()),
                         std::string("KXRuntime::compareTexts('") + expression.getOperator() + "', $L, $R)"));
 }
 
-void Translator::visit(const ExprScriptNumericComparison& expression) {
+void CppScriptTranslator::visit(const ExprScriptNumericComparison& expression) {
     fromBoolean(
         ordered(expression.getLeft(), expression.getRight(), "double", real(expression.getLeft()),
                 real(expression.getRight()),
                 std::string("KXRuntime::compareNumbers('") + expression.getOperator() + "', $L, $R)"));
 }
 
-void Translator::visit(const ExprScriptTernaryOperator& expression) {
+void CppScriptTranslator::visit(const ExprScriptTernaryOperator& expression) {
     std::string condition = boolean(expression.getCondition());
     std::string left = read(expression.getLeft(), reading_);
     std::string right = read(expression.getRight(), reading_);
     result_ = "(" + condition + " ? " + left + " : " + right + ")";
 }
 
-void Translator::visit(const ExprScriptBoolean& expression) {
+void CppScriptTranslator::visit(const ExprScriptBoolean& expression) {
     std::string left = boolean(expression.getLeft());
     std::string right = boolean(expression.getRight());
     switch (expression.getOperator()) {
@@ -1057,7 +915,7 @@ void Translator::visit(const ExprScriptBoolean& expression) {
     }
 }
 
-void Translator::visit(const ExprScriptInSet& expression) {
+void CppScriptTranslator::visit(const ExprScriptInSet& expression) {
     std::string test =
         "[&]() { const std::string _compilerValue = " + text(expression.getOperand()) + "; return ";
     if (expression.getConstants().empty()) test += "false";
@@ -1069,7 +927,7 @@ void Translator::visit(const ExprScriptInSet& expression) {
     fromBoolean(test + "; }()");
 }
 
-void Translator::visit(const ExprScriptFunction& expression) {
+void CppScriptTranslator::visit(const ExprScriptFunction& expression) {
     if (expression.getTemplateKey() != nullptr) refuse(expression.toString());
     const auto& parameters = expression.getParameters();
     std::vector<std::string> arguments;
@@ -1101,11 +959,9 @@ void Translator::visit(const ExprScriptFunction& expression) {
     fromText(builtinCall(*row, parameters, expression.toString()));
 }
 
-} // namespace
-
 void translateScriptUnit(CppCompileContext& context, const DtaScript& script, CppCompileContext::Unit& unit,
                          std::set<std::string>& globals) {
-    Translator(context, script, unit, globals).translate();
+    CppScriptTranslator(context, script, unit, globals).translate();
 }
 
 } // namespace Quarnefold

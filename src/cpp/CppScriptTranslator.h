@@ -1,18 +1,177 @@
 // The walk that turns the commands and expressions of one script into the
-// text of its C++ unit.
+// text of its C++ unit. The translators of the other kinds of script derive
+// from it: they add their own commands and keep the common ones.
 #pragma once
 
 #include <set>
 #include <string>
+#include <vector>
 
+#include "commands/ControlStatements.h"
+#include "commands/ExprScriptVariable.h"
+#include "commands/GrfFunction.h"
+#include "commands/GrfVisitor.h"
 #include "cpp/CppCompileContext.h"
 
 namespace Quarnefold {
+
+class DtaScript;
+struct Builtin;
 
 /// Fills the unit's header and body with the C++ of the script; the globals
 /// that the script declares join `globals`. Raises a `UtlException` naming
 /// the first construct that has no C++ form.
 void translateScriptUnit(CppCompileContext& context, const DtaScript& script, CppCompileContext::Unit& unit,
                          std::set<std::string>& globals);
+
+class CppScriptTranslator : public GrfVisitor {
+public:
+    CppScriptTranslator(CppCompileContext& context, const DtaScript& script, CppCompileContext::Unit& unit,
+                        std::set<std::string>& globals)
+        : context_(context), script_(script), unit_(unit), globals_(globals) {}
+
+    /// Fills the unit's header and body.
+    virtual void translate();
+
+    // --- commands ---
+    void visitCommand(const GrfCommand& command) override { refuse(command.toString()); }
+    void visit(const GrfBlock& block) override;
+    void visit(const GrfExecutionContext&) override { refuse("debug or quantify block"); }
+    void visit(const GrfFunction& function) override { refuse("function " + function.getName()); }
+    void visit(const GrfForeach& loop) override;
+    void visit(const GrfSelect&) override { refuse("select"); }
+    void visit(const GrfDo& loop) override;
+    void visit(const GrfWhile& loop) override;
+    void visit(const GrfSwitch& statement) override;
+    void visit(const GrfDelay&) override { refuse("delay"); }
+    void visit(const GrfNewProject&) override { refuse("new_project"); }
+    void visit(const GrfQuiet&) override { refuse("quiet"); }
+    void visit(const GrfFileAsStandardInput&) override { refuse("file_as_standard_input"); }
+    void visit(const GrfStringAsStandardInput&) override { refuse("string_as_standard_input"); }
+    void visit(const GrfParsedFile&) override { refuse("parsed_file"); }
+    void visit(const GrfParsedString&) override { refuse("parsed_string"); }
+    void visit(const GrfIfThenElse& statement) override;
+    void visit(const GrfTryCatch& statement) override;
+    void visit(const GrfContinue&) override;
+    void visit(const GrfBreak&) override;
+    void visit(const GrfReturn& statement) override;
+    void visit(const GrfExit& statement) override;
+    void visit(const GrfNop& statement) override;
+    void visit(const GrfWriteText&) override { refuse("text of a template script"); }
+    void visit(const GrfAlienInstruction& statement) override { refuse(statement.getCode()); }
+    void visit(const GrfLocalVariable& statement) override;
+    void visit(const GrfLocalReference& statement) override;
+    void visit(const GrfGlobalVariable& statement) override;
+    void visit(const GrfSetAssignment& statement) override;
+    void visit(const GrfInsertAssignment& statement) override;
+    void visit(const GrfSetAll& statement) override;
+    void visit(const GrfMerge& statement) override;
+    void visit(const GrfPushItem& statement) override;
+    void visit(const GrfReference& statement) override;
+    void visit(const GrfPredefinedProcedure& statement) override;
+
+    // --- expressions ---
+    void visitExpression(const ExprScriptExpression& expression) override { refuse(expression.toString()); }
+    void visit(const ExprScriptConstant& expression) override;
+    void visit(const ExprScriptAlien& expression) override { refuse(expression.toString()); }
+    void visit(const ExprScriptUnaryMinus& expression) override;
+    void visit(const ExprScriptBitwiseNot& expression) override;
+    void visit(const ExprScriptVariable& expression) override;
+    void visit(const ExprScriptAlienVariable& expression) override { refuse(expression.toString()); }
+    void visit(const ExprScriptConcatenation& expression) override;
+    void visit(const ExprScriptArithmetic& expression) override;
+    void visit(const ExprScriptShift& expression) override;
+    void visit(const ExprScriptComparison& expression) override;
+    void visit(const ExprScriptNumericComparison& expression) override;
+    void visit(const ExprScriptTernaryOperator& expression) override;
+    void visit(const ExprScriptBoolean& expression) override;
+    void visit(const ExprScriptInSet& expression) override;
+    void visit(const ExprScriptFunction& expression) override;
+
+protected:
+    /// How the surrounding code reads an expression: the interpreter's four
+    /// readings (text, boolean, int, double), each with its own C++ type.
+    enum class Reading { Text, Boolean, Integer, Real };
+
+    /// Raises the error that names a construct without a C++ form.
+    [[noreturn]] static void refuse(const std::string& construct);
+    static std::string literal(const std::string& text);
+    static std::string intLiteral(int value);
+    static std::string doubleLiteral(double value, const std::string& text);
+    /// "a op b" where both sides may run code: C++ leaves the order of the two
+    /// operands open, the interpreter evaluates the left one first.
+    static std::string ordered(const ExprScriptExpression& left, const ExprScriptExpression& right,
+                               const std::string& leftType, const std::string& leftCode,
+                               const std::string& rightCode, const std::string& combine);
+
+    /// Where the code being written stands, for the jumps.
+    enum class Loop { Native, Walk };
+
+    void line(const std::string& text) { *out_ += indent_ + text + "\n"; }
+    void open() {
+        indent_ += '\t';
+        scopes_.emplace_back();
+    }
+    void close() {
+        indent_.pop_back();
+        scopes_.pop_back();
+    }
+    /// A body as a braced block after an opener that the caller wrote.
+    void body(const GrfCommand& command);
+    void commands(const GrfBlock& block);
+    void function(const GrfFunction& function);
+    void collectGlobals(const GrfBlock& block);
+
+    std::string read(const ExprScriptExpression& expression, Reading reading);
+    std::string text(const ExprScriptExpression& expression) { return read(expression, Reading::Text); }
+    std::string boolean(const ExprScriptExpression& expression) { return read(expression, Reading::Boolean); }
+    std::string integer(const ExprScriptExpression& expression) { return read(expression, Reading::Integer); }
+    std::string real(const ExprScriptExpression& expression) { return read(expression, Reading::Real); }
+    /// A text expression seen in another reading, as the base class reads it.
+    void fromText(const std::string& code);
+    void fromBoolean(const std::string& code);
+
+    std::string node(const ExprScriptVariable& variable, bool create);
+    std::string local(const std::string& name) const;
+    std::string declareLocal(const std::string& name);
+    std::string argument(const ExprScriptExpression& argument, bool isNode, bool creates,
+                         const char* function);
+    /// A path without index, module or computed name, which the runtime hands
+    /// to the interpreter's own lookup; its first local joins `locals`.
+    bool isPlainPath(const ExprScriptVariable* variable) const;
+    void bindFirstName(const ExprScriptVariable& variable, std::string& locals,
+                       std::set<std::string>& bound) const;
+    std::string builtinCall(const Builtin& row, const std::vector<ExprPtr>& parameters,
+                            const std::string& text);
+    std::string call(const std::string& function, const std::vector<std::string>& arguments,
+                     const std::vector<const ExprScriptExpression*>& sources, bool braced);
+    /// Whether the interpreter would run this code in a frame of locals.
+    bool insideFrame() const {
+        if (function_ != nullptr || switches_ > 0 || framedBlocks_ > 0) return true;
+        for (Loop loop : loops_)
+            if (loop == Loop::Walk) return true;
+        for (const auto& scope : scopes_)
+            if (!scope.empty()) return true;
+        return false;
+    }
+    /// What a jump out of the innermost walk leaves with, or out of the function.
+    std::string leave() const;
+
+    CppCompileContext& context_;
+    const DtaScript& script_;
+    CppCompileContext::Unit& unit_;
+    std::set<std::string>& globals_;
+    std::string* out_ = nullptr;
+    std::string indent_;
+    std::vector<std::set<std::string>> scopes_;
+    std::vector<Loop> loops_;
+    const GrfFunction* function_ = nullptr;
+    int switches_ = 0;
+    int framedBlocks_ = 0;
+    std::set<std::string> functionNames_;
+
+    Reading reading_ = Reading::Text;
+    std::string result_;
+};
 
 } // namespace Quarnefold
