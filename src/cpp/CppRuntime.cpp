@@ -25,6 +25,7 @@
 #include "core/stream/UtlTextStream.h"
 #include "core/text/Ascii.h"
 #include "core/text/Numbers.h"
+#include "core/text/UtlTimer.h"
 
 namespace Quarnefold {
 
@@ -49,6 +50,10 @@ DtaScriptVariable& requiredSource(DtaScriptVariable* node, const char* operation
 } // namespace
 
 // --- handles ---
+
+CppParsingTree_var::operator DtaScriptVariable*() const {
+    return final(node_);
+}
 
 const char* CppParsingTree_var::getValue() const {
     return node_ ? node_->getValue() : nullptr;
@@ -453,6 +458,24 @@ KXRuntime::CallDepthGuard::CallDepthGuard() {
 KXRuntime::CallDepthGuard::~CallDepthGuard() {
     --GrfFunction::callDepth;
 }
+
+KXRuntime::DelayGuard::DelayGuard() : timer_(std::make_unique<UtlTimer>()) {
+    DtaGlobalProject& project = DtaGlobalProject::getInstance();
+    outer_ = project.getCurrentDelay();
+    project.setCurrentDelay(timer_.get());
+    timer_->start();
+}
+
+KXRuntime::DelayGuard::~DelayGuard() {
+    timer_->stop();
+    DtaGlobalProject& project = DtaGlobalProject::getInstance();
+    project.setLastDelay(timer_->getTimeInSeconds());
+    project.setCurrentDelay(outer_);
+}
+
+KXRuntimeNewProject::KXRuntimeNewProject() : project_(std::make_unique<DtaGlobalProject>()) {}
+
+KXRuntimeNewProject::~KXRuntimeNewProject() = default;
 
 int stricmp(const char* left, const char* right) {
     for (;; ++left, ++right) {
