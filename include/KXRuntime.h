@@ -60,6 +60,15 @@ public:
     static void registerExternalFunction(const char* signature,
                                          std::string (*function)(class CppParsingTree_var* arguments));
 
+    /// The readonly and writefile hooks of a translated script: asked before
+    /// a generated file is written, as the script's own hooks are (the
+    /// writefile hook gets the file, the position of the first difference
+    /// and "true" for a new file; an empty answer cancels the write).
+    static void registerReadonlyHook(std::string (*hook)(class CppParsingTree_value));
+    static void registerWritefileHook(std::string (*hook)(class CppParsingTree_value,
+                                                          class CppParsingTree_value,
+                                                          class CppParsingTree_value));
+
     // --- numbers ---
     /// The number format of the system: integral values of the 32-bit range
     /// as integers, magnitudes at most 1e-12 or at least 1e12 as "%.12e" with

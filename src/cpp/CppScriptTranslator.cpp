@@ -21,6 +21,7 @@
 #include "commands/VariableStatements.h"
 #include "core/project/DtaGlobalProject.h"
 #include "parser/DtaScript.h"
+#include "template/GenerationHookFunctions.h"
 
 namespace Quarnefold {
 
@@ -276,6 +277,13 @@ void CppScriptTranslator::translate() {
          CppCompileContext::escapeCpp(
              CppCompileContext::getBaseName(CppCompileContext::convertDotsToUnderscores(unit_.scriptFile))) +
          "\", &Execute" + id + "::instance());\n";
+    if (auto* list = root.getFunctions())
+        for (auto& f : *list)
+            if (isHook(*f))
+                b += "\t\tKXRuntime::register" +
+                     std::string(typeid(*f) == typeid(GrfReadonlyHook) ? "Readonly" : "Writefile") + "Hook(" +
+                     id + "::_compilerFunction_" + CppCompileContext::convertToCppIdentifier(f->getName()) +
+                     ");\n";
     b += "\t\tiReturnCode = KXRuntime::entryPoint(iNargs, tsArgs, &Execute" + id + "::instance());\n";
     b += "\t} catch(UtlExitException& exit) {\n\t\tiReturnCode = exit.getCode();\n";
     b += "\t} catch(std::exception& exception) {\n\t\tKXRuntime::traceLine(exception.what());\n\t}\n";
@@ -286,8 +294,9 @@ void CppScriptTranslator::function(const GrfFunction& f) {
     if (f.isGeneric() || !f.getTemplateKey().empty() || f.isATemplateInstantiation())
         refuse("template function " + f.getName());
     if (f.isExternal()) refuse("external function " + f.getName());
-    // Hooks and the other functions of a kind of their own.
-    if (typeid(f) != typeid(GrfFunction)) refuse(f.getName());
+    // The generation hooks are plain functions that the entry registers;
+    // the other functions of a kind of their own have no C++ form.
+    if (typeid(f) != typeid(GrfFunction) && !isHook(f)) refuse(f.getName());
     if (f.getPatternTemplateBody() != nullptr) refuse("template body of function " + f.getName());
     function_ = &f;
     scopes_.assign(1, {});
@@ -336,6 +345,10 @@ void CppScriptTranslator::function(const GrfFunction& f) {
     line("}");
     *out_ += "\n";
     function_ = nullptr;
+}
+
+bool CppScriptTranslator::isHook(const GrfFunction& f) {
+    return typeid(f) == typeid(GrfReadonlyHook) || typeid(f) == typeid(GrfWritefileHook);
 }
 
 std::string CppScriptTranslator::leave() const {

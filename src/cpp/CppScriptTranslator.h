@@ -125,6 +125,8 @@ protected:
     void body(const GrfCommand& command);
     void commands(const GrfBlock& block);
     void function(const GrfFunction& function);
+    /// The readonly and writefile hooks, which the program's entry registers.
+    static bool isHook(const GrfFunction& function);
     void collectGlobals(const GrfBlock& block);
 
     std::string read(const ExprScriptExpression& expression, Reading reading);
