@@ -88,7 +88,6 @@ public:
     const std::map<std::string, std::list<BNFClause*>>& getProductionRules() const {
         return productionRules_;
     }
-    const std::map<std::string, BNFClause*>& getIgnoreClauses() const { return ignoreClauses_; }
     const ExprScriptVariable* getMatchingVariable() const { return matchingVariable_.get(); }
     const ExprScriptVariable* getBuildASTVariable() const { return buildASTVariable_.get(); }
     bool isNoCase() const { return noCase_; }
@@ -166,7 +165,6 @@ private:
     template <class D>
     void readSuffix(UtlTextStream& stream, GrfBlock& block, BNFClause& rule, D& directive, bool single,
                     bool constantsAllowed, const char* refusal);
-    int runInput(DtaScriptVariable& thisNode);
 
     BNFGrammarState grammar_;
     std::string inputName_;
