@@ -298,17 +298,4 @@ Builtin procedure(const char* name) {
     return row;
 }
 
-/// The row of a built-in whose call class is written by hand.
-inline Builtin handWritten(const char* name, Builtin::Create create, int arity, std::vector<int> kinds,
-                           int resultType) {
-    Builtin row;
-    row.name = name;
-    row.arity = arity;
-    for (size_t i = 0; i < kinds.size() && i < Builtin::MAX_PARAMETERS; ++i)
-        row.parameterTypes[i] = kinds[i];
-    row.resultType = resultType;
-    row.create = create;
-    return row;
-}
-
 } // namespace Quarnefold

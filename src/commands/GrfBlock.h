@@ -59,7 +59,6 @@ public:
     GrfFunction* addFunction(const std::string& name, const std::string& templateKey, bool generic);
     GrfFunction* insertFunction(std::unique_ptr<GrfFunction> function);
     bool removeFunction(const std::string& name, const std::string& templateKey);
-    bool removeGenericFunction(const std::string& name);
     void moveFunctionsTo(GrfBlock& target);
     const std::vector<std::unique_ptr<GrfFunction>>* getFunctions() const { return functions_.get(); }
 
