@@ -27,7 +27,6 @@ public:
     QF4dl::Interpreter* getInterpreter() const { return interpreter; }
     /// "<module>qf.dll": the file shown in call-stack frames.
     const std::string& getModuleFileName() const { return moduleFileName; }
-    void* getEntry() const { return entry; }
     void setEntry(void* address) { entry = address; }
 
     /// The template key is ignored: module functions are no templates.
