@@ -82,8 +82,6 @@ public:
     /// paths) into `parent`, or into the root block when it is null.
     void parseFile(const char* fileName, GrfBlock* parent = nullptr, bool debug = false,
                    const std::string& quantifyFile = std::string());
-    /// The same with `directory` as the current directory meanwhile.
-    void parseFileInDirectory(const char* fileName, const std::string& directory);
     /// Reads a whole text into the root block.
     void parseStream(UtlTextStream& stream, bool debug = false,
                      const std::string& quantifyFile = std::string());
@@ -227,9 +225,6 @@ public:
         return made;
     }
 
-    const std::string& getCurrentFunctionName() const { return functionName_; }
-    const std::string& getCurrentTemplateKey() const { return functionKey_; }
-    bool isCurrentFunctionGeneric() const { return functionGeneric_; }
     /// Sets the function whose body is parsed; the previous one comes back
     /// when the scope ends.
     class FunctionScope {
@@ -261,10 +256,6 @@ protected:
     void parseWordInstruction(const std::string& identifier, UtlTextStream& stream, GrfBlock& block);
     /// Prints a parser warning once per text.
     void warnOnce(const std::string& text) const;
-
-    /// The blocks being filled, innermost last.
-    std::vector<GrfBlock*>& blocksBeingParsed() { return blocksBeingParsed_; }
-    void setNumericExpressionMode(bool numeric) { numericMode_ = numeric; }
 
     // The parsers that script kinds reuse.
     friend class FunctionScope;
@@ -310,7 +301,6 @@ protected:
     ExprPtr tracked(UtlTextStream& stream, ExprPtr node, int depth);
     ExprPtr parseFunctionCallLiteral(const std::string& name, ExprPtr key, GrfBlock& block,
                                      UtlTextStream& stream);
-    void parseIndexes(GrfBlock& block, UtlTextStream& stream, ExprScriptVariable*& step, bool& indexed);
     std::unique_ptr<ExprScriptMotif> parseMotifAnd(GrfBlock& block, UtlTextStream& stream);
     std::unique_ptr<ExprScriptMotif> parseMotifConcatenation(GrfBlock& block, UtlTextStream& stream);
     std::unique_ptr<ExprScriptMotif> parseMotifPath(GrfBlock& block, UtlTextStream& stream);
@@ -337,6 +327,7 @@ private:
     std::string savedMarkupValue_;
     const char* fileName_ = nullptr;
     std::vector<GrfBlock*> blocksBeingParsed_;
+    /// Set while a numeric expression ('$' ... '$') is read.
     bool numericMode_ = false;
     std::set<std::string> includedFiles_;
     std::string functionName_;
@@ -351,10 +342,6 @@ private:
     int expressionNesting_ = 0;
     int trialDepth_ = 0;
     GrfScriptBlock block_;
-
-public:
-    /// Set while a numeric expression ('$' ... '$') is read.
-    bool numericExpressionMode() const { return numericMode_; }
 };
 
 } // namespace Quarnefold

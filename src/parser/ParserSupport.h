@@ -49,12 +49,6 @@ inline bool readJoinedStrings(UtlTextStream& stream, std::string& text) {
     }
 }
 
-/// Skips blanks and comments; the next byte without consuming it.
-inline int peekAfterBlanks(UtlTextStream& stream) {
-    stream.skipEmptyCpp();
-    return stream.peekChar();
-}
-
 /// The module that a `#use` loaded under that name; fails when none did.
 inline DynPackage* findModule(UtlTextStream& stream, const std::string& name) {
     auto find = language().findPackage;
