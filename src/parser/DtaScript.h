@@ -138,6 +138,8 @@ public:
     ExprPtr parsePreprocessorLikeVariable(GrfBlock& block, UtlTextStream& stream);
     /// Null when no '{' follows.
     ExprPtr parseConstantTree(GrfBlock& block, UtlTextStream& stream);
+    /// An assigned value: an expression, a constant tree, or both, the
+    /// expression giving the tree's own value.
     ExprPtr parseConstantTreeItem(GrfBlock& block, UtlTextStream& stream);
     std::unique_ptr<ExprScriptMotif> parseMotifExpression(GrfBlock& block, UtlTextStream& stream);
 
@@ -290,7 +292,6 @@ protected:
     void parseExternal(GrfBlock& block, UtlTextStream& stream);
     void parseClass(GrfBlock& block, UtlTextStream& stream);
     ExprPtr parseConstantLiteral(GrfBlock& block, UtlTextStream& stream);
-    ExprPtr parseAssignedValue(GrfBlock& block, UtlTextStream& stream);
 
     // expression helpers
     bool tryTemplateKey(GrfBlock& block, UtlTextStream& stream, ExprPtr& key);
