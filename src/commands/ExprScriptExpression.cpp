@@ -6,6 +6,7 @@
 #include "commands/GrfVisitor.h"
 #include "commands/VariableLookup.h"
 #include "core/node/DtaScriptVariable.h"
+#include "core/text/Escapes.h"
 #include "core/text/Numbers.h"
 
 namespace Quarnefold {
@@ -76,42 +77,7 @@ std::unique_ptr<ExprScriptExpression> ExprScriptConstant::clone() const {
 
 std::string ExprScriptConstant::toString() const {
     std::string text = "\"";
-    for (char c : text_) {
-        switch (c) {
-        case '\a':
-            text += "\\a";
-            break;
-        case '\b':
-            text += "\\b";
-            break;
-        case '\t':
-            text += "\\t";
-            break;
-        case '\n':
-            text += "\\n";
-            break;
-        case '\v':
-            text += "\\v";
-            break;
-        case '\f':
-            text += "\\f";
-            break;
-        case '\r':
-            text += "\\r";
-            break;
-        case '"':
-            text += "\\\"";
-            break;
-        case '\'':
-            text += "\\'";
-            break;
-        case '\\':
-            text += "\\\\";
-            break;
-        default:
-            text += c;
-        }
-    }
+    appendLiteralText(text, text_);
     text += '"';
     return text;
 }

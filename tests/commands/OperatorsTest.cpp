@@ -104,6 +104,8 @@ TEST_F(Operators, ConcatenationFlattensAndKeepsOrder) {
 
 TEST_F(Operators, ScriptTexts) {
     EXPECT_EQ(ExprScriptConstant(std::string("\t\"\\")).toString(), "\"\\t\\\"\\\\\"");
+    // Unlike a C literal for generated code, the apostrophe is escaped and a NUL kept.
+    EXPECT_EQ(ExprScriptConstant(std::string("a'\0\a", 4)).toString(), std::string("\"a\\'\0\\a\"", 8));
     EXPECT_EQ(ExprScriptConstant(false).getConstant(), "");
     EXPECT_EQ(boolean('&', boolean('&', C("a"), C("b")), boolean('|', C("c"), C("d")))->toString(),
               "\"a\" && \"b\" && (\"c\" || \"d\")");
