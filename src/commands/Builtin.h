@@ -5,6 +5,7 @@
 // natives all read the same row.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -296,6 +297,22 @@ Builtin procedure(const char* name) {
     Builtin row = function<Fn>(name);
     row.resultType = CPP_RESULT_UNKNOWN;
     return row;
+}
+
+/// The row of a built-in that resolves its own arguments: its name, the kind
+/// of each parameter, its result type and `invoke`, or another way to run
+/// that the caller sets.
+inline Builtin row(const char* name, std::initializer_list<int> kinds, int resultType,
+                   Builtin::Invoke invoke = nullptr) {
+    Builtin r;
+    r.name = name;
+    r.arity = static_cast<int>(kinds.size());
+    int i = 0;
+    for (int kind : kinds)
+        r.parameterTypes[i++] = kind;
+    r.resultType = resultType;
+    r.invoke = invoke;
+    return r;
 }
 
 } // namespace Quarnefold
