@@ -82,6 +82,8 @@ public:
     /// paths) into `parent`, or into the root block when it is null.
     void parseFile(const char* fileName, GrfBlock* parent = nullptr, bool debug = false,
                    const std::string& quantifyFile = std::string());
+    /// The same with `directory` as the current directory meanwhile.
+    void parseFileInDirectory(const char* fileName, const std::string& directory);
     /// Reads a whole text into the root block.
     void parseStream(UtlTextStream& stream, bool debug = false,
                      const std::string& quantifyFile = std::string());

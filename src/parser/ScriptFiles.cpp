@@ -122,6 +122,11 @@ void DtaScript::parseFile(const char* fileName, GrfBlock* parent, bool debug,
     }
 }
 
+void DtaScript::parseFileInDirectory(const char* fileName, const std::string& directory) {
+    DirectoryScope scope(directory);
+    parseFile(fileName, nullptr, false, std::string());
+}
+
 void DtaScript::writeAttachedChecksums(const std::string& fileName, const std::map<int, int>& positions) {
     UtlTextStream text(fileName, UtlTextStream::READ_FILE | UtlTextStream::SEARCH_INCLUDE_PATHS);
     for (const auto& [position, checksum] : positions) {
