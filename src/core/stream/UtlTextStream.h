@@ -366,7 +366,6 @@ public:
     int removeFloatingLocation(const std::string& name, UtlTextStream*& holder);
     const std::map<std::string, int>& getFloatingLocations() const { return floatingLocations_; }
 
-
     // --- sending -----------------------------------------------------------------
 
     /// The content that no socket has been sent yet: from the sent mark to the
