@@ -84,35 +84,19 @@ std::string ExprScriptConstant::toString() const {
 
 // --- target-language expressions ---
 
-namespace {
-[[noreturn]] void alienExecuted() {
-    throw UtlException("internal error: it is forbidden to execute an alien expression");
+void refuseAlienCode(const char* message) {
+    throw UtlException(message);
 }
-} // namespace
+
+ExprScriptAlien::ExprScriptAlien(std::string code, std::string language)
+    : ExprScriptAlienCode(std::move(code), std::move(language),
+                          "internal error: it is forbidden to execute an alien expression") {}
 
 void ExprScriptAlien::accept(GrfVisitor& visitor) const {
     visitor.visit(*this);
 }
-void ExprScriptAlien::appendValue(DtaScriptVariable&, std::string&) const {
-    alienExecuted();
-}
-std::string ExprScriptAlien::getValue(DtaScriptVariable&) const {
-    alienExecuted();
-}
-std::string_view ExprScriptAlien::getView(DtaScriptVariable&, std::string&) const {
-    alienExecuted();
-}
-bool ExprScriptAlien::getBooleanValue(DtaScriptVariable&) const {
-    alienExecuted();
-}
-int ExprScriptAlien::getIntValue(DtaScriptVariable&) const {
-    alienExecuted();
-}
-double ExprScriptAlien::getDoubleValue(DtaScriptVariable&) const {
-    alienExecuted();
-}
 std::unique_ptr<ExprScriptExpression> ExprScriptAlien::clone() const {
-    return std::make_unique<ExprScriptAlien>(getConstant(), language_);
+    return std::make_unique<ExprScriptAlien>(getConstant(), getLanguage());
 }
 
 // --- unary operators ---
