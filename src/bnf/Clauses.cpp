@@ -535,7 +535,7 @@ int BNFClauseCall::executeInternal(DtaScriptVariable& visibility) {
     DtaScriptVariable frame = key.empty()
                                   ? DtaScriptVariable(&visibility, clause->getFrameName())
                                   : DtaScriptVariable(&visibility, "##stack## clause '" + display + "'");
-    DtaScriptVariable* result = frame.insertAttribute(clause->getNameId());
+    frame.insertAttribute(clause->getNameId());
     if (!key.empty() && clause->isGeneric()) frame.insertAttribute(clause->getTemplateKey())->setValue(key);
 
     UtlTextStream& input = BNFParseState::input();
@@ -563,6 +563,9 @@ int BNFClauseCall::executeInternal(DtaScriptVariable& visibility) {
         return trace.leave(code);
     }
     writeBackReferences(frame, visibility, *clause);
+    // Found again: the body may have removed it, or moved a result of its own
+    // calls into its place (`moveFrom`).
+    DtaScriptVariable* result = frame.insertAttribute(clause->getNameId());
     std::string_view matched = input.view().substr(
         static_cast<std::size_t>(start), static_cast<std::size_t>(input.getInputLocation() - start));
     if (!constants_.empty()) {
