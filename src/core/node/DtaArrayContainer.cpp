@@ -35,7 +35,7 @@ void DtaArrayContainer::reorder(F&& f) {
 
 void DtaArrayContainer::changed() {
     verifiedItems_ = 0;
-    if (owner_->bits_ & DtaScriptVariable::movableBit) owner_->forgetMovable();
+    owner_->forgetMovable();
 }
 
 int DtaArrayContainer::positionOf(const DtaScriptVariable* item) const {

@@ -351,7 +351,7 @@ public:
 
     void pin() {
         ++pins_;
-        if (bits_ & movableBit) forgetMovable();
+        forgetMovable();
     }
     /// Frees the node when it was removed while pinned and this was the last pin.
     void unpin();
@@ -475,7 +475,10 @@ private:
                    std::vector<DtaScriptVariable*>& visited);
     /// Drops the movable mark of this node and of its marked ancestors: called
     /// by everything that could make a subtree unfit to move.
-    void forgetMovable();
+    void forgetMovable() {
+        if (bits_ & movableBit) forgetMovableSlowly();
+    }
+    void forgetMovableSlowly();
     /// Moving items into this node by trading places with the source, so that
     /// the source's items keep their parent: only when nobody could tell the
     /// two nodes apart (see `moveFrom`).

@@ -263,7 +263,7 @@ void DtaScriptVariable::appendArray(DtaScriptVariable* source) {
 
 // --- moving a dying subtree ---
 
-void DtaScriptVariable::forgetMovable() {
+void DtaScriptVariable::forgetMovableSlowly() {
     for (DtaScriptVariable* node = this; node->bits_ & movableBit; node = node->parent_) {
         node->bits_ &= static_cast<std::uint8_t>(~movableBit);
         if (node->parent_ == nullptr || node->getRole() == DtaNodeRole::Detached) return;
