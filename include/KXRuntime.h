@@ -810,6 +810,14 @@ public:
     callBuiltin(const char* name, std::initializer_list<CppParsingTree_var> arguments,
                 std::initializer_list<const char*> paths = {},
                 std::initializer_list<std::pair<const char*, CppParsingTree_var>> locals = {});
+    /// The same for a built-in that runs a script (generate, parseFree,
+    /// parseAsBNF, translate ...), with a translated script in the place of
+    /// its script argument, whose own slot in `arguments` is a null handle.
+    static std::string
+    callBuiltin(const char* name, EXECUTE_FUNCTION* script,
+                std::initializer_list<CppParsingTree_var> arguments,
+                std::initializer_list<const char*> paths = {},
+                std::initializer_list<std::pair<const char*, CppParsingTree_var>> locals = {});
     /// The operands joined left to right (a braced list evaluates in order).
     static std::string concatenate(std::initializer_list<std::string> operands);
     /// The interpreter's readings of a text as a number.

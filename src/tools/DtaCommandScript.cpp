@@ -457,6 +457,13 @@ std::string DtaCommandScript::oneLineScript() const {
     return std::string();
 }
 
+int DtaCommandScript::leaderKind() const {
+    if (!outputFile_.empty()) return mode_ == MODE_TRANSLATE ? TRANSLATE_SCRIPT : PATTERN_SCRIPT;
+    if (!inputFile_.empty()) return BNF_SCRIPT;
+    // The leader of -autoexpand is the file to expand, whose markups carry the scripts.
+    throw UtlException("C++ translation: the leader of '-autoexpand' has no C++ form in this version");
+}
+
 void DtaCommandScript::runCompiledScript(EXECUTE_FUNCTION& compiledScript) {
     DtaScriptVariable* current = DtaNodeContext::getThisNode();
     DtaScriptVariable& root = current ? *current : DtaGlobalProject::getInstance().getRoot();
@@ -499,10 +506,6 @@ bool DtaCommandScript::runMode(EXECUTE_FUNCTION* compiledScript) {
         if (!cppProjectDirectory_.empty()) {
             if (compiledScript != nullptr || scriptFile_.empty())
                 throw UtlException("nothing to translate to C++: no script was read");
-            if (!oneLineScript().empty())
-                throw UtlException(
-                    "C++ translation: the leader script of '-generate', '-expand', '-parseBNF' "
-                    "or '-translate' has no C++ form in this version");
             if (mode_ == MODE_CPP_TO_TARGET)
                 throw UtlException("C++ translation: the translation of the C++ sources into another "
                                    "language ('-c++2target') has no form in this version");
@@ -513,7 +516,16 @@ bool DtaCommandScript::runMode(EXECUTE_FUNCTION* compiledScript) {
                 throw UtlException("C++ translation: the optimizer script \"" + optimizer +
                                    "\" cannot run in this version");
             CppCompileContext context(cppProjectDirectory_);
-            context.compileMainScript(*this, scriptFile_);
+            if (oneLineScript().empty()) {
+                context.compileMainScript(*this, scriptFile_);
+            } else {
+                // The leader of a mode is the program's main unit, which the
+                // program runs in the same mode.
+                std::shared_ptr<DtaScript> leader = createScript(leaderKind(), nullptr);
+                if (leader == nullptr) throw UtlException("internal error: no script of the leader's kind");
+                leader->parseFile(scriptFile_.c_str());
+                context.compileMainScript(*leader, scriptFile_);
+            }
             context.finish();
         }
         if (!cppExternalFile_.empty())
