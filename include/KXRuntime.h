@@ -58,6 +58,12 @@ public:
     /// under its signature ("f(a : value, b : node)").
     static void registerExternalFunction(const char* signature,
                                          std::string (*function)(class CppParsingTree_var* arguments));
+    /// Enters the dispatcher of an external template function, which picks
+    /// the instantiation by the key it is given, in a register of its own:
+    /// its type is not that of the plain functions.
+    static void registerExternalTemplateDispatcherFunction(
+        const char* signature,
+        std::string (*function)(const std::string& key, class CppParsingTree_var* arguments));
 
     // --- numbers ---
     /// The number format of the system: integral values of the 32-bit range

@@ -7,8 +7,10 @@
 
 #include "KXRuntime.h"
 #include "UtlException.h"
+#include "bnf/DtaTranslateScript.h"
 #include "commands/Language.h"
 #include "core/files/InputFiles.h"
+#include "core/node/DtaScriptVariable.h"
 #include "core/project/DtaGlobalProject.h"
 #include "core/text/Ascii.h"
 #include "cpp/CppScriptTranslator.h"
@@ -342,13 +344,84 @@ CppCompileContext::translateCalledScript(int parameterKind, const std::string& f
     return &unit;
 }
 
-void CppCompileContext::finish() {
-    if (failed_ || units_.empty()) return;
+void CppCompileContext::writeUnits() {
+    if (failed_ || units_.empty() || unitsWritten_) return;
     copyPublicHeaders();
     for (const Unit& unit : units_) {
         writeIfChanged(projectDirectory_ + unit.baseName + ".h", unit.header);
         writeIfChanged(projectDirectory_ + unit.baseName + ".cpp", unit.body);
     }
+    unitsWritten_ = true;
+}
+
+void CppCompileContext::optimizeSources() {
+    std::string file = DtaGlobalProject::findTargetLanguageScript(
+        DtaGlobalProject::getInstance().getTargetLanguage(), "cppOptimizer.qfp");
+    if (file.empty() || failed_) return;
+    DtaTranslateScript optimizer;
+    optimizer.parseFile(file.c_str());
+    DtaScriptVariable tree(nullptr, "parseTree");
+    auto flag = [](DtaScriptVariable& node, std::string_view name) {
+        node.insertNode(name)->setValue(std::string_view("true"));
+    };
+    auto has = [](DtaScriptVariable& node, std::string_view name) { return node.getNode(name) != nullptr; };
+    // First the sources as they are, then what asked for an explicit copy,
+    // then the rules, each sweep over every unit.
+    for (const Unit& unit : units_) {
+        std::string base = projectDirectory_ + unit.baseName;
+        DtaScriptVariable& item = *tree.pushItem(base);
+        optimizer.translate(base + ".cpp", base + ".out", item);
+        if (has(item, "implicit_copy")) flag(tree, "implicit_copy");
+    }
+    if (!has(tree, "implicit_copy")) flag(tree, "explicit_copy");
+    bool explicitCopy = has(tree, "explicit_copy");
+    for (int i = 0; i < static_cast<int>(units_.size()); ++i) {
+        DtaScriptVariable& item = *tree.getArrayNodeFromPosition(i);
+        std::string base(item.getValueView());
+        if (DtaScriptVariable* variables = item.getNode("variables"); variables != nullptr && explicitCopy)
+            for (int v = 0; v < variables->getArraySize(); ++v) {
+                DtaScriptVariable& variable = *variables->getArrayNodeFromPosition(v);
+                if (variable.getNameView().rfind("_compilerClauseImplicitCopy_", 0) != 0) continue;
+                variable.insertNode("used")->clearValue();
+                flag(variable, "active");
+            }
+        if (explicitCopy) flag(item, "explicit_copy");
+        if (has(item, "explicit_copy")) optimizer.translate(base + ".out", base + ".out", item);
+    }
+    for (const Unit& unit : units_) {
+        std::string base = projectDirectory_ + unit.baseName;
+        DtaScriptVariable& item = *tree.pushItem(base);
+        flag(item, "rules");
+        optimizer.translate(base + ".out", base + ".cpp", item);
+    }
+}
+
+void CppCompileContext::translateToTargetLanguage(const std::string& language) {
+    std::string parserFile = DtaGlobalProject::findTargetLanguageScript(language, "QFcpp-parser.qfp");
+    if (parserFile.empty())
+        throw UtlException("C++-to-" + language +
+                           " translation error: unable to find the BNF-parse script \"QFcpp-parser.qfp\"");
+    std::string translatorFile =
+        DtaGlobalProject::findTargetLanguageScript(language, "QFcpp2" + language + ".qfs");
+    if (translatorFile.empty()) {
+        if (language == "cpp") return;
+        throw UtlException("C++-to-" + language +
+                           " translation error: unable to find the translation script \"QFcpp2" + language +
+                           ".qfs\"");
+    }
+    DtaBNFScript parser;
+    parser.parseFile(parserFile.c_str());
+    DtaScript translator(nullptr, nullptr);
+    translator.parseFile(translatorFile.c_str());
+    DtaScriptVariable tree(nullptr, "parseTree");
+    for (const Unit& unit : units_)
+        parser.generate((projectDirectory_ + unit.baseName + ".cpp").c_str(), tree);
+    translator.execute(tree);
+}
+
+void CppCompileContext::finish() {
+    if (failed_ || units_.empty()) return;
+    writeUnits();
     std::string project = projectDirectory_ + getProjectName() + ".dsp";
     std::string former = KXRuntime::existFile(project) ? KXRuntime::loadFile(project) : std::string();
     writeIfChanged(project, composeVisualCppProject(former));

@@ -21,6 +21,14 @@ struct Builtin;
 /// The built-in that translates a script from a script: compileToCpp.
 std::span<const Builtin> cppProcedureTable();
 
+class CppParsingTree_var;
+class DtaScriptVariable;
+class GrfFunction;
+/// Calls the C++ body registered for a function declared `external`: one
+/// handle a parameter, on the node of that parameter in the call's frame.
+std::string callExternalFunction(std::string (*registered)(CppParsingTree_var*), GrfFunction& function,
+                                 DtaScriptVariable& frame);
+
 class CppCompileContext {
 public:
     /// The directory is made absolute and gets a final '/'.
@@ -40,7 +48,16 @@ public:
     /// reads the one that the name gives when it runs (a virtual file, a file
     /// that it writes itself).
     const Unit* translateCalledScript(int parameterKind, const std::string& fileName, Unit& caller);
-    /// Writes the units, the public headers and the project files.
+    /// Writes the units and the public headers, which the passes then read.
+    void writeUnits();
+    /// The optimizer pass: the translation script "cppOptimizer.qfp" of the
+    /// target language, when one is installed, rewrites the sources in three
+    /// sweeps; nothing happens without one.
+    void optimizeSources();
+    /// The target-language pass: the sources are parsed by the language's
+    /// "QFcpp-parser.qfp" into one tree, on which "QFcpp2<language>.qfs" runs.
+    void translateToTargetLanguage(const std::string& language);
+    /// Writes the units (unless done), the public headers and the project files.
     void finish();
 
     const std::string& getProjectDirectory() const { return projectDirectory_; }
@@ -94,6 +111,7 @@ private:
     std::vector<std::shared_ptr<DtaScript>> calledScripts_;
     std::set<std::string> globals_ = {"_ARGS", "_REQUEST"};
     bool failed_ = false;
+    bool unitsWritten_ = false;
 };
 
 } // namespace Quarnefold

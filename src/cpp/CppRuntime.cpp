@@ -26,6 +26,7 @@
 #include "core/stream/UtlTextStream.h"
 #include "core/text/Ascii.h"
 #include "core/text/Numbers.h"
+#include "cpp/CppCompileContext.h"
 #include "parser/DtaDesignScript.h"
 #include "template/DtaPatternScript.h"
 
@@ -486,6 +487,14 @@ int KXRuntime::foreachItem(const CppParsingTree_var& container, const char* inde
         if (code == 3) break;
     }
     return 0;
+}
+
+std::string callExternalFunction(std::string (*registered)(CppParsingTree_var*), GrfFunction& function,
+                                 DtaScriptVariable& frame) {
+    std::vector<CppParsingTree_var> arguments;
+    for (const auto& parameter : function.getParameters())
+        arguments.emplace_back(frame.getNode(std::string_view(parameter.name)));
+    return registered(arguments.data());
 }
 
 KXRuntime::CallDepthGuard::CallDepthGuard() {

@@ -19,6 +19,7 @@
 #include "core/stream/UtlTextStream.h"
 #include "core/text/Numbers.h"
 #include "cpp/CppCompileContext.h"
+#include "cpp/CppExternalStub.h"
 #include "platform/Environment.h"
 #include "template/DtaPatternScript.h"
 #include "tools/DtaConsoleScript.h"
@@ -506,15 +507,10 @@ bool DtaCommandScript::runMode(EXECUTE_FUNCTION* compiledScript) {
         if (!cppProjectDirectory_.empty()) {
             if (compiledScript != nullptr || scriptFile_.empty())
                 throw UtlException("nothing to translate to C++: no script was read");
-            if (mode_ == MODE_CPP_TO_TARGET)
-                throw UtlException("C++ translation: the translation of the C++ sources into another "
-                                   "language ('-c++2target') has no form in this version");
-            // An installed optimizer would rewrite the sources; none runs here yet.
-            std::string optimizer = DtaGlobalProject::findTargetLanguageScript(
-                DtaGlobalProject::getInstance().getTargetLanguage(), "cppOptimizer.qfp");
-            if (!optimizer.empty())
-                throw UtlException("C++ translation: the optimizer script \"" + optimizer +
-                                   "\" cannot run in this version");
+            const std::string& language = DtaGlobalProject::getInstance().getTargetLanguage();
+            if (mode_ == MODE_CPP_TO_TARGET && language.empty())
+                throw UtlException(
+                    "unknown target language: should have been specified on switch -c++2target");
             CppCompileContext context(cppProjectDirectory_);
             if (oneLineScript().empty()) {
                 context.compileMainScript(*this, scriptFile_);
@@ -526,12 +522,15 @@ bool DtaCommandScript::runMode(EXECUTE_FUNCTION* compiledScript) {
                 leader->parseFile(scriptFile_.c_str());
                 context.compileMainScript(*leader, scriptFile_);
             }
+            // The passes read the sources written; a failed one leaves no project file.
+            context.writeUnits();
+            context.optimizeSources();
+            if (mode_ == MODE_CPP_TO_TARGET) context.translateToTargetLanguage(language);
             context.finish();
         }
         if (!cppExternalFile_.empty())
-            throw UtlException(
-                "the external-function stub needs C++ translation, which is not available in this build");
-        if (!externalFunctions().empty())
+            writeExternalStub(cppExternalFile_);
+        else if (!GrfFunction::externalFunctions().empty())
             traceLine("warning: some functions have been declared external, but option '-c++external' wasn't "
                       "required on the command line!");
         return true;
