@@ -8,6 +8,8 @@
 #include <iterator>
 #include <string>
 
+#include "CppParsingTree.h"
+#include "KXRuntime.h"
 #include "commands/Language.h"
 #include "core/project/DtaGlobalProject.h"
 #include "core/stream/UtlTextStream.h"
@@ -76,6 +78,23 @@ TEST(CppExternalStub, KeepsTheHandWrittenBodiesAndCompiles) {
                           (root / "out.dir" / "Stub.cpp").string() + " 2>&1";
     EXPECT_EQ(std::system(compile.c_str()), 0) << compile;
     fs::remove_all(root);
+}
+
+std::string joinTexts(CppParsingTree_var* arguments) {
+    arguments[1].insertNode("seen").setValue(std::string("yes"));
+    return arguments[0].getStringValue() + "+" + arguments[1].getStringValue();
+}
+
+// The body registered under the signature runs for the script's call, with
+// the value and the node of each parameter.
+TEST(CppExternalStub, RegisteredBodiesRunForTheScriptsCalls) {
+    language();
+    KXRuntime::registerExternalFunction("joinTexts(a : value, b : node)", joinTexts);
+    DtaScriptVariable& root = DtaGlobalProject::getInstance().getRoot();
+    EXPECT_EQ(KXRuntime::executeStringQuiet(&root, "external function joinTexts(a, b : node);\n"
+                                                   "local n = \"N\";\n"
+                                                   "traceLine(joinTexts(\"A\", n) + \" \" + n.seen);\n"),
+              "A+N yes" + KXRuntime::endl());
 }
 
 } // namespace
