@@ -143,6 +143,9 @@ protected:
     std::string declareLocal(const std::string& name);
     std::string argument(const ExprScriptExpression& argument, bool isNode, bool creates,
                          const char* function);
+    /// The class of the unit translated for a script argument named by a
+    /// constant; empty for a name computed at run time.
+    std::string calledScript(int kind, const ExprScriptExpression& argument, const char* function);
     /// A path without index, module or computed name, which the runtime hands
     /// to the interpreter's own lookup; its first local joins `locals`.
     bool isPlainPath(const ExprScriptVariable* variable) const;
