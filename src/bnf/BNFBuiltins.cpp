@@ -25,14 +25,20 @@ namespace Quarnefold {
 namespace {
 
 /// The grammar of a script argument, read from the directory current when
-/// the call was parsed.
+/// the call was parsed. A compiled translation script registered under the
+/// name takes over; parses never ask.
 template <class Script>
 std::shared_ptr<Script> grammarOf(const ExprScriptExpression& argument, DtaScriptVariable& visibility) {
-    constexpr int kind = std::is_same_v<Script, DtaTranslateScript> ? TRANSLATE_SCRIPT : BNF_SCRIPT;
+    constexpr bool translation = std::is_same_v<Script, DtaTranslateScript>;
+    constexpr CalledScriptLookup lookup{translation ? TRANSLATE_SCRIPT : BNF_SCRIPT, true, translation};
     EXECUTE_FUNCTION* compiled = nullptr;
-    auto script = std::dynamic_pointer_cast<Script>(calledScript(argument, visibility, {kind}, compiled));
-    if (!script) throw UtlException("internal error: a grammar is expected");
-    return script;
+    std::shared_ptr<DtaScript> script = calledScript(argument, visibility, lookup, compiled);
+    if constexpr (translation) {
+        if (compiled != nullptr) return std::make_shared<DtaTranslateScript>(compiled);
+    }
+    auto grammar = std::dynamic_pointer_cast<Script>(std::move(script));
+    if (!grammar) throw UtlException("internal error: a grammar is expected");
+    return grammar;
 }
 
 DtaScriptVariable& existingNode(DtaScriptVariable& visibility, const ExprScriptExpression& argument,
