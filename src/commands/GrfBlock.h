@@ -55,7 +55,9 @@ public:
 
     // --- functions ---
     GrfFunction* getFunction(const std::string& name, const std::string& templateKey, bool generic) const;
-    /// Null when a matching function is visible already.
+    /// The same among this block's own functions only.
+    GrfFunction* getOwnFunction(const std::string& name, const std::string& templateKey, bool generic) const;
+    /// Null when this block has a matching function already.
     GrfFunction* addFunction(const std::string& name, const std::string& templateKey, bool generic);
     GrfFunction* insertFunction(std::unique_ptr<GrfFunction> function);
     bool removeFunction(const std::string& name, const std::string& templateKey);
