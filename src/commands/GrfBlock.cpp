@@ -133,17 +133,18 @@ GrfFunction* GrfBlock::getOwnFunction(const std::string& name, const std::string
     return nullptr;
 }
 
-GrfFunction* GrfBlock::getFunction(const std::string& name, const std::string& templateKey,
-                                   bool generic) const {
-    for (const GrfBlock* block = this; block != nullptr; block = block->getParent())
+GrfFunction* GrfBlock::getFunction(const std::string& name, const std::string& templateKey, bool generic,
+                                   const GrfBlock* last) const {
+    for (const GrfBlock* block = this; block != nullptr; block = block->getParent()) {
         if (GrfFunction* found = block->getOwnFunction(name, templateKey, generic)) return found;
+        if (block == last) break;
+    }
     return nullptr;
 }
 
-GrfFunction* GrfBlock::addFunction(const std::string& name, const std::string& templateKey, bool generic) {
-    // Only this block's own: a script called from another may hide what it
-    // sees of its caller's.
-    if (getOwnFunction(name, templateKey, generic) != nullptr) return nullptr;
+GrfFunction* GrfBlock::addFunction(const std::string& name, const std::string& templateKey, bool generic,
+                                   const GrfBlock* last) {
+    if (getFunction(name, templateKey, generic, last) != nullptr) return nullptr;
     // The constructor may create the template function in this block first.
     auto function = std::make_unique<GrfFunction>(this, name, templateKey, generic);
     GrfFunction* raw = function.get();

@@ -17,18 +17,6 @@ bool isNodeDefaultName(const std::string& name, GrfBlock& block) {
     return name == "this" || name == "project" || name == "null" || block.getVariableType(name) != -1;
 }
 
-/// False for a function that `block` sees only through the block its script
-/// was called from: a script run by another sees the caller's functions, but
-/// what it declares is its own and hides them.
-bool declaredInScript(const GrfFunction* function, const GrfBlock& block, const GrfBlock& root) {
-    if (function == nullptr) return false;
-    for (const GrfBlock* scope = &block; scope != nullptr; scope = scope->getParent()) {
-        if (scope == function->getParent()) return true;
-        if (scope == &root) return false;
-    }
-    return true;
-}
-
 } // namespace
 
 ExprPtr DtaScript::parseConstantLiteral(GrfBlock& block, UtlTextStream& stream) {
@@ -75,8 +63,9 @@ GrfFunction* DtaScript::parseFunction(GrfBlock& block, UtlTextStream& stream, bo
                    "\"");
     }
 
-    GrfFunction* function = block.getFunction(name, key, generic);
-    if (!declaredInScript(function, block, getBlock())) function = nullptr;
+    // A script run by another sees the caller's functions, but what it
+    // declares is its own and hides them.
+    GrfFunction* function = block.getFunction(name, key, generic, &getBlock());
     bool declaredBefore = function != nullptr;
     int expected = declaredBefore ? function->getArity() : -1;
     GrfFunction* templateFunction = nullptr;
@@ -85,16 +74,15 @@ GrfFunction* DtaScript::parseFunction(GrfBlock& block, UtlTextStream& stream, bo
         if (ExprScriptFunction::findBuiltin(name) != nullptr)
             fail(stream, "syntax error, function \"" + name + "\" is reserved");
         if (!key.empty()) {
-            templateFunction = block.getFunction(name, "", false);
-            if (!declaredInScript(templateFunction, block, getBlock())) templateFunction = nullptr;
+            templateFunction = block.getFunction(name, "", false, &getBlock());
             if (templateFunction != nullptr) {
                 expected = templateFunction->getArity();
             } else {
-                templateFunction = block.addFunction(name, "", false);
+                templateFunction = block.addFunction(name, "", false, &getBlock());
                 templateMadeNow = true;
             }
         }
-        function = block.addFunction(name, key, generic);
+        function = block.addFunction(name, key, generic, &getBlock());
         if (function == nullptr)
             fail(stream, "syntax error, function \"" + name + "\" has already been defined");
         recordLocation(*function, stream);
