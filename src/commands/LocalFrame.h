@@ -8,10 +8,12 @@ namespace Quarnefold {
 
 class LocalFrame {
 public:
-    LocalFrame(DtaScriptVariable* parent, NameId name) : node_(parent, name) {}
+    LocalFrame(DtaScriptVariable* parent, NameId name) : node_(parent, name) {
+        node_.useAttributeStorage(storage_);
+    }
     /// Emptied first: the locals go one by one, which spares the general
     /// teardown of a node its work list.
-    ~LocalFrame() { node_.clearNode(); }
+    ~LocalFrame() { node_.clearLocals(); }
     LocalFrame(const LocalFrame&) = delete;
     LocalFrame& operator=(const LocalFrame&) = delete;
 
@@ -19,6 +21,8 @@ public:
     operator DtaScriptVariable&() { return node_; }
 
 private:
+    /// Declared first, so that it outlives the node that borrows it.
+    DtaAttributeList::Storage storage_;
     DtaScriptVariable node_;
 };
 

@@ -66,7 +66,14 @@ public:
     DtaScriptVariable(DtaScriptVariable* parent, NameId name) { init(parent, name); }
     /// Tells the listeners, destroys the subtree without recursion and leaves
     /// every referrer without value. Only for nodes that nobody pins.
-    ~DtaScriptVariable();
+    ~DtaScriptVariable() {
+        // A detached leaf, the common case, has nothing to hand down.
+        if ((parent_ == nullptr || role_ == static_cast<std::uint8_t>(DtaNodeRole::Detached)) &&
+            attributes_.empty() && !extra_ && !referrers_)
+            dropValue();
+        else
+            destroySlowly();
+    }
     DtaScriptVariable(const DtaScriptVariable&) = delete;
     DtaScriptVariable& operator=(const DtaScriptVariable&) = delete;
 
@@ -307,6 +314,11 @@ public:
 
     /// Drops the value, deletes every attribute and the array.
     void clearNode();
+    /// The end of a frame of locals: `clearNode`, with a plain leaf given
+    /// back to the pool without the general teardown.
+    void clearLocals();
+    /// A frame on the native stack lends the room of its first attributes.
+    void useAttributeStorage(DtaAttributeList::Storage& storage) { attributes_.useStorage(storage); }
     /// Follows; deletes the child when it is an attribute or item of the final
     /// node (by identity); nothing otherwise.
     void removeNode(DtaScriptVariable* child);
@@ -469,6 +481,7 @@ private:
     /// Deletes a node that has left its tree, with its whole subtree,
     /// iteratively; pinned nodes met on the way are only detached.
     static void destroyDetached(DtaScriptVariable* node);
+    void destroySlowly();
     /// Releases what the node holds itself (listeners, value, referrers) and
     /// moves its children into the work list.
     struct WorkList;
