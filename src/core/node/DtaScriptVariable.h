@@ -230,12 +230,26 @@ public:
     /// in a frame. The frames on the way must still miss the name, so a local
     /// made since then, or another run's frames, are seen as they are.
     DtaScriptVariable* findInScope(NameId name, bool create, bool followReferences, DtaLookupHint& hint) {
-        // Inline for the common case: the name is one of this frame's own.
-        if (hint.hops == 0 && hint.index < attributes_.size() && isFrame()) {
-            const DtaAttributeEntry& entry = attributes_[hint.index];
-            if (entry.name == name) return followReferences ? entry.node->getFinalNode() : entry.node;
+        // Inline for the common cases: the name is one of this frame's own,
+        // or of the frame around it while no other frame holds the name.
+        if (isFrame() && hint.hops <= 1) {
+            const DtaScriptVariable* frame = this;
+            if (hint.hops == 1) {
+                frame = seesParentFrame() && NameTable::singleFrameUse(name) ? parent_ : nullptr;
+            }
+            if (frame != nullptr && hint.index < frame->attributes_.size()) {
+                const DtaAttributeEntry& entry = frame->attributes_[hint.index];
+                if (entry.name == name) return followReferences ? entry.node->getFinalNode() : entry.node;
+            }
         }
         return findInScopeSlowly(name, create, followReferences, hint);
+    }
+    /// A block-like frame sees the frame around it, up to a function or
+    /// clause frame.
+    bool seesParentFrame() const {
+        DtaFrameKind kind = getFrameKind();
+        return kind != DtaFrameKind::Function && kind != DtaFrameKind::Clause && parent_ != nullptr &&
+               parent_->isFrame();
     }
     /// On the final node, no creation.
     DtaScriptVariable* getNode(std::string_view name);
@@ -455,6 +469,8 @@ private:
     DtaScriptVariable* scopeLookup(NameId name, bool create, bool followReferences);
     DtaScriptVariable* findInScopeSlowly(NameId name, bool create, bool followReferences,
                                          DtaLookupHint& hint);
+    /// The lookup without hint, which records where the name was found.
+    DtaScriptVariable* walkScope(NameId name, bool create, bool followReferences, DtaLookupHint& hint);
     /// The lookup once the frames missed: "this", then the globals. stoppedAt is
     /// the call frame where the walk of the frames stopped, if any.
     static DtaScriptVariable* beyondFrames(NameId name, const DtaScriptVariable* stoppedAt,
