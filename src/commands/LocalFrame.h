@@ -8,9 +8,7 @@ namespace Quarnefold {
 
 class LocalFrame {
 public:
-    LocalFrame(DtaScriptVariable* parent, NameId name) : node_(parent, name) {
-        node_.useAttributeStorage(storage_);
-    }
+    LocalFrame(DtaScriptVariable* parent, NameId name) : node_(parent, name) {}
     /// Emptied first: the locals go one by one, which spares the general
     /// teardown of a node its work list.
     ~LocalFrame() { node_.clearLocals(); }
@@ -21,9 +19,26 @@ public:
     operator DtaScriptVariable&() { return node_; }
 
 private:
+    DtaScriptVariable node_;
+};
+
+/// The frame of a call, which also holds the room of its first locals (the
+/// result and the parameters), so that a call allocates no attribute block.
+/// Blocks and loops do without it: their frames nest at every level of a
+/// recursion, and the native stack is small in a host's threads.
+class FunctionFrame {
+public:
+    FunctionFrame(DtaScriptVariable* parent, NameId name) : frame_(parent, name) {
+        frame_.node().useAttributeStorage(storage_);
+    }
+
+    DtaScriptVariable& node() { return frame_.node(); }
+    operator DtaScriptVariable&() { return frame_.node(); }
+
+private:
     /// Declared first, so that it outlives the node that borrows it.
     DtaAttributeList::Storage storage_;
-    DtaScriptVariable node_;
+    LocalFrame frame_;
 };
 
 } // namespace Quarnefold
