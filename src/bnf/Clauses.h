@@ -8,6 +8,7 @@
 
 #include "bnf/ASTBuilder.h"
 #include "bnf/BNFDirective.h"
+#include "bnf/BNFVisitor.h"
 #include "bnf/CharSets.h"
 #include "commands/ExprScriptExpression.h"
 #include "commands/GrfBlock.h"
@@ -17,6 +18,7 @@ namespace Quarnefold {
 
 class BNFClause : public GrfBlock {
 public:
+    QF_BNF_ACCEPT
     BNFClause(BNFGrammarState* grammar, GrfBlock* parent, std::string name, std::string templateKey,
               bool generic, std::vector<std::string> parameterNames, std::vector<int> parameterTypes);
     /// A rule called before it is declared.
@@ -109,6 +111,7 @@ private:
 
 class BNFClauseCall : public BNFDirective {
 public:
+    QF_BNF_ACCEPT
     BNFClauseCall(BNFGrammarState* grammar, GrfBlock* parent, bool continueMode, bool noCase)
         : BNFDirective(grammar, parent, continueMode), noCase_(noCase) {}
     ~BNFClauseCall() override;
@@ -160,6 +163,7 @@ private:
 /// other calls only in its generated form.
 class BNFRootClauseCall : public BNFClauseCall {
 public:
+    QF_BNF_ACCEPT
     BNFRootClauseCall(BNFGrammarState* grammar, GrfBlock* parent, bool noCase)
         : BNFClauseCall(grammar, parent, false, noCase) {}
 };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "bnf/BNFDirective.h"
+#include "bnf/BNFVisitor.h"
 #include "bnf/CharSets.h"
 #include "commands/GrfBlock.h"
 
@@ -34,6 +35,7 @@ protected:
 /// A B C
 class BNFConjunction : public BNFBlockDirective {
 public:
+    QF_BNF_ACCEPT
     BNFConjunction(BNFGrammarState* grammar, GrfBlock* parent) : BNFBlockDirective(grammar, parent, false) {}
     std::string toString() const override { return elementsText(" "); }
     int executeInternal(DtaScriptVariable& visibility) override;
@@ -42,6 +44,7 @@ public:
 /// A | B | C: one command per branch.
 class BNFDisjunction : public BNFBlockDirective {
 public:
+    QF_BNF_ACCEPT
     BNFDisjunction(BNFGrammarState* grammar, GrfBlock* parent) : BNFBlockDirective(grammar, parent, false) {}
     std::string toString() const override { return elementsText(" | "); }
     int executeInternal(DtaScriptVariable& visibility) override;
@@ -94,6 +97,7 @@ private:
 /// [A B]m..n, [A]*, [A]+, [A]?
 class BNFMultiplicity : public BNFBlockDirective {
 public:
+    QF_BNF_ACCEPT
     BNFMultiplicity(BNFGrammarState* grammar, GrfBlock* parent, bool continueMode)
         : BNFBlockDirective(grammar, parent, continueMode) {}
 
@@ -131,6 +135,7 @@ void dropContinueMode(GrfCommand& element);
 /// A &| B: the block holds B.
 class BNFAndOrJunction : public BNFBlockDirective {
 public:
+    QF_BNF_ACCEPT
     BNFAndOrJunction(BNFGrammarState* grammar, GrfBlock* parent, bool continueMode)
         : BNFBlockDirective(grammar, parent, continueMode) {}
     void setLeftMember(std::unique_ptr<GrfCommand> left);
@@ -145,6 +150,7 @@ private:
 /// [A] |> [B]: B is matched inside the window that A found.
 class BNFScanWindow : public BNFBlockDirective {
 public:
+    QF_BNF_ACCEPT
     BNFScanWindow(BNFGrammarState* grammar, GrfBlock* parent, bool continueMode)
         : BNFBlockDirective(grammar, parent, continueMode) {}
     void setLeftMember(std::unique_ptr<GrfCommand> left);
@@ -159,6 +165,7 @@ private:
 /// !A: matches where A does not; never consumes.
 class BNFNot : public BNFBlockDirective {
 public:
+    QF_BNF_ACCEPT
     BNFNot(BNFGrammarState* grammar, GrfBlock* parent, bool continueMode)
         : BNFBlockDirective(grammar, parent, continueMode) {}
     std::string toString() const override;
@@ -168,6 +175,7 @@ public:
 /// #ignore(mode), #!ignore, and the body of a rule with its own mode.
 class BNFIgnore : public BNFBlockDirective {
 public:
+    QF_BNF_ACCEPT
     BNFIgnore(BNFGrammarState* grammar, GrfBlock* parent, int mode, GrfCommand* clause,
               std::string clauseName = {})
         : BNFBlockDirective(grammar, parent, false), mode_(mode), clause_(clause),
@@ -209,6 +217,7 @@ private:
 /// #implicitCopy, #explicitCopy: copying switched for the elements.
 class BNFTransformationMode : public BNFBlockDirective {
 public:
+    QF_BNF_ACCEPT
     BNFTransformationMode(BNFGrammarState* grammar, GrfBlock* parent, bool implicitCopy,
                           BNFCopyFunction copyFunction = {})
         : BNFBlockDirective(grammar, parent, false), implicitCopy_(implicitCopy),
@@ -225,6 +234,7 @@ private:
 /// #ratchet: the parse may no longer go back behind this point.
 class BNFRatchet : public BNFBlockDirective {
 public:
+    QF_BNF_ACCEPT
     BNFRatchet(BNFGrammarState* grammar, GrfBlock* parent) : BNFBlockDirective(grammar, parent, false) {}
     std::string toString() const override { return "#ratchet"; }
     int executeInternal(DtaScriptVariable& visibility) override;
@@ -233,6 +243,7 @@ public:
 /// #empty: only at the real end of the input.
 class BNFEndOfFile : public BNFDirective {
 public:
+    QF_BNF_ACCEPT
     BNFEndOfFile(BNFGrammarState* grammar, GrfBlock* parent, bool continueMode)
         : BNFDirective(grammar, parent, continueMode) {}
     std::string toString() const override { return std::string(continuePrefix()) + "#empty"; }
@@ -242,6 +253,7 @@ public:
 /// #break, #break(condition): ends the innermost repetition.
 class BNFBreak : public BNFDirective {
 public:
+    QF_BNF_ACCEPT
     BNFBreak(BNFGrammarState* grammar, GrfBlock* parent, std::unique_ptr<ExprScriptExpression> condition);
     ~BNFBreak() override;
     std::string toString() const override;

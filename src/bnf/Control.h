@@ -4,6 +4,7 @@
 // the script's choosing; `#check`, `#moveAhead` and `#foreach`.
 #pragma once
 
+#include "bnf/BNFVisitor.h"
 #include "bnf/Composites.h"
 #include "commands/Loops.h"
 
@@ -28,6 +29,7 @@ protected:
 /// #pushItem(array): a new empty item for the elements.
 class BNFPushItem : public BNFNodeScope {
 public:
+    QF_BNF_ACCEPT
     using BNFNodeScope::BNFNodeScope;
     std::string toString() const override;
     int executeInternal(DtaScriptVariable& visibility) override;
@@ -36,6 +38,7 @@ public:
 /// #insert(variable): the node exists for the elements.
 class BNFInsert : public BNFNodeScope {
 public:
+    QF_BNF_ACCEPT
     using BNFNodeScope::BNFNodeScope;
     std::string toString() const override;
     int executeInternal(DtaScriptVariable& visibility) override;
@@ -44,6 +47,7 @@ public:
 /// #try ... #catch(var): an error is a failed match, its text in var.
 class BNFTryCatch : public BNFDirective {
 public:
+    QF_BNF_ACCEPT
     BNFTryCatch(BNFGrammarState* grammar, GrfBlock* parent);
     ~BNFTryCatch() override;
 
@@ -71,6 +75,7 @@ protected:
 /// error whose text is expr, evaluated with var holding the caught message.
 class BNFContinue : public BNFTryCatch {
 public:
+    QF_BNF_ACCEPT
     BNFContinue(BNFGrammarState* grammar, GrfBlock* parent, std::unique_ptr<ExprScriptVariable> variable,
                 std::unique_ptr<ExprScriptExpression> error);
     ~BNFContinue() override;
@@ -88,6 +93,7 @@ private:
 /// #check(condition): no input read.
 class BNFCheck : public BNFDirective {
 public:
+    QF_BNF_ACCEPT
     BNFCheck(BNFGrammarState* grammar, GrfBlock* parent, bool continueMode);
     ~BNFCheck() override;
     void setCondition(std::unique_ptr<ExprScriptExpression> condition);
@@ -101,6 +107,7 @@ private:
 /// #moveAhead: the elements must consume input.
 class BNFMoveAhead : public BNFBlockDirective {
 public:
+    QF_BNF_ACCEPT
     BNFMoveAhead(BNFGrammarState* grammar, GrfBlock* parent, bool continueMode)
         : BNFBlockDirective(grammar, parent, continueMode) {}
     std::string toString() const override;
@@ -110,6 +117,7 @@ public:
 /// #foreach: the elements once per item; an item that fails ends the loop.
 class BNFForeach : public GrfForeach {
 public:
+    QF_BNF_ACCEPT
     BNFForeach(BNFGrammarState* grammar, GrfBlock* parent, bool continueMode)
         : GrfForeach(parent), grammar_(grammar), continue_(continueMode) {}
     bool isBNFCommand() const override { return true; }

@@ -3,12 +3,14 @@
 #pragma once
 
 #include "bnf/BNFDirective.h"
+#include "bnf/BNFVisitor.h"
 
 namespace Quarnefold {
 
 /// 'c'
 class BNFCharLitteral : public BNFDirective {
 public:
+    QF_BNF_ACCEPT
     BNFCharLitteral(BNFGrammarState* grammar, GrfBlock* parent, int character, bool continueMode,
                     bool noCase);
 
@@ -32,6 +34,7 @@ private:
 /// 'a'..'z'
 class BNFCharBoundaries : public BNFDirective {
 public:
+    QF_BNF_ACCEPT
     BNFCharBoundaries(BNFGrammarState* grammar, GrfBlock* parent, int low, int high, bool continueMode,
                       bool noCase);
 
@@ -58,6 +61,7 @@ private:
 /// "text"
 class BNFString : public BNFDirective {
 public:
+    QF_BNF_ACCEPT
     BNFString(BNFGrammarState* grammar, GrfBlock* parent, const std::string& text, bool continueMode,
               bool noCase);
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "bnf/BNFDirective.h"
+#include "bnf/BNFVisitor.h"
 #include "commands/BlockModifiers.h"
 
 namespace Quarnefold {
@@ -28,6 +29,7 @@ private:
 
 class BNFParsedFile : public GrfParsedFile {
 public:
+    QF_BNF_ACCEPT
     BNFParsedFile(BNFGrammarState* grammar, GrfBlock* parent) : GrfParsedFile(parent), grammar_(grammar) {}
     int executeInternal(DtaScriptVariable& visibility) override {
         BNFRatchetScope ratchet(*grammar_);
@@ -40,6 +42,7 @@ private:
 
 class BNFParsedString : public GrfParsedString {
 public:
+    QF_BNF_ACCEPT
     BNFParsedString(BNFGrammarState* grammar, GrfBlock* parent)
         : GrfParsedString(parent), grammar_(grammar) {}
     int executeInternal(DtaScriptVariable& visibility) override {

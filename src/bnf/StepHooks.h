@@ -4,6 +4,7 @@
 // parameter.
 #pragma once
 
+#include "bnf/BNFVisitor.h"
 #include "commands/GrfFunction.h"
 
 namespace Quarnefold {
@@ -13,6 +14,7 @@ class BNFGrammarState;
 /// stepintoHook(clause signature, parameters)
 class BNFStepintoHook : public GrfFunction {
 public:
+    QF_BNF_ACCEPT
     /// Takes the grammar's step-into slot; destroying the hook empties it.
     BNFStepintoHook(BNFGrammarState* grammar, GrfBlock* parent);
     ~BNFStepintoHook() override;
@@ -25,6 +27,7 @@ private:
 /// stepoutHook(clause signature, parameters, success)
 class BNFStepoutHook : public GrfFunction {
 public:
+    QF_BNF_ACCEPT
     BNFStepoutHook(BNFGrammarState* grammar, GrfBlock* parent);
     ~BNFStepoutHook() override;
     void callHook(DtaScriptVariable& thisNode, const std::string& displayName, DtaScriptVariable& frame,

@@ -5,6 +5,7 @@
 // everything up to the furthest place `#nextStep` recorded.
 #pragma once
 
+#include "bnf/BNFVisitor.h"
 #include "bnf/Composites.h"
 
 namespace Quarnefold {
@@ -33,6 +34,7 @@ protected:
 /// ~A
 class BNFComplementary : public BNFStepper {
 public:
+    QF_BNF_ACCEPT
     using BNFStepper::BNFStepper;
     std::string toString() const override;
     int executeInternal(DtaScriptVariable& visibility) override;
@@ -41,6 +43,7 @@ public:
 /// ->A, ->m..n A, ->(:before - :token #options) A
 class BNFFindToken : public BNFStepper {
 public:
+    QF_BNF_ACCEPT
     BNFFindToken(BNFGrammarState* grammar, GrfBlock* parent, bool continueMode);
     ~BNFFindToken() override;
 
@@ -60,6 +63,7 @@ public:
     /// The elements run at the start of the found target.
     GrfBlock& createOptionsBlock();
     bool hasOptions() const;
+    const GrfBlock* getOptionsBlock() const { return options_.get(); }
 
     std::string toString() const override;
     int executeInternal(DtaScriptVariable& visibility) override;
@@ -82,6 +86,7 @@ private:
 /// #nextStep: where the enclosing stepper's next attempt may start.
 class BNFNextStep : public BNFDirective {
 public:
+    QF_BNF_ACCEPT
     BNFNextStep(BNFGrammarState* grammar, GrfBlock* parent, const BNFStepper* stepper)
         : BNFDirective(grammar, parent, false), stepper_(stepper) {}
     std::string toString() const override { return "#nextStep"; }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "bnf/BNFDirective.h"
+#include "bnf/BNFVisitor.h"
 
 namespace Quarnefold {
 
@@ -14,6 +15,7 @@ class ExprScriptExpression;
 /// The readers that differ only in what they read.
 class BNFReadToken : public BNFDirective {
 public:
+    QF_BNF_ACCEPT
     BNFReadToken(BNFGrammarState* grammar, GrfBlock* parent, bool continueMode, bool noCase)
         : BNFDirective(grammar, parent, continueMode), noCase_(noCase) {}
 
@@ -38,6 +40,7 @@ protected:
 
 class BNFReadIdentifier : public BNFReadToken {
 public:
+    QF_BNF_ACCEPT
     using BNFReadToken::BNFReadToken;
     const char* getFunctionName() const override { return "#readIdentifier"; }
     std::string_view readToken(DtaScriptVariable& visibility, std::string& scratch) override;
@@ -45,6 +48,7 @@ public:
 
 class BNFReadCompleteIdentifier : public BNFReadToken {
 public:
+    QF_BNF_ACCEPT
     using BNFReadToken::BNFReadToken;
     const char* getFunctionName() const override { return "#readCompleteIdentifier"; }
     std::string_view readToken(DtaScriptVariable& visibility, std::string& scratch) override;
@@ -52,6 +56,7 @@ public:
 
 class BNFReadInteger : public BNFReadToken {
 public:
+    QF_BNF_ACCEPT
     using BNFReadToken::BNFReadToken;
     const char* getFunctionName() const override { return "#readInteger"; }
     std::string_view readToken(DtaScriptVariable& visibility, std::string& scratch) override;
@@ -59,6 +64,7 @@ public:
 
 class BNFReadNumeric : public BNFReadToken {
 public:
+    QF_BNF_ACCEPT
     using BNFReadToken::BNFReadToken;
     const char* getFunctionName() const override { return "#readNumeric"; }
     std::string_view readToken(DtaScriptVariable& visibility, std::string& scratch) override;
@@ -66,6 +72,7 @@ public:
 
 class BNFEndOfLine : public BNFReadToken {
 public:
+    QF_BNF_ACCEPT
     BNFEndOfLine(BNFGrammarState* grammar, GrfBlock* parent, bool continueMode)
         : BNFReadToken(grammar, parent, continueMode, true) {}
     const char* getFunctionName() const override { return "#EOL"; }
@@ -75,6 +82,7 @@ public:
 /// #readChars(n) and #readBytes(n): the count is evaluated at every run.
 class BNFReadChars : public BNFReadToken {
 public:
+    QF_BNF_ACCEPT
     using BNFReadToken::BNFReadToken;
     ~BNFReadChars() override;
     void setCount(std::unique_ptr<ExprScriptExpression> count);
@@ -88,6 +96,7 @@ protected:
 /// The bytes as upper-case hexadecimal digits, which are also what is copied.
 class BNFReadBytes : public BNFReadChars {
 public:
+    QF_BNF_ACCEPT
     using BNFReadChars::BNFReadChars;
     const char* getFunctionName() const override { return "#readBytes"; }
     std::string_view readToken(DtaScriptVariable& visibility, std::string& scratch) override;
@@ -119,6 +128,7 @@ protected:
 /// the input, is bound and copied.
 class BNFReadText : public BNFTokenDirective {
 public:
+    QF_BNF_ACCEPT
     BNFReadText(BNFGrammarState* grammar, GrfBlock* parent, bool continueMode, bool noCase);
     ~BNFReadText() override;
     void setText(std::unique_ptr<ExprScriptExpression> text);
@@ -133,6 +143,7 @@ private:
 /// String literals: the decoded text is bound, the literal as written copied.
 class BNFReadPythonString : public BNFTokenDirective {
 public:
+    QF_BNF_ACCEPT
     using BNFTokenDirective::BNFTokenDirective;
     const char* getFunctionName() const override { return "#readPythonString"; }
     int executeInternal(DtaScriptVariable& visibility) override;
@@ -140,6 +151,7 @@ public:
 
 class BNFReadCString : public BNFTokenDirective {
 public:
+    QF_BNF_ACCEPT
     using BNFTokenDirective::BNFTokenDirective;
     const char* getFunctionName() const override { return "#readCString"; }
     int executeInternal(DtaScriptVariable& visibility) override;
@@ -147,6 +159,7 @@ public:
 
 class BNFReadAdaString : public BNFTokenDirective {
 public:
+    QF_BNF_ACCEPT
     using BNFTokenDirective::BNFTokenDirective;
     const char* getFunctionName() const override { return "#readAdaString"; }
     int executeInternal(DtaScriptVariable& visibility) override;
@@ -154,6 +167,7 @@ public:
 
 class BNFReadCChar : public BNFTokenDirective {
 public:
+    QF_BNF_ACCEPT
     using BNFTokenDirective::BNFTokenDirective;
     const char* getFunctionName() const override { return "#readCChar"; }
     int executeInternal(DtaScriptVariable& visibility) override;
@@ -162,6 +176,7 @@ public:
 /// #readChar: any byte; constants compare their first byte.
 class BNFReadChar : public BNFDirective {
 public:
+    QF_BNF_ACCEPT
     BNFReadChar(BNFGrammarState* grammar, GrfBlock* parent, bool continueMode)
         : BNFDirective(grammar, parent, continueMode) {}
     void setVariableToAssign(std::unique_ptr<ExprScriptVariable> variable, bool concatenate,
@@ -185,6 +200,7 @@ protected:
 /// and stored as bytes, so 00 matches a NUL.
 class BNFReadByte : public BNFReadChar {
 public:
+    QF_BNF_ACCEPT
     using BNFReadChar::BNFReadChar;
     /// Throws on a constant that is not two hexadecimal digits.
     void setConstants(const std::vector<std::string>& constants) override;
@@ -198,6 +214,7 @@ protected:
 /// #skipIgnore(mode): the ignorable text, possibly empty, is the token.
 class BNFSkipIgnore : public BNFTokenDirective {
 public:
+    QF_BNF_ACCEPT
     BNFSkipIgnore(BNFGrammarState* grammar, GrfBlock* parent, int mode, GrfCommand* clause, bool continueMode)
         : BNFTokenDirective(grammar, parent, continueMode, false), mode_(mode), clause_(clause) {}
     std::string toString() const override;
@@ -211,6 +228,7 @@ private:
 /// #readUptoIgnore(mode): the text up to the next ignorable text.
 class BNFReadUptoIgnore : public BNFTokenDirective {
 public:
+    QF_BNF_ACCEPT
     BNFReadUptoIgnore(BNFGrammarState* grammar, GrfBlock* parent, int mode, GrfCommand* clause,
                       bool continueMode)
         : BNFTokenDirective(grammar, parent, continueMode, false), mode_(mode), clause_(clause) {}

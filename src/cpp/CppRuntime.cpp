@@ -8,6 +8,7 @@
 #include "CppParsingTree.h"
 #include "KXRuntime.h"
 #include "UtlException.h"
+#include "bnf/DtaTranslateScript.h"
 #include "commands/ExprScriptFunction.h"
 #include "commands/ExprScriptVariable.h"
 #include "commands/GrfFunction.h"
@@ -25,6 +26,11 @@
 #include "core/stream/UtlTextStream.h"
 #include "core/text/Ascii.h"
 #include "core/text/Numbers.h"
+#include "core/text/UtlTimer.h"
+#include "cpp/CppCompileContext.h"
+#include "parser/DtaDesignScript.h"
+#include "template/DtaGenerationHooks.h"
+#include "template/DtaPatternScript.h"
 
 namespace Quarnefold {
 
@@ -49,6 +55,10 @@ DtaScriptVariable& requiredSource(DtaScriptVariable* node, const char* operation
 } // namespace
 
 // --- handles ---
+
+CppParsingTree_var::operator DtaScriptVariable*() const {
+    return final(node_);
+}
 
 const char* CppParsingTree_var::getValue() const {
     return node_ ? node_->getValue() : nullptr;
@@ -274,9 +284,29 @@ void KXRuntime::setReference(const CppParsingTree_var& localTarget, const char* 
     if (source != target && !target->isRemoved()) target->setValue(source);
 }
 
-std::string KXRuntime::callBuiltin(const char* name, std::initializer_list<CppParsingTree_var> arguments,
-                                   std::initializer_list<const char*> paths,
-                                   std::initializer_list<std::pair<const char*, CppParsingTree_var>> locals) {
+namespace {
+
+/// The script object that runs a translated unit in the place of a script
+/// file, of the kind that the built-in's parameter asks for.
+std::shared_ptr<DtaScript> compiledScriptOfKind(int parameterKind, EXECUTE_FUNCTION* compiled) {
+    switch (parameterKind) {
+    case PARAMETER_PATTERN_SCRIPT:
+        return std::make_shared<DtaPatternScript>(compiled, false);
+    case PARAMETER_DESIGN_SCRIPT:
+        return std::make_shared<DtaDesignScript>(nullptr, compiled);
+    case PARAMETER_BNF_SCRIPT:
+        return std::make_shared<DtaBNFScript>(compiled);
+    case PARAMETER_TRANSLATE_SCRIPT:
+        return std::make_shared<DtaTranslateScript>(compiled);
+    default:
+        throw UtlException("internal error: no translated script runs as a common script argument");
+    }
+}
+
+std::string invokeBuiltin(const char* name, EXECUTE_FUNCTION* compiled,
+                          std::initializer_list<CppParsingTree_var> arguments,
+                          std::initializer_list<const char*> paths,
+                          std::initializer_list<std::pair<const char*, CppParsingTree_var>> locals) {
     const Builtin* row = ExprScriptFunction::findBuiltin(name);
     if (row == nullptr) row = GrfPredefinedProcedure::findProcedure(name);
     if (row == nullptr || row->invoke == nullptr)
@@ -297,7 +327,13 @@ std::string KXRuntime::callBuiltin(const char* name, std::initializer_list<CppPa
     } lending{nodes, lent};
     const char* const* path = paths.begin();
     for (const CppParsingTree_var& argument : arguments) {
-        if (path != paths.end() && *path != nullptr) {
+        int kind = row->parameterTypes[nodes.size()];
+        if (compiled != nullptr && kind >= PARAMETER_COMMON_SCRIPT) {
+            // The translated unit stands in for the script, as a script written inline.
+            nodes.push_back(std::make_unique<ExprScriptScriptFile>(compiledScriptOfKind(kind, compiled)));
+            lent.push_back(false);
+            compiled = nullptr;
+        } else if (path != paths.end() && *path != nullptr) {
             nodes.emplace_back(&parsedPath(*path));
             lent.push_back(true);
         } else {
@@ -309,6 +345,22 @@ std::string KXRuntime::callBuiltin(const char* name, std::initializer_list<CppPa
     std::string result;
     row->invoke(frame.node, nodes.data(), result);
     return result;
+}
+
+} // namespace
+
+std::string KXRuntime::callBuiltin(const char* name, std::initializer_list<CppParsingTree_var> arguments,
+                                   std::initializer_list<const char*> paths,
+                                   std::initializer_list<std::pair<const char*, CppParsingTree_var>> locals) {
+    return invokeBuiltin(name, nullptr, arguments, paths, locals);
+}
+
+std::string KXRuntime::callBuiltin(const char* name, EXECUTE_FUNCTION* script,
+                                   std::initializer_list<CppParsingTree_var> arguments,
+                                   std::initializer_list<const char*> paths,
+                                   std::initializer_list<std::pair<const char*, CppParsingTree_var>> locals) {
+    if (script == nullptr) throw UtlException(std::string(name) + ": no translated script to run");
+    return invokeBuiltin(name, script, arguments, paths, locals);
 }
 
 std::string KXRuntime::concatenate(std::initializer_list<std::string> operands) {
@@ -443,6 +495,14 @@ int KXRuntime::foreachItem(const CppParsingTree_var& container, const char* inde
     return 0;
 }
 
+std::string callExternalFunction(std::string (*registered)(CppParsingTree_var*), GrfFunction& function,
+                                 DtaScriptVariable& frame) {
+    std::vector<CppParsingTree_var> arguments;
+    for (const auto& parameter : function.getParameters())
+        arguments.emplace_back(frame.getNode(std::string_view(parameter.name)));
+    return registered(arguments.data());
+}
+
 KXRuntime::CallDepthGuard::CallDepthGuard() {
     // The interpreter's own guard checks the limits; this one keeps the count
     // for the whole life of the translated call.
@@ -452,6 +512,72 @@ KXRuntime::CallDepthGuard::CallDepthGuard() {
 
 KXRuntime::CallDepthGuard::~CallDepthGuard() {
     --GrfFunction::callDepth;
+}
+
+KXRuntime::DelayGuard::DelayGuard() : timer_(std::make_unique<UtlTimer>()) {
+    DtaGlobalProject& project = DtaGlobalProject::getInstance();
+    outer_ = project.getCurrentDelay();
+    project.setCurrentDelay(timer_.get());
+    timer_->start();
+}
+
+KXRuntime::DelayGuard::~DelayGuard() {
+    timer_->stop();
+    DtaGlobalProject& project = DtaGlobalProject::getInstance();
+    project.setLastDelay(timer_->getTimeInSeconds());
+    project.setCurrentDelay(outer_);
+}
+
+KXRuntimeNewProject::KXRuntimeNewProject() : project_(std::make_unique<DtaGlobalProject>()) {}
+
+KXRuntimeNewProject::~KXRuntimeNewProject() = default;
+
+namespace {
+
+/// The hooks of a translated program, in front of those of the scripts.
+class CompiledGenerationHooks : public DtaGenerationHooks {
+public:
+    std::string (*readonly)(CppParsingTree_value) = nullptr;
+    std::string (*writefile)(CppParsingTree_value, CppParsingTree_value, CppParsingTree_value) = nullptr;
+    DtaGenerationHooks* former = nullptr;
+
+    static CompiledGenerationHooks& installedOnce() {
+        // The scripts' hooks are installed with the language table: first
+        // that, then these in front of them.
+        (void)language();
+        static CompiledGenerationHooks hooks;
+        if (DtaGenerationHooks::installed() != &hooks) hooks.former = DtaGenerationHooks::install(&hooks);
+        return hooks;
+    }
+    bool hasWritefileHook() const override {
+        return writefile != nullptr || (former != nullptr && former->hasWritefileHook());
+    }
+    std::string callWritefileHook(const std::string& fileName, int position, bool creation) override {
+        if (writefile != nullptr)
+            return writefile(CppParsingTree_value(fileName), CppParsingTree_value(position),
+                             CppParsingTree_value(creation));
+        return former != nullptr ? former->callWritefileHook(fileName, position, creation) : "true";
+    }
+    bool hasReadonlyHook() const override {
+        return readonly != nullptr || (former != nullptr && former->hasReadonlyHook());
+    }
+    void callReadonlyHook(const std::string& fileName) override {
+        if (readonly != nullptr)
+            (void)readonly(CppParsingTree_value(fileName));
+        else if (former != nullptr)
+            former->callReadonlyHook(fileName);
+    }
+};
+
+} // namespace
+
+void KXRuntime::registerReadonlyHook(std::string (*hook)(CppParsingTree_value)) {
+    CompiledGenerationHooks::installedOnce().readonly = hook;
+}
+
+void KXRuntime::registerWritefileHook(std::string (*hook)(CppParsingTree_value, CppParsingTree_value,
+                                                          CppParsingTree_value)) {
+    CompiledGenerationHooks::installedOnce().writefile = hook;
 }
 
 int stricmp(const char* left, const char* right) {

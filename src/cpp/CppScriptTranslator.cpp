@@ -1,11 +1,13 @@
 #include "cpp/CppScriptTranslator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <typeinfo>
 #include <vector>
 
 #include "UtlException.h"
+#include "commands/BlockModifiers.h"
 #include "commands/ControlStatements.h"
 #include "commands/ExprScriptConstantTree.h"
 #include "commands/ExprScriptFunction.h"
@@ -20,6 +22,7 @@
 #include "commands/VariableStatements.h"
 #include "core/project/DtaGlobalProject.h"
 #include "parser/DtaScript.h"
+#include "template/GenerationHookFunctions.h"
 
 namespace Quarnefold {
 
@@ -230,29 +233,42 @@ void CppScriptTranslator::translate() {
         }
     }
 
-    std::string run;
-    out_ = &run;
+    std::string block;
+    out_ = &block;
     function_ = nullptr;
     scopes_.assign(1, {});
     indent_ = "\t";
-    for (const std::string& g : globals_)
-        line("_compilerGlobals::" + CppCompileContext::convertToCppVariable(g) + ".initialize(" + literal(g) +
-             ".c_str());");
     line("{");
     open();
     commands(root);
     close();
     line("}");
+    // The scripts that the main one calls were translated meanwhile: the
+    // globals that they declare are initialised too.
+    std::string run;
+    out_ = &run;
+    if (unit_.isMain())
+        for (const std::string& g : globals_)
+            line("_compilerGlobals::" + CppCompileContext::convertToCppVariable(g) + ".initialize(" +
+                 literal(g) + ".c_str());");
+    run += block;
 
     std::string& h = unit_.header;
     h = "#ifndef _" + id + "_h_\n#define _" + id + "_h_\n\n";
-    h += "#include <string>\n#include \"CppParsingTree.h\"\n#include \"KXExternalHandling.h\"\n\n\n";
+    if (unit_.isMain())
+        h += "#include <string>\n#include \"CppParsingTree.h\"\n#include \"KXExternalHandling.h\"\n\n\n";
+    else
+        h += "#include \"" + unit_.parentBase + ".h\"\n\n\n";
     h += "class " + id + " {\n\tpublic:\n" + declarations + "};\n";
-    h += "\n// global variables:\nnamespace _compilerGlobals {\n";
-    for (const std::string& g : globals_)
-        h += "\textern Quarnefold::CppParsingTree_global " + CppCompileContext::convertToCppVariable(g) +
-             ";\n";
-    h += "}\n\n\n";
+    if (unit_.isMain()) {
+        h += "\n// global variables:\nnamespace _compilerGlobals {\n";
+        for (const std::string& g : globals_)
+            h += "\textern Quarnefold::CppParsingTree_global " + CppCompileContext::convertToCppVariable(g) +
+                 ";\n";
+        h += "}\n\n\n";
+    } else {
+        h += "\n\n";
+    }
     h += "class Execute" + id + " : public Quarnefold::EXECUTE_FUNCTION {\n\tpublic:\n\t\tstatic Execute" +
          id + "& instance();\n\t\tvirtual void run();\n};\n\n";
     h += "\n#endif\n";
@@ -261,20 +277,39 @@ void CppScriptTranslator::translate() {
     b = "#ifdef WIN32\n#pragma warning(disable: 4786)\n#endif\n\n";
     b += "#include <exception>\n#include <iostream>\n#include <map>\n#include <set>\n#include <time.h>\n";
     b += "#include \"UtlException.h\"\n#include \"KXRuntime.h\"\n\n";
-    b += "#include \"" + unit_.baseName + ".h\"\n\nusing namespace Quarnefold;\n\n";
-    b += "// global variables:\nnamespace _compilerGlobals {\n";
-    for (const std::string& g : globals_)
-        b += "\tCppParsingTree_global " + CppCompileContext::convertToCppVariable(g) + ";\n";
-    b += "}\n\n";
+    b += "#include \"" + unit_.baseName + ".h\"\n";
+    // The main body registers every unit, so it sees them all.
+    std::set<std::string> included = unit_.calledUnits;
+    if (unit_.isMain())
+        for (const CppCompileContext::Unit& unit : context_.getUnits())
+            included.insert(unit.baseName);
+    for (const std::string& called : included)
+        if (called != unit_.baseName) b += "#include \"" + called + ".h\"\n";
+    b += "\nusing namespace Quarnefold;\n\n";
+    if (unit_.isMain()) {
+        b += "// global variables:\nnamespace _compilerGlobals {\n";
+        for (const std::string& g : globals_)
+            b += "\tCppParsingTree_global " + CppCompileContext::convertToCppVariable(g) + ";\n";
+        b += "}\n\n";
+    }
     b += functions;
     b += "Execute" + id + "& Execute" + id + "::instance() {\n\tstatic Execute" + id +
          " theInstance;\n\treturn theInstance;\n}\n\n";
     b += "void Execute" + id + "::run() {\n" + run + "}\n\n\n";
+    if (!unit_.isMain()) return;
     b += "int main(int iNargs, char** tsArgs) {\n\tint iReturnCode = -1;\n\ttry {\n";
-    b += "\t\tKXRuntime::registerScript(\"" +
-         CppCompileContext::escapeCpp(
-             CppCompileContext::getBaseName(CppCompileContext::convertDotsToUnderscores(unit_.scriptFile))) +
-         "\", &Execute" + id + "::instance());\n";
+    // Every unit is entered under its file's name; no script file name finds
+    // that key: calls of a translated script reach its executor directly.
+    for (const CppCompileContext::Unit& unit : context_.getUnits())
+        b += "\t\tKXRuntime::registerScript(\"" + CppCompileContext::escapeCpp(unit.baseName) +
+             "\", &Execute" + unit.className + "::instance());\n";
+    if (auto* list = root.getFunctions())
+        for (auto& f : *list)
+            if (isHook(*f))
+                b += "\t\tKXRuntime::register" +
+                     std::string(typeid(*f) == typeid(GrfReadonlyHook) ? "Readonly" : "Writefile") + "Hook(" +
+                     id + "::_compilerFunction_" + CppCompileContext::convertToCppIdentifier(f->getName()) +
+                     ");\n";
     b += "\t\tiReturnCode = KXRuntime::entryPoint(iNargs, tsArgs, &Execute" + id + "::instance());\n";
     b += "\t} catch(UtlExitException& exit) {\n\t\tiReturnCode = exit.getCode();\n";
     b += "\t} catch(std::exception& exception) {\n\t\tKXRuntime::traceLine(exception.what());\n\t}\n";
@@ -285,9 +320,9 @@ void CppScriptTranslator::function(const GrfFunction& f) {
     if (f.isGeneric() || !f.getTemplateKey().empty() || f.isATemplateInstantiation())
         refuse("template function " + f.getName());
     if (f.isExternal()) refuse("external function " + f.getName());
-    // Hooks and the other functions of a kind of their own.
-    if (typeid(f) != typeid(GrfFunction)) refuse(f.getName());
-    if (f.getFinallyBlock() != nullptr) refuse("finally of function " + f.getName());
+    // The generation hooks are plain functions that the entry registers;
+    // the other functions of a kind of their own have no C++ form.
+    if (typeid(f) != typeid(GrfFunction) && !isHook(f)) refuse(f.getName());
     if (f.getPatternTemplateBody() != nullptr) refuse("template body of function " + f.getName());
     function_ = &f;
     scopes_.assign(1, {});
@@ -309,11 +344,28 @@ void CppScriptTranslator::function(const GrfFunction& f) {
     open();
     line("KXRuntime::CallDepthGuard _compilerCallDepth;");
     line("CppParsingTree_value _compilerFunctionResult;");
-    line("{");
-    open();
-    commands(f);
-    close();
-    line("}");
+    if (const GrfBlock* finally = f.getFinallyBlock()) {
+        // The finally block runs once, after the body however it ends, and
+        // before a script error goes on; `exit` passes by. Its own jumps end
+        // only itself.
+        line("try {");
+        open();
+        lambda(f, "(void)");
+        close();
+        line("} catch (UtlException&) {");
+        open();
+        lambda(*finally, "(void)");
+        line("throw;");
+        close();
+        line("}");
+        lambda(*finally, "(void)");
+    } else {
+        line("{");
+        open();
+        commands(f);
+        close();
+        line("}");
+    }
     line("return _compilerFunctionResult.getStringValue();");
     close();
     line("}");
@@ -321,9 +373,13 @@ void CppScriptTranslator::function(const GrfFunction& f) {
     function_ = nullptr;
 }
 
+bool CppScriptTranslator::isHook(const GrfFunction& f) {
+    return typeid(f) == typeid(GrfReadonlyHook) || typeid(f) == typeid(GrfWritefileHook);
+}
+
 std::string CppScriptTranslator::leave() const {
     for (auto loop = loops_.rbegin(); loop != loops_.rend(); ++loop)
-        if (*loop == Loop::Walk) return "return 2;";
+        if (*loop != Loop::Native) return "return 2;";
     return function_ != nullptr ? "return _compilerFunctionResult.getStringValue();" : "return;";
 }
 
@@ -351,6 +407,8 @@ void CppScriptTranslator::body(const GrfCommand& command) {
 }
 
 void CppScriptTranslator::visit(const GrfBlock& block) {
+    // A block of a kind of its own (clause, aspect, redirection) is no plain braces.
+    if (typeid(block) != typeid(GrfBlock)) refuse(block.toString());
     line("{");
     open();
     commands(block);
@@ -434,14 +492,89 @@ void CppScriptTranslator::visit(const GrfTryCatch& statement) {
     line("}");
 }
 
+std::string CppScriptTranslator::jump(bool isBreak) const {
+    if (loops_.empty()) return leave();
+    if (loops_.back() == Loop::Native) return isBreak ? "break;" : "continue;";
+    return isBreak ? "return 3;" : "return 1;";
+}
+
 void CppScriptTranslator::visit(const GrfContinue&) {
-    if (loops_.empty()) refuse("continue outside a loop");
-    line(loops_.back() == Loop::Native ? "continue;" : "return 1;");
+    line(jump(false));
 }
 
 void CppScriptTranslator::visit(const GrfBreak&) {
-    if (loops_.empty()) refuse("break outside a loop");
-    line(loops_.back() == Loop::Native ? "break;" : "return 3;");
+    line(jump(true));
+}
+
+void CppScriptTranslator::scoped(const GrfBlock& block, const std::string& guard) {
+    line("{");
+    open();
+    line(guard);
+    commands(block);
+    close();
+    line("}");
+}
+
+void CppScriptTranslator::walked(const GrfBlock& block, const std::string& code,
+                                 const std::vector<std::string>& after) {
+    lambda(block, "const int " + code + " = ");
+    for (const std::string& text : after)
+        line(text);
+    line("if (" + code + " == 2) " + leave());
+    line("if (" + code + " == 1) " + jump(false));
+    line("if (" + code + " == 3) " + jump(true));
+}
+
+void CppScriptTranslator::lambda(const GrfBlock& block, const std::string& head) {
+    line(head + "[&]() -> int {");
+    loops_.push_back(Loop::Body);
+    open();
+    commands(block);
+    line("return 0;");
+    close();
+    loops_.pop_back();
+    line("}();");
+}
+
+void CppScriptTranslator::visit(const GrfDelay& block) {
+    scoped(block,
+           "KXRuntime::DelayGuard _compilerDelay_" + std::to_string(context_.newVariableNumber()) + ";");
+}
+
+void CppScriptTranslator::visit(const GrfNewProject& block) {
+    scoped(block, "KXRuntimeNewProject _compiler_new_project;");
+}
+
+void CppScriptTranslator::visit(const GrfFileAsStandardInput& block) {
+    scoped(block, "KXFileStandardInputOutput theInput(" + text(*block.getExpression()) + ", \"\");");
+}
+
+void CppScriptTranslator::visit(const GrfStringAsStandardInput& block) {
+    scoped(block, "KXStandardInputOutput theInput(" + text(*block.getExpression()) + ");");
+}
+
+void CppScriptTranslator::visit(const GrfQuiet& block) {
+    // The captured text reaches the variable however the body ends, unless
+    // it fails; the variable must exist by then.
+    if (block.getVariable() == nullptr) {
+        scoped(block, "KXQuietOutput quiet;");
+        return;
+    }
+    const ExprScriptVariable& variable = *block.getVariable();
+    std::string n = std::to_string(context_.newVariableNumber());
+    std::string target = "_compilerTarget_" + n;
+    line("{");
+    open();
+    line("KXQuietOutput quiet;");
+    walked(block, "_compilerCode_" + n,
+           {"CppParsingTree_var " + target + " = " + node(variable, false) + ";",
+            "if (" + target + ".isNull()) throw UtlException(" +
+                literal("runtime error: variable '" + variable.toString() +
+                        "' should have been declared before using it in the 'quiet' statement modifier") +
+                ");",
+            target + ".setValue(quiet.getOutput());"});
+    close();
+    line("}");
 }
 
 void CppScriptTranslator::visit(const GrfReturn& statement) {
@@ -644,6 +777,108 @@ void CppScriptTranslator::visit(const GrfSwitch& statement) {
     line("}");
 }
 
+char CppScriptTranslator::cppTypeOf(const Builtin& row, int index) {
+    // The rows that take an argument otherwise than their KXRuntime function:
+    // the echo flag of the console readers as a condition, the 32-bit number
+    // of longToBytes as its unsigned reading.
+    std::string_view name = row.name;
+    if ((name == "inputLine" || name == "inputKey") && index == 0) return 'b';
+    if (name == "longToBytes") return 'u';
+    return row.cppTypes[index];
+}
+
+std::string CppScriptTranslator::namedCall(const Builtin& row, const std::vector<ExprPtr>& parameters,
+                                           const std::string& text) {
+    // KXRuntime::<name>(...), each argument in the C++ type of its parameter:
+    // the interpreter reads a value argument in the same reading, and a node
+    // argument is the node that its lookup finds (or creates).
+    std::vector<std::string> arguments;
+    std::vector<const ExprScriptExpression*> sources;
+    for (int i = 0; i < row.arity; ++i) {
+        const ExprScriptExpression* p =
+            i < static_cast<int>(parameters.size()) ? parameters[i].get() : nullptr;
+        std::unique_ptr<ExprScriptConstant> fallback;
+        if (p == nullptr) {
+            if (row.defaults[i] == nullptr) refuse(text);
+            fallback = std::make_unique<ExprScriptConstant>(row.defaults[i]);
+            p = fallback.get();
+        }
+        sources.push_back(p);
+        switch (cppTypeOf(row, i)) {
+        case 'u':
+            arguments.push_back("KXRuntime::toUnsignedLong(" + this->text(*p) + ")");
+            break;
+        case 'i':
+            arguments.push_back(integer(*p));
+            break;
+        case 'd':
+            arguments.push_back(real(*p));
+            break;
+        case 'b':
+            arguments.push_back(boolean(*p));
+            break;
+        case 'n':
+        case 'N':
+            if (fallback && std::string(row.defaults[i]) == "project")
+                arguments.push_back("KXRuntime::getRootTree()");
+            else
+                arguments.push_back(argument(*p, true, row.cppTypes[i] == 'N', row.name));
+            break;
+        default:
+            arguments.push_back(this->text(*p));
+            break;
+        }
+        if (fallback) {
+            // A default is a constant: its text is all that is kept.
+            sources.pop_back();
+        }
+    }
+    return call(std::string("KXRuntime::") + row.name + "(", arguments, sources, false);
+}
+
+void CppScriptTranslator::fromResult(const Builtin& row, const std::string& code) {
+    switch (row.resultType) {
+    case CPP_RESULT_BOOL:
+        fromBoolean(code);
+        break;
+    case CPP_RESULT_INT:
+        switch (reading_) {
+        case Reading::Integer:
+            result_ = code;
+            break;
+        case Reading::Real:
+            result_ = "static_cast<double>(" + code + ")";
+            break;
+        case Reading::Text:
+            result_ = "std::to_string(" + code + ")";
+            break;
+        case Reading::Boolean:
+            // The text of a number is never empty.
+            result_ = "((void)(" + code + "), true)";
+            break;
+        }
+        break;
+    case CPP_RESULT_ULONG:
+    case CPP_RESULT_USHORT:
+        // Unsigned, shown as the interpreter shows it.
+        if (reading_ == Reading::Boolean)
+            result_ = "((void)(" + code + "), true)";
+        else
+            fromText("std::to_string(" + code + ")");
+        break;
+    case CPP_RESULT_DOUBLE:
+        // The interpreter reads a double result through its text.
+        if (reading_ == Reading::Boolean)
+            result_ = "((void)(" + code + "), true)";
+        else
+            fromText("KXRuntime::toString(static_cast<double>(" + code + "))");
+        break;
+    default:
+        fromText(code);
+        break;
+    }
+}
+
 std::string CppScriptTranslator::builtinCall(const Builtin& row, const std::vector<ExprPtr>& parameters,
                                              const std::string& text) {
     // A node argument that is a plain path is walked by the interpreter itself
@@ -654,17 +889,24 @@ std::string CppScriptTranslator::builtinCall(const Builtin& row, const std::vect
     std::string paths, locals;
     bool anyPath = false;
     std::set<std::string> bound;
+    std::string executor;
     for (size_t i = 0; i < parameters.size(); ++i) {
         const ExprScriptExpression& p = *parameters[i];
         sources.push_back(&p);
         int kind = row.parameterTypes[i];
         if (kind >= PARAMETER_COMMON_SCRIPT) {
-            // A script named by a file is read and run by the interpreter.
-            auto* file = dynamic_cast<const ExprScriptScriptFile*>(&p);
-            if (file != nullptr && !file->isFileName())
-                refuse(std::string(row.name) + " of a script written inline");
-            arguments.push_back("CppParsingTree_value(" + this->text(file ? *file->getFileName() : p) + ")");
             paths += i ? ", nullptr" : "nullptr";
+            // The runtime hands a translated script to the first script parameter.
+            bool first = std::none_of(row.parameterTypes, row.parameterTypes + i,
+                                      [](int k) { return k >= PARAMETER_COMMON_SCRIPT; });
+            if (first) executor = calledScript(kind, p, row.name);
+            if (first && !executor.empty()) {
+                arguments.push_back("CppParsingTree_var()");
+                continue;
+            }
+            // A script named at run time is read and run by the interpreter.
+            auto* file = dynamic_cast<const ExprScriptScriptFile*>(&p);
+            arguments.push_back("CppParsingTree_value(" + this->text(file ? *file->getFileName() : p) + ")");
             continue;
         }
         if (kind != PARAMETER_VALUE && kind != PARAMETER_NODE && kind != PARAMETER_ITERATOR)
@@ -695,11 +937,25 @@ std::string CppScriptTranslator::builtinCall(const Builtin& row, const std::vect
         arguments.push_back("CppParsingTree_value(" + literal(row.defaults[i]) + ")");
         paths += i ? ", nullptr" : "nullptr";
     }
-    std::string code =
-        call(std::string("KXRuntime::callBuiltin(\"") + row.name + "\", ", arguments, sources, true);
+    std::string code = call(std::string("KXRuntime::callBuiltin(\"") + row.name + "\", " +
+                                (executor.empty() ? "" : "&Execute" + executor + "::instance(), "),
+                            arguments, sources, true);
     if (!anyPath) return code;
     code.pop_back();
     return code + ", {" + paths + "}, {" + locals + "})";
+}
+
+std::string CppScriptTranslator::calledScript(int kind, const ExprScriptExpression& argument,
+                                              const char* function) {
+    auto* file = dynamic_cast<const ExprScriptScriptFile*>(&argument);
+    if (file != nullptr && !file->isFileName()) refuse(std::string(function) + " of a script written inline");
+    const ExprScriptExpression* name = file != nullptr ? file->getFileName() : &argument;
+    // Only a name known now is translated; the by-name call reads the file
+    // that the name gives at run time.
+    if (kind == PARAMETER_COMMON_SCRIPT || typeid(*name) != typeid(ExprScriptConstant)) return std::string();
+    const CppCompileContext::Unit* called = context_.translateCalledScript(
+        kind, static_cast<const ExprScriptConstant*>(name)->getConstant(), unit_);
+    return called != nullptr ? called->className : std::string();
 }
 
 std::string CppScriptTranslator::argument(const ExprScriptExpression& argument, bool isNode, bool creates,
@@ -714,6 +970,10 @@ std::string CppScriptTranslator::argument(const ExprScriptExpression& argument, 
 void CppScriptTranslator::visit(const GrfPredefinedProcedure& statement) {
     const Builtin& row = statement.getRow();
     if (row.invoke == nullptr) refuse(row.name);
+    if (row.typed) {
+        line(namedCall(row, statement.getParameters(), row.name) + ";");
+        return;
+    }
     line("(void)" + builtinCall(row, statement.getParameters(), row.name) + ";");
 }
 
@@ -956,12 +1216,18 @@ void CppScriptTranslator::visit(const ExprScriptFunction& expression) {
     }
     const Builtin* row = expression.getBuiltin();
     if (row == nullptr || row->invoke == nullptr || row->create != nullptr) refuse(expression.toString());
+    if (std::string_view(row->name) == "not") {
+        // No C++ function can bear that name.
+        fromBoolean("!" + boolean(*parameters[0]));
+        return;
+    }
+    if (row->typed) {
+        std::string code = namedCall(*row, parameters, expression.toString());
+        // The arguments are read in their own readings.
+        fromResult(*row, code);
+        return;
+    }
     fromText(builtinCall(*row, parameters, expression.toString()));
-}
-
-void translateScriptUnit(CppCompileContext& context, const DtaScript& script, CppCompileContext::Unit& unit,
-                         std::set<std::string>& globals) {
-    CppScriptTranslator(context, script, unit, globals).translate();
 }
 
 } // namespace Quarnefold
