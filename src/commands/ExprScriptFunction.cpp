@@ -265,6 +265,26 @@ double ExprScriptFunction::getDoubleValue(DtaScriptVariable& visibility) const {
     return parseDouble(getValue(visibility));
 }
 
+void ExprScriptFunction::evaluate(DtaScriptVariable& visibility) const {
+    if (builtin_ != nullptr && static_cast<int>(parameters_.size()) >= builtin_->arity) {
+        if (builtin_->invokeInt) {
+            ++builtin_->counter;
+            builtin_->invokeInt(visibility, parameters_.data());
+            return;
+        }
+        if (builtin_->invokeDouble) {
+            ++builtin_->counter;
+            builtin_->invokeDouble(visibility, parameters_.data());
+            return;
+        }
+    }
+    if (plainCall_ && !templateKey_) {
+        function_->callAndRead(visibility, parameters_, std::string(), [](DtaScriptVariable*) {});
+        return;
+    }
+    ExprScriptExpression::evaluate(visibility);
+}
+
 std::string ExprScriptFunction::toString() const {
     std::string text = getName();
     if (templateKey_) text += "<" + templateKey_->toString() + ">";

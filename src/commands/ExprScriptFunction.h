@@ -67,6 +67,8 @@ public:
     bool getBooleanValue(DtaScriptVariable& visibility) const override;
     int getIntValue(DtaScriptVariable& visibility) const override;
     double getDoubleValue(DtaScriptVariable& visibility) const override;
+    /// A result that nobody reads is not made into text.
+    void evaluate(DtaScriptVariable& visibility) const override;
     std::string toString() const override;
 
 protected:
