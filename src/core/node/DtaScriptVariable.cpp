@@ -60,7 +60,7 @@ DtaScriptVariable::DtaScriptVariable(DtaScriptVariable* parent, const char* name
     init(parent, name ? NameTable::intern(name) : NameTable::none);
 }
 
-DtaScriptVariable::~DtaScriptVariable() {
+void DtaScriptVariable::destroySlowly() {
     // A node deleted while still listed by its parent leaves the list first,
     // so that the parent never holds a dangling child.
     if (parent_ && role_ != static_cast<std::uint8_t>(DtaNodeRole::Detached)) {

@@ -66,7 +66,14 @@ public:
     DtaScriptVariable(DtaScriptVariable* parent, NameId name) { init(parent, name); }
     /// Tells the listeners, destroys the subtree without recursion and leaves
     /// every referrer without value. Only for nodes that nobody pins.
-    ~DtaScriptVariable();
+    ~DtaScriptVariable() {
+        // A detached leaf, the common case, has nothing to hand down.
+        if ((parent_ == nullptr || role_ == static_cast<std::uint8_t>(DtaNodeRole::Detached)) &&
+            attributes_.empty() && !extra_ && !referrers_)
+            dropValue();
+        else
+            destroySlowly();
+    }
     DtaScriptVariable(const DtaScriptVariable&) = delete;
     DtaScriptVariable& operator=(const DtaScriptVariable&) = delete;
 
@@ -222,12 +229,26 @@ public:
     /// in a frame. The frames on the way must still miss the name, so a local
     /// made since then, or another run's frames, are seen as they are.
     DtaScriptVariable* findInScope(NameId name, bool create, bool followReferences, DtaLookupHint& hint) {
-        // Inline for the common case: the name is one of this frame's own.
-        if (hint.hops == 0 && hint.index < attributes_.size() && isFrame()) {
-            const DtaAttributeEntry& entry = attributes_[hint.index];
-            if (entry.name == name) return followReferences ? entry.node->getFinalNode() : entry.node;
+        // Inline for the common cases: the name is one of this frame's own,
+        // or of the frame around it while no other frame holds the name.
+        if (isFrame() && hint.hops <= 1) {
+            const DtaScriptVariable* frame = this;
+            if (hint.hops == 1) {
+                frame = seesParentFrame() && NameTable::singleFrameUse(name) ? parent_ : nullptr;
+            }
+            if (frame != nullptr && hint.index < frame->attributes_.size()) {
+                const DtaAttributeEntry& entry = frame->attributes_[hint.index];
+                if (entry.name == name) return followReferences ? entry.node->getFinalNode() : entry.node;
+            }
         }
         return findInScopeSlowly(name, create, followReferences, hint);
+    }
+    /// A block-like frame sees the frame around it, up to a function or
+    /// clause frame.
+    bool seesParentFrame() const {
+        DtaFrameKind kind = getFrameKind();
+        return kind != DtaFrameKind::Function && kind != DtaFrameKind::Clause && parent_ != nullptr &&
+               parent_->isFrame();
     }
     /// On the final node, no creation.
     DtaScriptVariable* getNode(std::string_view name);
@@ -306,6 +327,11 @@ public:
 
     /// Drops the value, deletes every attribute and the array.
     void clearNode();
+    /// The end of a frame of locals: `clearNode`, with a plain leaf given
+    /// back to the pool without the general teardown.
+    void clearLocals();
+    /// A frame on the native stack lends the room of its first attributes.
+    void useAttributeStorage(DtaAttributeList::Storage& storage) { attributes_.useStorage(storage); }
     /// Follows; deletes the child when it is an attribute or item of the final
     /// node (by identity); nothing otherwise.
     void removeNode(DtaScriptVariable* child);
@@ -453,6 +479,8 @@ private:
     DtaScriptVariable* scopeLookup(NameId name, bool create, bool followReferences);
     DtaScriptVariable* findInScopeSlowly(NameId name, bool create, bool followReferences,
                                          DtaLookupHint& hint);
+    /// The lookup without hint, which records where the name was found.
+    DtaScriptVariable* walkScope(NameId name, bool create, bool followReferences, DtaLookupHint& hint);
     /// The lookup once the frames missed: "this", then the globals. stoppedAt is
     /// the call frame where the walk of the frames stopped, if any.
     static DtaScriptVariable* beyondFrames(NameId name, const DtaScriptVariable* stoppedAt,
@@ -492,6 +520,7 @@ private:
     /// Deletes a node that has left its tree, with its whole subtree,
     /// iteratively; pinned nodes met on the way are only detached.
     static void destroyDetached(DtaScriptVariable* node);
+    void destroySlowly();
     /// Releases what the node holds itself (listeners, value, referrers) and
     /// moves its children into the work list.
     struct WorkList;

@@ -49,6 +49,29 @@ void DtaScriptVariable::clearNode() {
     notify([](DtaNodeListener& l) { l.onClearContent(); });
 }
 
+void DtaScriptVariable::clearLocals() {
+    bool frame = isFrame();
+    while (!attributes_.empty()) {
+        attributes_.drain([frame](const DtaAttributeEntry& entry) {
+            if (frame) NameTable::removeFrameUse(entry.name);
+            DtaScriptVariable* local = entry.node;
+            local->parent_ = nullptr;
+            local->role_ = static_cast<std::uint8_t>(DtaNodeRole::Detached);
+            if (local->attributes_.empty() && !local->extra_ && !local->referrers_ && local->pins_ == 0) {
+                local->dropValue();
+                delete local; // a detached leaf: its destructor has nothing left to do
+            } else {
+                destroyDetached(local);
+            }
+        });
+    }
+    if (store_ != storeNone || extra_) {
+        clearValue();
+        clearArray();
+        notify([](DtaNodeListener& l) { l.onClearContent(); });
+    }
+}
+
 void DtaScriptVariable::removeNode(DtaScriptVariable* child) {
     DtaScriptVariable* final = getFinalNode();
     if (!child || child->parent_ != final) return;
