@@ -21,6 +21,8 @@
 #include "commands/Operators.h"
 #include "commands/VariableStatements.h"
 #include "core/project/DtaGlobalProject.h"
+#include "modules/DynFunction.h"
+#include "modules/DynPackage.h"
 #include "parser/DtaScript.h"
 #include "template/GenerationHookFunctions.h"
 
@@ -125,12 +127,15 @@ std::string CppScriptTranslator::declareLocal(const std::string& name) {
 std::string CppScriptTranslator::node(const ExprScriptVariable& variable, bool create) {
     std::string code;
     for (const ExprScriptVariable* step = &variable; step != nullptr; step = step->getNext()) {
-        if (step->getModule() != nullptr) refuse(variable.toString());
+        if (step->getModule() != nullptr && step != &variable) refuse(variable.toString());
         if (step->hasFlag(EXPRVAR_EVALUATED)) refuse("#evaluateVariable in " + variable.toString());
         const std::string& name = step->getName();
         if (step == &variable) {
             std::string found = local(name);
-            if (!found.empty())
+            if (step->getModule() != nullptr)
+                code = "KXRuntime::moduleVariable(" + literal(step->getModule()->getName()) + ".c_str(), " +
+                       literal(name) + ".c_str(), " + (create ? "true" : "false") + ")";
+            else if (!found.empty())
                 code = found;
             else if (function_ != nullptr && name == function_->getName())
                 code = "_compilerFunctionResult";
@@ -1194,6 +1199,17 @@ void CppScriptTranslator::visit(const ExprScriptFunction& expression) {
     std::vector<const ExprScriptExpression*> sources;
     for (auto& p : parameters)
         sources.push_back(p.get());
+    if (auto* member = dynamic_cast<const DynFunction*>(expression.getUserFunction())) {
+        // A module function: its arguments as for a script function.
+        for (size_t i = 0; i < parameters.size(); ++i) {
+            bool isNode = (member->getParameterType(static_cast<unsigned>(i)) & 0xff) == PARAMETER_NODE;
+            arguments.push_back(argument(*parameters[i], isNode, true, member->getName().c_str()));
+        }
+        fromText(call("KXRuntime::callModuleFunction(" + literal(member->getModuleName()) + ".c_str(), " +
+                          literal(member->getName()) + ".c_str(), ",
+                      arguments, sources, true));
+        return;
+    }
     if (GrfFunction* user = expression.getUserFunction()) {
         if (!functionNames_.count(user->getName()) || user->isGeneric() || !user->getTemplateKey().empty())
             refuse(expression.toString());
