@@ -381,6 +381,10 @@ std::string KXRuntime::callModuleFunction(const char* module, const char* functi
     return called->call(frame.node, nodes, std::string());
 }
 
+void KXRuntime::useModule(const char* module) {
+    DynPackage::addPackage(module, nullptr);
+}
+
 CppParsingTree_var KXRuntime::moduleVariable(const char* module, const char* name, bool create) {
     DynPackage* package = DynPackage::addPackage(module, nullptr);
     return create ? package->getOrCreateVariable(name) : package->getVariable(name);

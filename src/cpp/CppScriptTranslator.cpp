@@ -290,6 +290,12 @@ void CppScriptTranslator::translate() {
             included.insert(unit.baseName);
     for (const std::string& called : included)
         if (called != unit_.baseName) b += "#include \"" + called + ".h\"\n";
+    std::set<std::string> modules = unit_.modules;
+    if (unit_.isMain())
+        for (const std::string& module : DynPackage::getPackageNames())
+            modules.insert(module);
+    for (const std::string& module : modules)
+        b += "#include \"" + module + ".h\"\n";
     b += "\nusing namespace Quarnefold;\n\n";
     if (unit_.isMain()) {
         b += "// global variables:\nnamespace _compilerGlobals {\n";
@@ -315,6 +321,9 @@ void CppScriptTranslator::translate() {
                      std::string(typeid(*f) == typeid(GrfReadonlyHook) ? "Readonly" : "Writefile") + "Hook(" +
                      id + "::_compilerFunction_" + CppCompileContext::convertToCppIdentifier(f->getName()) +
                      ");\n";
+    // Each module's layer object loads it for the program's whole run.
+    for (const std::string& module : DynPackage::getPackageNames())
+        b += "\t\t" + module + " initializeDynamicPackage" + module + ";\n";
     b += "\t\tiReturnCode = KXRuntime::entryPoint(iNargs, tsArgs, &Execute" + id + "::instance());\n";
     b += "\t} catch(UtlExitException& exit) {\n\t\tiReturnCode = exit.getCode();\n";
     b += "\t} catch(std::exception& exception) {\n\t\tKXRuntime::traceLine(exception.what());\n\t}\n";
@@ -1205,9 +1214,10 @@ void CppScriptTranslator::visit(const ExprScriptFunction& expression) {
             bool isNode = (member->getParameterType(static_cast<unsigned>(i)) & 0xff) == PARAMETER_NODE;
             arguments.push_back(argument(*parameters[i], isNode, true, member->getName().c_str()));
         }
-        fromText(call("KXRuntime::callModuleFunction(" + literal(member->getModuleName()) + ".c_str(), " +
-                          literal(member->getName()) + ".c_str(), ",
-                      arguments, sources, true));
+        // Through the module's layer class, which main's object of it loads.
+        unit_.modules.insert(member->getModuleName());
+        fromText(call(member->getModuleName() + "::instance()._compilerFunction_" + member->getName() + "(",
+                      arguments, sources, false));
         return;
     }
     if (GrfFunction* user = expression.getUserFunction()) {
