@@ -24,6 +24,7 @@ bool isCallFrame(const DtaScriptVariable* node) {
 
 void DtaScriptVariable::appendAttributeNode(DtaScriptVariable* child) {
     attributes_.append(child->name_, child);
+    forgetMovable();
     if (isFrame()) NameTable::addFrameUse(child->name_);
     notify([&](DtaNodeListener& l) { l.onAddAttribute(child); });
 }
