@@ -129,6 +129,12 @@ public:
     /// An AST directive written before the call; kept, never run.
     void addASTCommand(std::unique_ptr<ASTCommand> command);
     const std::vector<std::unique_ptr<ASTCommand>>& getASTCommands() const { return astCommands_; }
+    const BNFBinding& getBinding() const { return binding_; }
+    const BNFConstants& getConstants() const { return constants_; }
+    int getArgumentCount() const { return static_cast<int>(arguments_.size()); }
+    const ExprScriptExpression* getTemplateKey() const { return key_.get(); }
+    int getSuperDepth() const { return superDepth_; }
+    bool isNoCase() const { return noCase_; }
 
     /// The rule to run; throws when a template key selects nothing.
     BNFClause* resolveClause(DtaScriptVariable& visibility, std::string& key) const;

@@ -108,6 +108,8 @@ public:
     }
     void setConstants(std::vector<std::string> constants) { constants_.set(std::move(constants)); }
     const BNFMultiplicityBoundaries& getBoundaries() const { return bounds_; }
+    const BNFBinding& getBinding() const { return binding_; }
+    const BNFConstants& getConstants() const { return constants_; }
 
     std::string toString() const override;
     int executeInternal(DtaScriptVariable& visibility) override;
@@ -181,6 +183,7 @@ public:
         : BNFBlockDirective(grammar, parent, false), mode_(mode), clause_(clause),
           clauseName_(std::move(clauseName)) {}
     int getIgnoreMode() const { return mode_; }
+    const GrfCommand* getIgnoreClause() const { return clause_; }
     std::string toString() const override;
     int executeInternal(DtaScriptVariable& visibility) override;
 
@@ -223,6 +226,7 @@ public:
         : BNFBlockDirective(grammar, parent, false), implicitCopy_(implicitCopy),
           copyFunction_(copyFunction) {}
     bool isImplicitCopy() const { return implicitCopy_; }
+    bool hasCopyFunction() const { return copyFunction_.call != nullptr; }
     std::string toString() const override;
     int executeInternal(DtaScriptVariable& visibility) override;
 

@@ -28,6 +28,9 @@ public:
     /// The token at the input location, consumed; empty when there is none.
     /// The view lives until the next write to the input or to `scratch`.
     virtual std::string_view readToken(DtaScriptVariable& visibility, std::string& scratch) = 0;
+    const BNFBinding& getBinding() const { return binding_; }
+    const BNFConstants& getConstants() const { return constants_; }
+    bool isNoCase() const { return noCase_; }
 
     std::string toString() const override;
     int executeInternal(DtaScriptVariable& visibility) override;
@@ -184,6 +187,8 @@ public:
         binding_.set(std::move(variable), concatenate, ruleName, ruleReturnType);
     }
     virtual void setConstants(const std::vector<std::string>& constants) { constants_.set(constants); }
+    const BNFBinding& getBinding() const { return binding_; }
+    const BNFConstants& getConstants() const { return constants_; }
     std::string toString() const override;
     int executeInternal(DtaScriptVariable& visibility) override;
 

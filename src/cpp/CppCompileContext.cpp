@@ -9,6 +9,7 @@
 #include "commands/Language.h"
 #include "core/project/DtaGlobalProject.h"
 #include "core/text/Ascii.h"
+#include "cpp/CppBNFTranslator.h"
 #include "cpp/CppScriptTranslator.h"
 #include "parser/DtaScript.h"
 #include "platform/Environment.h"
@@ -270,15 +271,29 @@ std::string CppCompileContext::escapeCpp(const std::string& text) {
 
 // --- translation ---
 
-void CppCompileContext::compileMainScript(const DtaScript& script, const std::string& scriptFile) {
-    Unit unit;
+CppCompileContext::Unit& CppCompileContext::addUnit(const std::string& scriptFile) {
+    Unit& unit = units_.emplace_back();
     unit.scriptFile = scriptFile;
-    // Bytes that a makefile or a shell would read apart never reach a file name.
     std::string base = convertDotsToUnderscores(getShortFilename(scriptFile));
     for (char& c : base)
         if (!Ascii::isLetter(c) && !Ascii::isDigit(c) && c != '_' && c != '-' && c != '+') c = '_';
-    unit.baseName = base;
-    unit.className = convertFilenameToClassName(base);
+    std::string unique = base;
+    for (int suffix = 2;; ++suffix) {
+        bool taken = false;
+        for (const Unit& other : units_)
+            taken = taken || (&other != &unit && (other.baseName == unique ||
+                                                  other.className == convertFilenameToClassName(unique)));
+        if (!taken) break;
+        unique = base + "_" + std::to_string(suffix);
+    }
+    unit.baseName = unique;
+    unit.className = convertFilenameToClassName(unique);
+    return unit;
+}
+
+void CppCompileContext::compileMainScript(const DtaScript& script, const std::string& scriptFile) {
+    // The main unit comes first: the project is named after it.
+    Unit& unit = addUnit(scriptFile);
     std::set<std::string> globals = {"_ARGS", "_REQUEST"};
     try {
         translateScriptUnit(*this, script, unit, globals);
@@ -286,7 +301,23 @@ void CppCompileContext::compileMainScript(const DtaScript& script, const std::st
         failed_ = true;
         throw;
     }
-    units_.push_back(std::move(unit));
+}
+
+const CppCompileContext::Unit& CppCompileContext::compileGrammarUnit(const DtaBNFScript& grammar,
+                                                                     const std::string& key,
+                                                                     const std::string& name,
+                                                                     std::set<std::string>& globals) {
+    auto known = grammarUnits_.find(key);
+    if (known != grammarUnits_.end()) return *known->second;
+    Unit& unit = addUnit(name);
+    grammarUnits_[key] = &unit;
+    try {
+        translateGrammarUnit(*this, grammar, unit, globals);
+    } catch (...) {
+        failed_ = true;
+        throw;
+    }
+    return unit;
 }
 
 void CppCompileContext::finish() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <list>
+#include <map>
 #include <set>
 #include <span>
 #include <string>
@@ -13,6 +14,7 @@
 
 namespace Quarnefold {
 
+class DtaBNFScript;
 class DtaScript;
 struct Builtin;
 
@@ -62,6 +64,11 @@ public:
         std::string body;
     };
     const std::list<Unit>& getUnits() const { return units_; }
+    /// The unit of a grammar that a translated script parses with, made on
+    /// first use under `key` (the grammar's file, or its inline text's
+    /// place); its globals join `globals`.
+    const Unit& compileGrammarUnit(const DtaBNFScript& grammar, const std::string& key,
+                                   const std::string& name, std::set<std::string>& globals);
 
 private:
     void writeIfChanged(const std::string& file, const std::string& text) const;
@@ -71,7 +78,12 @@ private:
     std::string projectDirectory_;
     std::string homeDirectory_;
     int variableCounter_ = 0;
+    /// A fresh unit for a script file, its file name free of bytes that a
+    /// makefile or a shell would read apart and of the names already taken.
+    Unit& addUnit(const std::string& scriptFile);
+
     std::list<Unit> units_;
+    std::map<std::string, const Unit*> grammarUnits_;
     bool failed_ = false;
 };
 

@@ -1,11 +1,14 @@
 #include "cpp/CppScriptTranslator.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <typeinfo>
 #include <vector>
 
+#include "KXRuntime.h"
 #include "UtlException.h"
+#include "bnf/DtaBNFScript.h"
 #include "commands/ControlStatements.h"
 #include "commands/ExprScriptConstantTree.h"
 #include "commands/ExprScriptFunction.h"
@@ -261,7 +264,10 @@ void CppScriptTranslator::translate() {
     b = "#ifdef WIN32\n#pragma warning(disable: 4786)\n#endif\n\n";
     b += "#include <exception>\n#include <iostream>\n#include <map>\n#include <set>\n#include <time.h>\n";
     b += "#include \"UtlException.h\"\n#include \"KXRuntime.h\"\n\n";
-    b += "#include \"" + unit_.baseName + ".h\"\n\nusing namespace Quarnefold;\n\n";
+    b += "#include \"" + unit_.baseName + ".h\"\n";
+    for (const std::string& included : includes_)
+        b += "#include \"" + included + ".h\"\n";
+    b += "\nusing namespace Quarnefold;\n\n";
     b += "// global variables:\nnamespace _compilerGlobals {\n";
     for (const std::string& g : globals_)
         b += "\tCppParsingTree_global " + CppCompileContext::convertToCppVariable(g) + ";\n";
@@ -714,7 +720,58 @@ std::string CppScriptTranslator::argument(const ExprScriptExpression& argument, 
 void CppScriptTranslator::visit(const GrfPredefinedProcedure& statement) {
     const Builtin& row = statement.getRow();
     if (row.invoke == nullptr) refuse(row.name);
+    if (grammarCall(statement)) return;
     line("(void)" + builtinCall(row, statement.getParameters(), row.name) + ";");
+}
+
+bool CppScriptTranslator::grammarCall(const GrfPredefinedProcedure& statement) {
+    std::string name = statement.getRow().name;
+    const auto& parameters = statement.getParameters();
+    if ((name != "parseAsBNF" && name != "parseStringAsBNF") || parameters.size() != 3) return false;
+    auto* grammar = dynamic_cast<const ExprScriptScriptFile*>(parameters[0].get());
+    const ExprScriptVariable* tree = parameters[1]->asVariable();
+    if (grammar == nullptr || tree == nullptr) return false;
+    // The grammar becomes a unit of the program: written inline, or named by a
+    // constant, which the translation reads now as the interpreter would.
+    std::unique_ptr<DtaBNFScript> parsed;
+    const DtaBNFScript* script = dynamic_cast<const DtaBNFScript*>(grammar->getScript());
+    std::string key;
+    std::string file;
+    if (script != nullptr) {
+        key = std::to_string(reinterpret_cast<std::uintptr_t>(script));
+        file = unit_.baseName + "_grammar.qfp";
+    } else if (auto* constant = dynamic_cast<const ExprScriptConstant*>(grammar->getFileName())) {
+        file = constant->getConstant();
+        key = KXRuntime::canonizePath(file);
+        parsed = std::make_unique<DtaBNFScript>();
+        try {
+            parsed->parseFile(file.c_str());
+        } catch (const UtlException&) {
+            // Missing or wrong now, the file may be written before the call
+            // runs: the interpreter reads it then.
+            return false;
+        }
+        script = parsed.get();
+    } else {
+        return false;
+    }
+    const CppCompileContext::Unit& unit = context_.compileGrammarUnit(*script, key, file, globals_);
+    includes_.insert(unit.baseName);
+    int n = context_.newVariableNumber();
+    std::string handle = "_compilerTree_" + std::to_string(n);
+    line("{");
+    open();
+    line("CppParsingTree_var " + handle + " = " + node(*tree, false) + ";");
+    line("if (" + handle + ".isNull()) throw UtlException(" +
+         literal("runtime error: variable '" + tree->toString() +
+                 "' doesn't exist while calling procedure '" +
+                 (name == "parseAsBNF" ? "parseAsBNF" : "ParseStringAsBNF") + "()'") +
+         ");");
+    line("KXRuntime::" + name + "(&Execute" + unit.className + "::instance(), *" + handle +
+         ".getInternalNode(), " + text(*parameters[2]) + ");");
+    close();
+    line("}");
+    return true;
 }
 
 std::string CppScriptTranslator::call(const std::string& function, const std::vector<std::string>& arguments,

@@ -131,7 +131,7 @@ protected:
     void fromText(const std::string& code);
     void fromBoolean(const std::string& code);
 
-    std::string node(const ExprScriptVariable& variable, bool create);
+    virtual std::string node(const ExprScriptVariable& variable, bool create);
     std::string local(const std::string& name) const;
     std::string declareLocal(const std::string& name);
     std::string argument(const ExprScriptExpression& argument, bool isNode, bool creates,
@@ -141,6 +141,9 @@ protected:
     bool isPlainPath(const ExprScriptVariable* variable) const;
     void bindFirstName(const ExprScriptVariable& variable, std::string& locals,
                        std::set<std::string>& bound) const;
+    /// parseAsBNF and parseStringAsBNF with a grammar known now: the grammar
+    /// is translated into a unit of its own, called directly. False otherwise.
+    bool grammarCall(const GrfPredefinedProcedure& statement);
     std::string builtinCall(const Builtin& row, const std::vector<ExprPtr>& parameters,
                             const std::string& text);
     std::string call(const std::string& function, const std::vector<std::string>& arguments,
@@ -169,6 +172,8 @@ protected:
     int switches_ = 0;
     int framedBlocks_ = 0;
     std::set<std::string> functionNames_;
+    /// The headers of the other units that this one calls.
+    std::set<std::string> includes_;
 
     Reading reading_ = Reading::Text;
     std::string result_;

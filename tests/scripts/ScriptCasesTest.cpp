@@ -407,9 +407,21 @@ TEST_P(TranslatedCasesTest, BehaveAsInterpreted) {
         "#include <string>\n#include <cstring>\n#include <time.h>\n#include \"UtlException.h\"\n"
         "#include \"KXRuntime.h\"\n#include \"CppParsingTree.h\"\n"
         "#include \"KXExternalHandling.h\"\n\n";
-    for (size_t i = 0; i < translated.size(); ++i)
-        driver += "namespace case" + std::to_string(i) + " {\n#undef _main_qfs_h_\n#include \"" +
-                  (translated[i].directory / "gen" / "main_qfs.cpp").string() + "\"\n}\n";
+    for (size_t i = 0; i < translated.size(); ++i) {
+        // The other units of a case (the grammars it parses with) join its namespace.
+        std::vector<fs::path> units;
+        for (const auto& entry : fs::directory_iterator(translated[i].directory / "gen"))
+            if (entry.path().extension() == ".cpp" && entry.path().filename() != "main_qfs.cpp")
+                units.push_back(entry.path());
+        std::sort(units.begin(), units.end());
+        driver += "namespace case" + std::to_string(i) + " {\n#undef _main_qfs_h_\n";
+        for (const fs::path& unit : units)
+            driver += "#undef _" + unit.stem().string() + "_h_\n";
+        driver += "#include \"" + (translated[i].directory / "gen" / "main_qfs.cpp").string() + "\"\n";
+        for (const fs::path& unit : units)
+            driver += "#include \"" + unit.string() + "\"\n";
+        driver += "}\n";
+    }
     driver += "\nint main(int argc, char** argv) {\n\tint which = argc > 1 ? std::atoi(argv[1]) : -1;\n"
               "\targv[1] = argv[0];\n";
     for (size_t i = 0; i < translated.size(); ++i)
@@ -488,6 +500,7 @@ TEST(TranslatedProgram, BuildsWithItsMakefileAndRuns) {
 INSTANTIATE_TEST_SUITE_P(Translated, TranslatedCasesTest,
                          testing::Values("statements", "expressions", "functions", "strings", "numbers",
                                          "encodings", "files", "system", "preprocessor", "templates",
-                                         "console", "network", "profiler", "translation"));
+                                         "console", "network", "profiler", "translation", "bnf",
+                                         "translate"));
 
 } // namespace

@@ -1,0 +1,638 @@
+#include "cpp/CppBNFTranslator.h"
+
+#include "UtlException.h"
+#include "bnf/Clauses.h"
+#include "bnf/Composites.h"
+#include "bnf/DtaBNFScript.h"
+#include "bnf/Literals.h"
+#include "bnf/TokenReaders.h"
+#include "commands/ControlStatements.h"
+#include "core/text/Ascii.h"
+
+namespace Quarnefold {
+
+CppBNFTranslator::CppBNFTranslator(CppCompileContext& context, const DtaBNFScript& grammar,
+                                   CppCompileContext::Unit& unit, std::set<std::string>& globals)
+    : CppScriptTranslator(context, grammar, unit, globals), grammar_(grammar) {}
+
+void translateGrammarUnit(CppCompileContext& context, const DtaBNFScript& grammar,
+                          CppCompileContext::Unit& unit, std::set<std::string>& globals) {
+    CppBNFTranslator(context, grammar, unit, globals).translate();
+}
+
+// --- names ---
+
+std::string CppBNFTranslator::clauseName(const BNFClause& clause) const {
+    auto found = clauseNames_.find(&clause);
+    if (found == clauseNames_.end()) refuse("call of the rule '" + clause.getName() + "'");
+    return unit_.className + "::" + found->second;
+}
+
+std::string CppBNFTranslator::node(const ExprScriptVariable& variable, bool create) {
+    const std::string& name = variable.getName();
+    if (clause_ != nullptr && local(name).empty() && name != "this" && name != "project" && name != "null" &&
+        !globals_.count(name))
+        refuse("'" + name + "', a name that the rule '" + clause_->getName() + "' does not declare");
+    return CppScriptTranslator::node(variable, create);
+}
+
+void CppBNFTranslator::refuseLocals(const GrfBlock& block) {
+    if (block.hasLocalVariables()) refuse("local variables of '" + block.toString() + "'");
+}
+
+// --- the unit ---
+
+void CppBNFTranslator::translate() {
+    const GrfBlock& root = grammar_.getBlock();
+    if (grammar_.getMatchingVariable() != nullptr) refuse("#matching");
+    if (grammar_.getBuildASTVariable() != nullptr) refuse("#buildAST");
+    if (auto* functions = root.getFunctions(); functions && !functions->empty())
+        refuse("function " + functions->front()->getName() + " of a grammar");
+    const BNFGrammarState& settings = const_cast<DtaBNFScript&>(grammar_).getGrammar();
+    if (settings.ignoreClause != nullptr) refuse("ignore clause");
+    if (settings.copyFunction.call != nullptr) refuse("#implicitCopy(function)");
+    if (settings.trace) refuse("#trace");
+    collectGlobals(root);
+
+    // Names first: a rule may call one written after it.
+    std::set<std::string> taken;
+    for (const auto& [name, clauses] : grammar_.getProductionRules()) {
+        for (const BNFClause* clause : clauses) {
+            std::string cpp = "_compilerClause_" + CppCompileContext::convertToCppIdentifier(name);
+            for (int suffix = 2; !taken.insert(cpp).second; ++suffix)
+                cpp = "_compilerClause_" + CppCompileContext::convertToCppIdentifier(name) + "_" +
+                      std::to_string(suffix);
+            clauseNames_[clause] = cpp;
+        }
+    }
+    std::string functions;
+    std::string declarations;
+    out_ = &functions;
+    for (const auto& [name, clauses] : grammar_.getProductionRules()) {
+        for (const BNFClause* clause : clauses) {
+            clauseFunction(*clause);
+            declarations += "\t\tstatic bool " + clauseNames_[clause] +
+                            "(Quarnefold::KXBNFRuntimeEnvironment& theEnvironment, std::string& "
+                            "_compilerClauseReturned);\n";
+        }
+    }
+
+    std::string run;
+    out_ = &run;
+    scopes_.assign(1, {});
+    indent_ = "\t";
+    for (const std::string& g : globals_)
+        line("_compilerGlobals::" + CppCompileContext::convertToCppVariable(g) + ".initialize(" + literal(g) +
+             ".c_str());");
+    line("{");
+    open();
+    commands(root);
+    close();
+    line("}");
+
+    const std::string& id = unit_.className;
+    std::string& h = unit_.header;
+    h = "#ifndef _" + id + "_h_\n#define _" + id + "_h_\n\n";
+    h += "#include <string>\n#include \"CppParsingTree.h\"\n#include \"KXExternalHandling.h\"\n";
+    h += "#include \"KXRuntime.h\"\n\n";
+    h += "class " + id + " {\n\tpublic:\n" + declarations + "};\n";
+    h += "\n// global variables:\nnamespace _compilerGlobals {\n";
+    for (const std::string& g : globals_)
+        h += "\textern Quarnefold::CppParsingTree_global " + CppCompileContext::convertToCppVariable(g) +
+             ";\n";
+    h += "}\n\n";
+    h += "class Execute" + id + " : public Quarnefold::EXECUTE_FUNCTION {\n\tpublic:\n\t\tstatic Execute" +
+         id + "& instance();\n\t\tvirtual void run();\n};\n\n#endif\n";
+
+    std::string& b = unit_.body;
+    b = "#include <string>\n#include \"UtlException.h\"\n#include \"KXRuntime.h\"\n\n";
+    b += "#include \"" + unit_.baseName + ".h\"\n\nusing namespace Quarnefold;\n\n";
+    b += functions;
+    b += "Execute" + id + "& Execute" + id + "::instance() {\n\tstatic Execute" + id +
+         " theInstance;\n\treturn theInstance;\n}\n\n";
+    b += "void Execute" + id + "::run() {\n" + run + "}\n";
+}
+
+void CppBNFTranslator::clauseFunction(const BNFClause& clause) {
+    const std::string& name = clause.getName();
+    if (!clause.getTemplateKey().empty() || clause.isGeneric()) refuse("template rule " + name);
+    if (clause.getParameterCount() > 0) refuse("parameters of the rule " + name);
+    if (clause.getNewerDefinition() != nullptr) refuse("#overload of the rule " + name);
+    int type = clause.getReturnType();
+    if (type != NO_CLAUSE_RETURN_TYPE && type != VALUE_CLAUSE_RETURN_TYPE)
+        refuse("the return type of the rule " + name);
+    int mode = clause.getIgnoreMode();
+    if (mode == IGNORE_CLAUSE) refuse("the ignore clause of the rule " + name);
+
+    clause_ = &clause;
+    scopes_.assign(1, {});
+    loops_.clear();
+    indent_.clear();
+    line("bool " + clauseName(clause) +
+         "(KXBNFRuntimeEnvironment& theEnvironment, std::string& _compilerClauseReturned) {");
+    open();
+    if (clause.getCommandCount() == 0) {
+        line("throw UtlException(" +
+             literal("clause '" + clause.getSignature() + "' has never been implemented") + ");");
+    } else {
+        line("KXRuntime::CallDepthGuard _compilerCallDepth;");
+        if (mode != IGNORE_UNDEFINED)
+            line("KXBNFRuntimeIgnore _compilerClauseIgnore(theEnvironment, " + std::to_string(mode) +
+                 ", NULL);");
+        // The frame of a call holds the rule's result, named like the rule, and
+        // its locals; no script names the result of an ignore clause.
+        std::string result = name[0] == '#' ? "_compilerClauseResult" : declareLocal(name);
+        line("CppParsingTree_value " + result + ";");
+        if (auto* locals = clause.getLocalVariables())
+            for (const auto& [local, localType] : *locals)
+                if (local != name) line("CppParsingTree_value " + declareLocal(local) + ";");
+        line("bool _compilerClauseSuccess = true;");
+        sequence(clause);
+        line("if (_compilerClauseSuccess) _compilerClauseReturned = " + result + ".getStringValue();");
+        line("return _compilerClauseSuccess;");
+    }
+    close();
+    line("}");
+    *out_ += "\n";
+    clause_ = nullptr;
+}
+
+// --- the shape every directive shares ---
+
+void CppBNFTranslator::comment(const GrfCommand& directive) {
+    // The text may hold line ends and a final backslash, which would turn
+    // the rest of it into code.
+    std::string text = directive.toString();
+    std::string safe;
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte == 127 || c == '\\')
+            safe += "\\x" + std::string(1, "0123456789ABCDEF"[byte >> 4]) + "0123456789ABCDEF"[byte & 15];
+        else
+            safe += c;
+    }
+    line("// " + safe);
+}
+
+void CppBNFTranslator::sequence(const GrfBlock& block) {
+    int opened = 0;
+    for (int i = 0; i < block.getCommandCount(); ++i) {
+        if (i > 0) {
+            line("if (_compilerClauseSuccess) {");
+            open();
+            ++opened;
+        }
+        block.getCommand(i)->accept(*this);
+    }
+    for (; opened > 0; --opened) {
+        close();
+        line("}");
+    }
+}
+
+std::string CppBNFTranslator::start(int n) {
+    std::string location = "_compilerClauseLocation_" + std::to_string(n);
+    line("int " + location + " = KXRuntime::getInputLocation();");
+    line("int _compilerClauseImplicitCopy_" + std::to_string(n) + " = theEnvironment.skipEmptyChars();");
+    return location;
+}
+
+void CppBNFTranslator::failure(const GrfCommand& directive, bool continueMode, int n) {
+    std::string number = std::to_string(n);
+    line("if (!_compilerClauseSuccess) {");
+    if (continueMode) {
+        line("\tKXRuntime::throwBNFExecutionError(" + literal(directive.toString()) + ", NULL);");
+    } else {
+        line("\tKXRuntime::setInputLocation(_compilerClauseLocation_" + number + ");");
+        line("\tif (_compilerClauseImplicitCopy_" + number + " >= 0) KXRuntime::resizeOutputStream(" +
+             "_compilerClauseImplicitCopy_" + number + ");");
+    }
+    line("}");
+}
+
+void CppBNFTranslator::bind(const BNFBinding& binding, const std::string& value) {
+    if (!binding.isSet()) return;
+    std::string target = node(*binding.variable(), true);
+    if (binding.returnType() == LIST_CLAUSE_RETURN_TYPE)
+        line("(void)" + target + ".pushItem(" + value + ");");
+    else if (binding.concatenates())
+        line(target + ".concatenateValue(" + value + ");");
+    else
+        line(target + ".setValue(" + value + ");");
+}
+
+std::string CppBNFTranslator::constantTest(const BNFConstants& constants, const std::string& text,
+                                           bool noCase) {
+    std::string test;
+    for (const std::string& constant : constants.list()) {
+        if (!test.empty()) test += " || ";
+        test += noCase ? "(stricmp(" + text + ".c_str(), " + literal(constant) + ".c_str()) == 0)"
+                       : "(" + text + " == " + literal(constant) + ")";
+    }
+    return test;
+}
+
+// --- rules and their calls ---
+
+void CppBNFTranslator::visit(const BNFRootClauseCall& call) {
+    const BNFGrammarState& settings = const_cast<DtaBNFScript&>(grammar_).getGrammar();
+    if (call.getClause() == nullptr) refuse(call.toString());
+    line("KXBNFRuntimeEnvironment theEnvironment(NULL, " + std::to_string(settings.ignoreMode) + ", " +
+         (settings.implicitCopy ? "true" : "false") + ");");
+    line("std::string _compilerClauseReturned;");
+    line("(void)" + clauseName(*call.getClause()) + "(theEnvironment, _compilerClauseReturned);");
+}
+
+void CppBNFTranslator::visit(const BNFClauseCall& call) {
+    const BNFClause* clause = call.getClause();
+    if (clause == nullptr || call.getArgumentCount() > 0 || call.getTemplateKey() != nullptr ||
+        call.getSuperDepth() > 0 || !call.getASTCommands().empty())
+        refuse(call.toString());
+    comment(call);
+    int n = context_.newVariableNumber();
+    std::string number = std::to_string(n);
+    line("{");
+    open();
+    line("int _compilerClauseLocation_" + number + " = KXRuntime::getInputLocation();");
+    line("int _compilerClauseImplicitCopy_" + number +
+         " = theEnvironment.implicitCopy() ? KXRuntime::getOutputLocation() : -1;");
+    // A rule with a mode of its own skips nothing before its first token.
+    if (clause->getIgnoreMode() == IGNORE_UNDEFINED) line("theEnvironment.skipEmptyChars();");
+    line("int _compilerClauseStart_" + number + " = KXRuntime::getInputLocation();");
+    line("std::string _compilerClauseReturned_" + number + ";");
+    line("_compilerClauseSuccess = " + clauseName(*clause) + "(theEnvironment, _compilerClauseReturned_" +
+         number + ");");
+    const BNFConstants& constants = call.getConstants();
+    bool value = clause->getReturnType() == VALUE_CLAUSE_RETURN_TYPE;
+    std::string matched = value ? "_compilerClauseReturned_" + number
+                                : "KXRuntime::getLastReadChars(KXRuntime::getInputLocation() - "
+                                  "_compilerClauseStart_" +
+                                      number + ")";
+    if (!constants.empty() || call.getBinding().isSet()) {
+        line("if (_compilerClauseSuccess) {");
+        open();
+        line("std::string _compilerClauseText_" + number + " = " + matched + ";");
+        if (!constants.empty())
+            line("_compilerClauseSuccess = " +
+                 constantTest(constants, "_compilerClauseText_" + number, call.isNoCase()) + ";");
+        if (call.getBinding().isSet()) {
+            line("if (_compilerClauseSuccess) {");
+            open();
+            bind(call.getBinding(), "_compilerClauseText_" + number);
+            close();
+            line("}");
+        }
+        close();
+        line("}");
+    }
+    // A failed call puts input and output back; under `#continue` it raises.
+    failure(call, call.isContinue(), n);
+    close();
+    line("}");
+}
+
+// --- composites ---
+
+void CppBNFTranslator::visit(const BNFConjunction& block) {
+    refuseLocals(block);
+    if (block.getCommandCount() == 0) return;
+    comment(block);
+    int n = context_.newVariableNumber();
+    std::string number = std::to_string(n);
+    line("{");
+    open();
+    line("int _compilerClauseLocation_" + number + " = KXRuntime::getInputLocation();");
+    line("int _compilerClauseImplicitCopy_" + number +
+         " = theEnvironment.implicitCopy() ? KXRuntime::getOutputLocation() : -1;");
+    sequence(block);
+    failure(block, false, n);
+    close();
+    line("}");
+}
+
+void CppBNFTranslator::visit(const BNFDisjunction& block) {
+    refuseLocals(block);
+    if (block.getCommandCount() == 0) return;
+    comment(block);
+    line("{");
+    open();
+    // Each branch puts back what it read and copied when it fails.
+    for (int i = 0; i < block.getCommandCount(); ++i) {
+        if (i > 0) {
+            line("if (!_compilerClauseSuccess) {");
+            open();
+            line("_compilerClauseSuccess = true;");
+        }
+        block.getCommand(i)->accept(*this);
+    }
+    for (int i = 1; i < block.getCommandCount(); ++i) {
+        close();
+        line("}");
+    }
+    close();
+    line("}");
+}
+
+void CppBNFTranslator::visit(const BNFMultiplicity& repetition) {
+    refuseLocals(repetition);
+    const BNFMultiplicityBoundaries& bounds = repetition.getBoundaries();
+    if (!bounds.isConstant()) refuse(repetition.toString());
+    if (repetition.getCommandCount() == 0) return;
+    int min = 0;
+    int max = 0;
+    bounds.constantBounds(min, max);
+    comment(repetition);
+    int n = context_.newVariableNumber();
+    std::string number = std::to_string(n);
+    std::string iteration = "_compilerClauseIteration_" + number;
+    bool binds = repetition.getBinding().isSet() || !repetition.getConstants().empty();
+    line("{");
+    open();
+    line("int _compilerClauseLocation_" + number + " = KXRuntime::getInputLocation();");
+    line("int _compilerClauseImplicitCopy_" + number +
+         " = theEnvironment.implicitCopy() ? KXRuntime::getOutputLocation() : -1;");
+    if (binds) line("_compilerClauseImplicitCopy_" + number + " = theEnvironment.skipEmptyChars();");
+    line("int _compilerClauseStart_" + number + " = KXRuntime::getInputLocation();");
+    line("int " + iteration + " = 0;");
+    line("for (;" + (max >= 0 ? " " + iteration + " < " + std::to_string(max) : std::string()) + ";) {");
+    open();
+    line("int _compilerClauseBefore_" + number + " = KXRuntime::getInputLocation();");
+    line("{");
+    open();
+    sequence(repetition);
+    close();
+    line("}");
+    // Each element puts back what it read when it fails, so a failed
+    // iteration leaves the input where the last complete one ended.
+    line("if (!_compilerClauseSuccess) {");
+    line("\t_compilerClauseSuccess = true;");
+    line("\tbreak;");
+    line("}");
+    line("++" + iteration + ";");
+    // An iteration that read nothing would repeat for ever.
+    if (max < 0)
+        line("if (KXRuntime::getInputLocation() == _compilerClauseBefore_" + number + ") break;");
+    else
+        line("(void)_compilerClauseBefore_" + number + ";");
+    close();
+    line("}");
+    line("_compilerClauseSuccess = " + iteration + " >= " + std::to_string(min) + ";");
+    if (binds) {
+        line("if (_compilerClauseSuccess) {");
+        open();
+        line("std::string _compilerClauseText_" + number +
+             " = KXRuntime::getLastReadChars(KXRuntime::getInputLocation() - _compilerClauseStart_" + number +
+             ");");
+        if (!repetition.getConstants().empty())
+            line("_compilerClauseSuccess = " +
+                 constantTest(repetition.getConstants(), "_compilerClauseText_" + number, false) + ";");
+        line("if (_compilerClauseSuccess) {");
+        open();
+        bind(repetition.getBinding(), "_compilerClauseText_" + number);
+        close();
+        line("}");
+        close();
+        line("}");
+    }
+    failure(repetition, repetition.isContinue(), n);
+    close();
+    line("}");
+}
+
+void CppBNFTranslator::visit(const BNFIgnore& scope) {
+    refuseLocals(scope);
+    if (scope.getIgnoreClause() != nullptr || scope.getIgnoreMode() == IGNORE_CLAUSE)
+        refuse(scope.toString());
+    comment(scope);
+    int n = context_.newVariableNumber();
+    std::string number = std::to_string(n);
+    line("{");
+    open();
+    // Mode 0 keeps the mode in force.
+    if (scope.getIgnoreMode() != IGNORE_UNDEFINED)
+        line("KXBNFRuntimeIgnore _compilerClauseIgnore_" + number + "(theEnvironment, " +
+             std::to_string(scope.getIgnoreMode()) + ", NULL);");
+    line("int _compilerClauseLocation_" + number + " = KXRuntime::getInputLocation();");
+    line("int _compilerClauseImplicitCopy_" + number +
+         " = theEnvironment.implicitCopy() ? KXRuntime::getOutputLocation() : -1;");
+    sequence(scope);
+    failure(scope, false, n);
+    close();
+    line("}");
+}
+
+void CppBNFTranslator::visit(const BNFTransformationMode& scope) {
+    refuseLocals(scope);
+    if (scope.hasCopyFunction()) refuse(scope.toString());
+    comment(scope);
+    int n = context_.newVariableNumber();
+    std::string number = std::to_string(n);
+    line("{");
+    open();
+    line("int _compilerClauseLocation_" + number + " = KXRuntime::getInputLocation();");
+    line("int _compilerClauseImplicitCopy_" + number +
+         " = theEnvironment.implicitCopy() ? KXRuntime::getOutputLocation() : -1;");
+    line("{");
+    open();
+    line(std::string("KXBNFRuntimeTransformationMode _compilerClauseCopyMode_") + number +
+         "(theEnvironment, " + (scope.isImplicitCopy() ? "true" : "false") + ");");
+    sequence(scope);
+    close();
+    line("}");
+    failure(scope, false, n);
+    close();
+    line("}");
+}
+
+void CppBNFTranslator::visit(const BNFEndOfFile& directive) {
+    comment(directive);
+    int n = context_.newVariableNumber();
+    line("{");
+    open();
+    start(n);
+    line("_compilerClauseSuccess = KXRuntime::readCharAsInt() < 0;");
+    failure(directive, directive.isContinue(), n);
+    close();
+    line("}");
+}
+
+// --- literals and readers ---
+
+void CppBNFTranslator::visit(const BNFCharLitteral& literal) {
+    comment(literal);
+    int n = context_.newVariableNumber();
+    std::string number = std::to_string(n);
+    int c = literal.getCharacter() & 0xff;
+    line("{");
+    open();
+    start(n);
+    line("int _compilerClauseChar_" + number + " = KXRuntime::readCharAsInt();");
+    std::string test = "_compilerClauseChar_" + number + " == " + std::to_string(c);
+    if (literal.isNoCase()) test += " || _compilerClauseChar_" + number + " + 32 == " + std::to_string(c);
+    line("_compilerClauseSuccess = " + test + ";");
+    // What is bound and copied is the literal as stored, not the input's case.
+    std::string text = CppScriptTranslator::literal(std::string(1, static_cast<char>(c)));
+    if (literal.getBinding().isSet()) {
+        line("if (_compilerClauseSuccess) {");
+        open();
+        bind(literal.getBinding(), text);
+        close();
+        line("}");
+    }
+    failure(literal, literal.isContinue(), n);
+    line("else if (_compilerClauseImplicitCopy_" + number + " >= 0) theEnvironment.writeBinaryData(" +
+         std::to_string(c > 127 ? c - 256 : c) + ");");
+    close();
+    line("}");
+}
+
+void CppBNFTranslator::visit(const BNFCharBoundaries& range) {
+    comment(range);
+    int n = context_.newVariableNumber();
+    std::string number = std::to_string(n);
+    std::string c = "_compilerClauseChar_" + number;
+    line("{");
+    open();
+    start(n);
+    line("int " + c + " = KXRuntime::readCharAsInt();");
+    std::string folded =
+        range.isNoCase() ? "((" + c + " >= 'A' && " + c + " <= 'Z') ? " + c + " + 32 : " + c + ")" : c;
+    std::string test = c + " >= 0 && " + folded + " >= " + std::to_string(range.getLow()) + " && " + folded +
+                       " <= " + std::to_string(range.getHigh());
+    if (!range.getConstants().empty()) {
+        std::string any;
+        for (const std::string& constant : range.getConstants().list())
+            if (!constant.empty())
+                any += (any.empty() ? "" : " || ") + folded +
+                       " == " + std::to_string(static_cast<unsigned char>(constant[0]));
+        test += " && (" + (any.empty() ? std::string("false") : any) + ")";
+    }
+    line("_compilerClauseSuccess = " + test + ";");
+    if (range.getBinding().isSet()) {
+        line("if (_compilerClauseSuccess) {");
+        open();
+        bind(range.getBinding(), "std::string(1, static_cast<char>(" + c + "))");
+        close();
+        line("}");
+    }
+    failure(range, range.isContinue(), n);
+    line("else if (_compilerClauseImplicitCopy_" + number +
+         " >= 0) theEnvironment.writeBinaryData(static_cast<char>(" + c + "));");
+    close();
+    line("}");
+}
+
+void CppBNFTranslator::visit(const BNFString& literal) {
+    comment(literal);
+    int n = context_.newVariableNumber();
+    std::string number = std::to_string(n);
+    std::string text = CppScriptTranslator::literal(literal.getText());
+    line("{");
+    open();
+    start(n);
+    line(std::string("_compilerClauseSuccess = KXRuntime::") +
+         (literal.isNoCase() ? "readIfEqualToIgnoreCase(" : "readIfEqualTo(") + text + ");");
+    if (literal.getBinding().isSet()) {
+        line("if (_compilerClauseSuccess) {");
+        open();
+        bind(literal.getBinding(), text);
+        close();
+        line("}");
+    }
+    failure(literal, literal.isContinue(), n);
+    line("else if (_compilerClauseImplicitCopy_" + number + " >= 0) theEnvironment.writeBinaryData(" + text +
+         ".data(), " + std::to_string(literal.getText().size()) + ");");
+    close();
+    line("}");
+}
+
+void CppBNFTranslator::token(const BNFReadToken& reader, const char* function) {
+    comment(reader);
+    int n = context_.newVariableNumber();
+    std::string number = std::to_string(n);
+    std::string text = "_compilerClauseText_" + number;
+    line("{");
+    open();
+    start(n);
+    line("std::string " + text + " = KXRuntime::" + function + "();");
+    line("_compilerClauseSuccess = !" + text + ".empty();");
+    if (!reader.getConstants().empty())
+        line("if (_compilerClauseSuccess) _compilerClauseSuccess = " +
+             constantTest(reader.getConstants(), text, reader.isNoCase()) + ";");
+    if (reader.getBinding().isSet()) {
+        line("if (_compilerClauseSuccess) {");
+        open();
+        bind(reader.getBinding(), text);
+        close();
+        line("}");
+    }
+    failure(reader, reader.isContinue(), n);
+    line("else if (_compilerClauseImplicitCopy_" + number + " >= 0) theEnvironment.writeBinaryData(" + text +
+         ".data(), static_cast<int>(" + text + ".size()));");
+    close();
+    line("}");
+}
+
+void CppBNFTranslator::visit(const BNFReadIdentifier& reader) {
+    token(reader, "readIdentifier");
+}
+
+void CppBNFTranslator::visit(const BNFReadCompleteIdentifier& reader) {
+    token(reader, "readCompleteIdentifier");
+}
+
+void CppBNFTranslator::visit(const BNFReadInteger& reader) {
+    token(reader, "readInteger");
+}
+
+void CppBNFTranslator::visit(const BNFReadNumeric& reader) {
+    token(reader, "readNumeric");
+}
+
+void CppBNFTranslator::visit(const BNFEndOfLine& reader) {
+    token(reader, "readEndOfLine");
+}
+
+void CppBNFTranslator::visit(const BNFReadByte& reader) {
+    refuse(reader.toString());
+}
+
+void CppBNFTranslator::visit(const BNFReadChar& reader) {
+    comment(reader);
+    int n = context_.newVariableNumber();
+    std::string number = std::to_string(n);
+    std::string c = "_compilerClauseChar_" + number;
+    line("{");
+    open();
+    start(n);
+    line("int " + c + " = KXRuntime::readCharAsInt();");
+    std::string test = c + " >= 0";
+    if (!reader.getConstants().empty()) {
+        std::string any;
+        for (const std::string& constant : reader.getConstants().list())
+            if (!constant.empty())
+                any += (any.empty() ? "" : " || ") + c +
+                       " == " + std::to_string(static_cast<unsigned char>(constant[0]));
+        test += " && (" + (any.empty() ? std::string("false") : any) + ")";
+    }
+    line("_compilerClauseSuccess = " + test + ";");
+    if (reader.getBinding().isSet()) {
+        line("if (_compilerClauseSuccess) {");
+        open();
+        bind(reader.getBinding(), "std::string(1, static_cast<char>(" + c + "))");
+        close();
+        line("}");
+    }
+    failure(reader, reader.isContinue(), n);
+    line("else if (_compilerClauseImplicitCopy_" + number +
+         " >= 0) theEnvironment.writeBinaryData(static_cast<char>(" + c + "));");
+    close();
+    line("}");
+}
+
+void CppBNFTranslator::visit(const GrfReturn& statement) {
+    if (clause_ != nullptr) refuse("return inside a rule");
+    CppScriptTranslator::visit(statement);
+}
+
+} // namespace Quarnefold
