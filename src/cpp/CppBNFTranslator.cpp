@@ -3,6 +3,7 @@
 #include "UtlException.h"
 #include "bnf/Clauses.h"
 #include "bnf/Composites.h"
+#include "bnf/Control.h"
 #include "bnf/DtaBNFScript.h"
 #include "bnf/Literals.h"
 #include "bnf/TokenReaders.h"
@@ -95,7 +96,8 @@ void CppBNFTranslator::translate() {
     h = "#ifndef _" + id + "_h_\n#define _" + id + "_h_\n\n";
     h += "#include <string>\n#include \"CppParsingTree.h\"\n#include \"KXExternalHandling.h\"\n";
     h += "#include \"KXRuntime.h\"\n\n";
-    h += "class " + id + " {\n\tpublic:\n" + declarations + "};\n";
+    h += "class " + id + " {\n\tpublic:\n\t\tstatic unsigned long _compilerCodeRuns;\n" + declarations +
+         "};\n";
     h += "\n// global variables:\nnamespace _compilerGlobals {\n";
     for (const std::string& g : globals_)
         h += "\textern Quarnefold::CppParsingTree_global " + CppCompileContext::convertToCppVariable(g) +
@@ -107,6 +109,9 @@ void CppBNFTranslator::translate() {
     std::string& b = unit_.body;
     b = "#include <string>\n#include \"UtlException.h\"\n#include \"KXRuntime.h\"\n\n";
     b += "#include \"" + unit_.baseName + ".h\"\n\nusing namespace Quarnefold;\n\n";
+    // What the interpreter counts as script code run: an iteration that ran
+    // some does not end a repetition, even when it read nothing.
+    b += "unsigned long " + id + "::_compilerCodeRuns = 0;\n\n";
     b += functions;
     b += "Execute" + id + "& Execute" + id + "::instance() {\n\tstatic Execute" + id +
          " theInstance;\n\treturn theInstance;\n}\n\n";
@@ -357,6 +362,7 @@ void CppBNFTranslator::visit(const BNFMultiplicity& repetition) {
     line("for (;" + (max >= 0 ? " " + iteration + " < " + std::to_string(max) : std::string()) + ";) {");
     open();
     line("int _compilerClauseBefore_" + number + " = KXRuntime::getInputLocation();");
+    line("unsigned long _compilerClauseCodeRuns_" + number + " = _compilerCodeRuns;");
     line("{");
     open();
     sequence(repetition);
@@ -369,11 +375,14 @@ void CppBNFTranslator::visit(const BNFMultiplicity& repetition) {
     line("\tbreak;");
     line("}");
     line("++" + iteration + ";");
-    // An iteration that read nothing would repeat for ever.
-    if (max < 0)
-        line("if (KXRuntime::getInputLocation() == _compilerClauseBefore_" + number + ") break;");
-    else
+    // An iteration that neither read nor ran code would repeat for ever.
+    if (max < 0) {
+        line("if (KXRuntime::getInputLocation() == _compilerClauseBefore_" + number +
+             " && _compilerCodeRuns == _compilerClauseCodeRuns_" + number + ") break;");
+    } else {
         line("(void)_compilerClauseBefore_" + number + ";");
+        line("(void)_compilerClauseCodeRuns_" + number + ";");
+    }
     close();
     line("}");
     line("_compilerClauseSuccess = " + iteration + " >= " + std::to_string(min) + ";");
@@ -626,6 +635,199 @@ void CppBNFTranslator::visit(const BNFReadChar& reader) {
     failure(reader, reader.isContinue(), n);
     line("else if (_compilerClauseImplicitCopy_" + number +
          " >= 0) theEnvironment.writeBinaryData(static_cast<char>(" + c + "));");
+    close();
+    line("}");
+}
+
+void CppBNFTranslator::conclude(const GrfCommand& reader, bool continueMode, int n,
+                                const BNFConstants& constants, bool noCase, const BNFBinding& binding,
+                                const std::string& bound, const std::string& copied) {
+    std::string number = std::to_string(n);
+    if (!constants.empty())
+        line("if (_compilerClauseSuccess) _compilerClauseSuccess = " +
+             constantTest(constants, bound, noCase) + ";");
+    if (binding.isSet()) {
+        line("if (_compilerClauseSuccess) {");
+        open();
+        bind(binding, bound);
+        close();
+        line("}");
+    }
+    failure(reader, continueMode, n);
+    line("else if (_compilerClauseImplicitCopy_" + number + " >= 0) theEnvironment.writeBinaryData(" +
+         copied + ".data(), static_cast<int>(" + copied + ".size()));");
+}
+
+void CppBNFTranslator::visit(const BNFReadChars& reader) {
+    if (reader.getCount() == nullptr) refuse(reader.toString());
+    comment(reader);
+    int n = context_.newVariableNumber();
+    std::string number = std::to_string(n);
+    std::string text = "_compilerClauseText_" + number;
+    line("{");
+    open();
+    start(n);
+    line("int _compilerClauseCount_" + number + " = " + integer(*reader.getCount()) + ";");
+    line("int _compilerClauseStart_" + number + " = KXRuntime::getInputLocation();");
+    // Every byte counts, a NUL among them too.
+    line("if (_compilerClauseCount_" + number + " > 0) (void)KXRuntime::readChars(_compilerClauseCount_" +
+         number + ");");
+    line("std::string " + text + " = KXRuntime::getLastReadChars(KXRuntime::getInputLocation() - " +
+         "_compilerClauseStart_" + number + ");");
+    line("_compilerClauseSuccess = !" + text + ".empty();");
+    conclude(reader, reader.isContinue(), n, reader.getConstants(), reader.isNoCase(), reader.getBinding(),
+             text, text);
+    close();
+    line("}");
+}
+
+void CppBNFTranslator::visit(const BNFReadText& reader) {
+    if (reader.getText() == nullptr) refuse(reader.toString());
+    comment(reader);
+    int n = context_.newVariableNumber();
+    std::string number = std::to_string(n);
+    std::string text = "_compilerClauseText_" + number;
+    line("{");
+    open();
+    start(n);
+    line("++_compilerCodeRuns;");
+    line("std::string " + text + " = " + this->text(*reader.getText()) + ";");
+    line(std::string("_compilerClauseSuccess = KXRuntime::") +
+         (reader.isNoCase() ? "readIfEqualToIgnoreCase(" : "readIfEqualTo(") + text + ");");
+    // The value, not the input, is bound and copied.
+    conclude(reader, reader.isContinue(), n, reader.getConstants(), reader.isNoCase(), reader.getBinding(),
+             text, text);
+    close();
+    line("}");
+}
+
+void CppBNFTranslator::stringLiteral(const BNFTokenDirective& reader, const char* function) {
+    comment(reader);
+    int n = context_.newVariableNumber();
+    std::string number = std::to_string(n);
+    std::string text = "_compilerClauseText_" + number;
+    line("{");
+    open();
+    start(n);
+    line("int _compilerClauseStart_" + number + " = KXRuntime::getInputLocation();");
+    line("std::string " + text + ";");
+    // An empty literal is a match: the reader's answer decides, not the text.
+    line("_compilerClauseSuccess = KXRuntime::" + std::string(function) + "(" + text + ");");
+    line("std::string _compilerClauseLiteral_" + number + " = _compilerClauseSuccess ? " +
+         "KXRuntime::getLastReadChars(KXRuntime::getInputLocation() - _compilerClauseStart_" + number +
+         ") : std::string();");
+    conclude(reader, reader.isContinue(), n, reader.getConstants(), reader.isNoCase(), reader.getBinding(),
+             text, "_compilerClauseLiteral_" + number);
+    close();
+    line("}");
+}
+
+void CppBNFTranslator::visit(const BNFReadCString& reader) {
+    stringLiteral(reader, "readString");
+}
+
+void CppBNFTranslator::visit(const BNFReadPythonString& reader) {
+    stringLiteral(reader, "readPythonString");
+}
+
+void CppBNFTranslator::visit(const BNFReadAdaString& reader) {
+    stringLiteral(reader, "readAdaString");
+}
+
+void CppBNFTranslator::visit(const BNFNot& negation) {
+    refuseLocals(negation);
+    if (negation.getCommandCount() == 0) refuse(negation.toString());
+    comment(negation);
+    int n = context_.newVariableNumber();
+    std::string number = std::to_string(n);
+    line("{");
+    open();
+    start(n);
+    line("{");
+    open();
+    sequence(negation);
+    close();
+    line("}");
+    if (negation.isContinue())
+        line("if (_compilerClauseSuccess) KXRuntime::throwBNFExecutionError(" + literal(negation.toString()) +
+             ", NULL);");
+    line("_compilerClauseSuccess = !_compilerClauseSuccess;");
+    // A negation never consumes or copies anything.
+    line("KXRuntime::setInputLocation(_compilerClauseLocation_" + number + ");");
+    line("if (_compilerClauseImplicitCopy_" + number + " >= 0) KXRuntime::resizeOutputStream(" +
+         "_compilerClauseImplicitCopy_" + number + ");");
+    close();
+    line("}");
+}
+
+void CppBNFTranslator::visit(const BNFAndOrJunction& junction) {
+    refuseLocals(junction);
+    if (junction.getLeftMember() == nullptr) refuse(junction.toString());
+    comment(junction);
+    int n = context_.newVariableNumber();
+    std::string number = std::to_string(n);
+    line("{");
+    open();
+    start(n);
+    junction.getLeftMember()->accept(*this);
+    line("bool _compilerClauseLeft_" + number + " = _compilerClauseSuccess;");
+    line("int _compilerClauseAfterLeft_" + number + " = KXRuntime::getInputLocation();");
+    line("int _compilerClauseAfterLeftCopy_" + number +
+         " = theEnvironment.implicitCopy() ? KXRuntime::getOutputLocation() : -1;");
+    // The right member starts from wherever the left one left the input.
+    line("_compilerClauseSuccess = true;");
+    line("{");
+    open();
+    sequence(junction);
+    close();
+    line("}");
+    line("if (!_compilerClauseSuccess) {");
+    open();
+    // A partial match of the right member must not stay behind the left one.
+    line("KXRuntime::setInputLocation(_compilerClauseAfterLeft_" + number + ");");
+    line("if (_compilerClauseAfterLeftCopy_" + number + " >= 0) KXRuntime::resizeOutputStream(" +
+         "_compilerClauseAfterLeftCopy_" + number + ");");
+    line("_compilerClauseSuccess = _compilerClauseLeft_" + number + ";");
+    close();
+    line("}");
+    failure(junction, junction.isContinue(), n);
+    close();
+    line("}");
+}
+
+void CppBNFTranslator::visit(const BNFCheck& check) {
+    if (check.getCondition() == nullptr) refuse(check.toString());
+    comment(check);
+    line("++_compilerCodeRuns;");
+    line("_compilerClauseSuccess = " + boolean(*check.getCondition()) + ";");
+    if (check.isContinue())
+        line("if (!_compilerClauseSuccess) KXRuntime::throwBNFExecutionError(" + literal(check.toString()) +
+             ", NULL);");
+}
+
+void CppBNFTranslator::visit(const BNFMoveAhead& move) {
+    refuseLocals(move);
+    comment(move);
+    int n = context_.newVariableNumber();
+    std::string number = std::to_string(n);
+    line("{");
+    open();
+    line("int _compilerClauseLocation_" + number + " = KXRuntime::getInputLocation();");
+    line("int _compilerClauseImplicitCopy_" + number +
+         " = theEnvironment.implicitCopy() ? KXRuntime::getOutputLocation() : -1;");
+    line("{");
+    open();
+    sequence(move);
+    close();
+    line("}");
+    // The elements must consume input.
+    line("if (_compilerClauseSuccess && KXRuntime::getInputLocation() == _compilerClauseLocation_" + number +
+         ") {");
+    if (move.isContinue())
+        line("	KXRuntime::throwBNFExecutionError(" + literal(move.toString()) + ", NULL);");
+    line("	_compilerClauseSuccess = false;");
+    line("}");
+    failure(move, false, n);
     close();
     line("}");
 }

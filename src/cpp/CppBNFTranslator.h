@@ -15,6 +15,7 @@ namespace Quarnefold {
 class BNFBinding;
 class BNFClause;
 class BNFConstants;
+class BNFTokenDirective;
 class DtaBNFScript;
 
 /// Fills the unit of a grammar that another script parses with: its class,
@@ -51,6 +52,15 @@ public:
     void visit(const BNFReadNumeric& reader) override;
     void visit(const BNFEndOfLine& reader) override;
     void visit(const BNFReadChar& reader) override;
+    void visit(const BNFReadChars& reader) override;
+    void visit(const BNFReadText& reader) override;
+    void visit(const BNFReadCString& reader) override;
+    void visit(const BNFReadPythonString& reader) override;
+    void visit(const BNFReadAdaString& reader) override;
+    void visit(const BNFNot& negation) override;
+    void visit(const BNFAndOrJunction& junction) override;
+    void visit(const BNFCheck& check) override;
+    void visit(const BNFMoveAhead& move) override;
     void visit(const BNFReadByte& reader) override;
 
 protected:
@@ -73,6 +83,12 @@ private:
     void bind(const BNFBinding& binding, const std::string& value);
     std::string constantTest(const BNFConstants& constants, const std::string& text, bool noCase);
     void token(const BNFReadToken& reader, const char* function);
+    /// The end of a reader: the constants, the binding, the copy.
+    void conclude(const GrfCommand& reader, bool continueMode, int n, const BNFConstants& constants,
+                  bool noCase, const BNFBinding& binding, const std::string& bound,
+                  const std::string& copied);
+    /// A string literal: the decoded text is bound, the literal as written copied.
+    void stringLiteral(const BNFTokenDirective& reader, const char* function);
     std::string clauseName(const BNFClause& clause) const;
     static void refuseLocals(const GrfBlock& block);
 
