@@ -29,14 +29,6 @@ std::string CppBNFTranslator::clauseName(const BNFClause& clause) const {
     return unit_.className + "::" + found->second;
 }
 
-std::string CppBNFTranslator::node(const ExprScriptVariable& variable, bool create) {
-    const std::string& name = variable.getName();
-    if (clause_ != nullptr && local(name).empty() && name != "this" && name != "project" && name != "null" &&
-        !globals_.count(name))
-        refuse("'" + name + "', a name that the rule '" + clause_->getName() + "' does not declare");
-    return CppScriptTranslator::node(variable, create);
-}
-
 void CppBNFTranslator::refuseLocals(const GrfBlock& block) {
     if (block.hasLocalVariables()) refuse("local variables of '" + block.toString() + "'");
 }
@@ -150,7 +142,10 @@ void CppBNFTranslator::clauseFunction(const BNFClause& clause) {
         line("CppParsingTree_value " + result + ";");
         if (auto* locals = clause.getLocalVariables())
             for (const auto& [local, localType] : *locals)
-                if (local != name) line("CppParsingTree_value " + declareLocal(local) + ";");
+                if (local != name && local != "this" && local != "project" && local != "null") {
+                    if (globals_.count(local)) refuse("the global '" + local + "' bound in the rule " + name);
+                    line("CppParsingTree_value " + declareLocal(local) + ";");
+                }
         line("bool _compilerClauseSuccess = true;");
         sequence(clause);
         line("if (_compilerClauseSuccess) _compilerClauseReturned = " + result + ".getStringValue();");

@@ -63,12 +63,6 @@ public:
     void visit(const BNFMoveAhead& move) override;
     void visit(const BNFReadByte& reader) override;
 
-protected:
-    /// Inside a rule, a name that the rule does not declare is looked up by
-    /// the interpreter in the frames of the rules that called it, which C++
-    /// has no counterpart for.
-    std::string node(const ExprScriptVariable& variable, bool create) override;
-
 private:
     void clauseFunction(const BNFClause& clause);
     /// The elements of a block, each run only while the ones before matched.

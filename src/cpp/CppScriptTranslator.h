@@ -131,7 +131,7 @@ protected:
     void fromText(const std::string& code);
     void fromBoolean(const std::string& code);
 
-    virtual std::string node(const ExprScriptVariable& variable, bool create);
+    std::string node(const ExprScriptVariable& variable, bool create);
     std::string local(const std::string& name) const;
     std::string declareLocal(const std::string& name);
     std::string argument(const ExprScriptExpression& argument, bool isNode, bool creates,
