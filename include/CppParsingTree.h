@@ -28,6 +28,10 @@ public:
     }
 
     DtaScriptVariable* getInternalNode() const { return node_; }
+    /// The node that a use of the handle reaches, references followed; null
+    /// for a null handle. So the built-ins of "KXRuntime.h", which take
+    /// nodes, are called with handles.
+    operator DtaScriptVariable*() const;
     bool isNull() const { return node_ == nullptr; }
 
     // --- values ---

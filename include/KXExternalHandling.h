@@ -2,10 +2,14 @@
 // and console input goes to the handler installed last, which serves it or
 // passes it on to the one installed before it. Without any handler the
 // process's standard input and output serve.
+// The library's handlers capture traces into a text (quiet blocks, quiet
+// evaluations, CGI mode), read input from a text or a file and write traces
+// into a file (the standard-input redirections, -stdin and -stdout).
 // Public header: C++17, standard headers only.
 #ifndef QUARNEFOLD_KXEXTERNALHANDLING_H
 #define QUARNEFOLD_KXEXTERNALHANDLING_H
 
+#include <memory>
 #include <string>
 
 namespace Quarnefold {
@@ -40,6 +44,54 @@ protected:
 
 private:
     KXExternalHandling* next_;
+};
+
+class UtlTextStream;
+
+/// Captures every trace; input passes to the next handler.
+class KXQuietOutput : public KXExternalHandling {
+public:
+    KXQuietOutput() = default;
+    const std::string& getOutput() const { return output_; }
+    std::string inputLine(bool echo) override { return nextInputLine(echo); }
+    std::string inputKey(bool echo) override { return nextInputKey(echo); }
+    void traceLine(const std::string& text) override;
+    void traceText(const std::string& text) override { output_ += text; }
+
+private:
+    std::string output_;
+};
+
+/// Serves input from a stream and traces into a stream, each when present;
+/// what it lacks goes to the next handler.
+class KXStandardInputOutput : public KXExternalHandling {
+public:
+    /// Input read from `text`; traces pass on.
+    explicit KXStandardInputOutput(const std::string& text);
+    ~KXStandardInputOutput() override;
+
+    std::string inputLine(bool echo) override;
+    std::string inputKey(bool echo) override;
+    void traceLine(const std::string& text) override;
+    void traceText(const std::string& text) override;
+
+protected:
+    KXStandardInputOutput() = default;
+    std::unique_ptr<UtlTextStream> input_;
+    std::unique_ptr<UtlTextStream> output_;
+    std::string outputFile_;
+};
+
+/// Input from a file (through the include paths) and traces into a file,
+/// either name being empty for none. The output reaches its file only
+/// through `save`, which reports a failure; the destructor never writes.
+class KXFileStandardInputOutput : public KXStandardInputOutput {
+public:
+    /// Throws the stream's error when the input file cannot be read, leaving
+    /// the chain as it was.
+    KXFileStandardInputOutput(const std::string& inputFile, const std::string& outputFile);
+    /// Writes the captured output into its file (directories created).
+    void save();
 };
 
 } // namespace Quarnefold

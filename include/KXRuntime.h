@@ -4,6 +4,7 @@
 #ifndef QUARNEFOLD_KXRUNTIME_H
 #define QUARNEFOLD_KXRUNTIME_H
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <initializer_list>
@@ -58,6 +59,15 @@ public:
     /// under its signature ("f(a : value, b : node)").
     static void registerExternalFunction(const char* signature,
                                          std::string (*function)(class CppParsingTree_var* arguments));
+
+    /// The readonly and writefile hooks of a translated script: asked before
+    /// a generated file is written, as the script's own hooks are (the
+    /// writefile hook gets the file, the position of the first difference
+    /// and "true" for a new file; an empty answer cancels the write).
+    static void registerReadonlyHook(std::string (*hook)(class CppParsingTree_value));
+    static void registerWritefileHook(std::string (*hook)(class CppParsingTree_value,
+                                                          class CppParsingTree_value,
+                                                          class CppParsingTree_value));
 
     // --- numbers ---
     /// The number format of the system: integral values of the 32-bit range
@@ -817,6 +827,9 @@ public:
     /// The interpreter's readings of a text as a number.
     static int toInteger(const std::string& text);
     static double toDouble(const std::string& text);
+    /// The leading [blanks][sign]digits as an unsigned 32-bit number, as the
+    /// 32-bit conversions read their argument.
+    static std::uint32_t toUnsignedLong(const std::string& text);
     /// The interpreter's integer operations: '+', '-', '*', '/' and '%' wrap
     /// in 32 bits, a zero divisor raises the script error.
     static int intOperation(char operation, int left, int right);
@@ -847,6 +860,19 @@ public:
     /// body returned, else 0.
     static int foreachItem(const CppParsingTree_var& container, const char* indexName, int flags,
                            const std::function<int(const CppParsingTree_var&)>& body);
+    /// Times a `delay` block on the wall clock for its whole scope: while it
+    /// lives it is the project's running delay, and its end records the last delay.
+    class DelayGuard {
+    public:
+        DelayGuard();
+        ~DelayGuard();
+        DelayGuard(const DelayGuard&) = delete;
+        DelayGuard& operator=(const DelayGuard&) = delete;
+
+    private:
+        std::unique_ptr<class UtlTimer> timer_;
+        class UtlTimer* outer_;
+    };
     /// Guards one call of a translated function against runaway recursion.
     class CallDepthGuard {
     public:
@@ -855,6 +881,20 @@ public:
         CallDepthGuard(const CallDepthGuard&) = delete;
         CallDepthGuard& operator=(const CallDepthGuard&) = delete;
     };
+};
+
+/// A `new_project` block of translated code: while it lives, a fresh project
+/// is the current one, which takes over the settings of the outer one and
+/// hands them back when it ends; its tree is lost.
+class KXRuntimeNewProject {
+public:
+    KXRuntimeNewProject();
+    ~KXRuntimeNewProject();
+    KXRuntimeNewProject(const KXRuntimeNewProject&) = delete;
+    KXRuntimeNewProject& operator=(const KXRuntimeNewProject&) = delete;
+
+private:
+    std::unique_ptr<class DtaGlobalProject> project_;
 };
 
 // --- compiled grammars ---

@@ -53,6 +53,12 @@ struct Builtin {
     int resultType = CPP_RESULT_UNKNOWN; ///< 0 for a procedure
     /// Bit i set: the i-th parameter is a node that the call creates when missing.
     unsigned createsNode = 0;
+    /// The C++ type of each parameter of the row's function, for the named
+    /// calls of translated code: 's' text, 'v' text view, 'i' int, 'd'
+    /// double, 'b' bool, 'n' existing node, 'N' node created when missing.
+    /// Set only by `function` and `procedure` (`typed`).
+    char cppTypes[MAX_PARAMETERS] = {};
+    bool typed = false;
     int thisPosition = 0;
     bool parseOnly = false;
     bool templateOnly = false;
@@ -107,6 +113,7 @@ struct Arg;
 template <>
 struct Arg<const std::string&> {
     static constexpr int kind = 0;
+    static constexpr char cpp = 's';
     using Held = std::string;
     static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool) { return textArgument(v, a); }
 };
@@ -123,6 +130,7 @@ struct HeldView {
 template <>
 struct Arg<std::string_view> {
     static constexpr int kind = 0;
+    static constexpr char cpp = 'v';
     using Held = HeldView;
     static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool copy) {
         Held held;
@@ -140,18 +148,21 @@ struct Arg<std::string_view> {
 template <>
 struct Arg<int> {
     static constexpr int kind = 0;
+    static constexpr char cpp = 'i';
     using Held = int;
     static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool) { return a.getIntValue(v); }
 };
 template <>
 struct Arg<double> {
     static constexpr int kind = 0;
+    static constexpr char cpp = 'd';
     using Held = double;
     static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool) { return a.getDoubleValue(v); }
 };
 template <>
 struct Arg<bool> {
     static constexpr int kind = 0;
+    static constexpr char cpp = 'b';
     using Held = bool;
     static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool) {
         return a.getBooleanValue(v);
@@ -160,6 +171,7 @@ struct Arg<bool> {
 template <>
 struct Arg<DtaScriptVariable&> {
     static constexpr int kind = 1;
+    static constexpr char cpp = 'N';
     using Held = std::reference_wrapper<DtaScriptVariable>;
     static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool) {
         return nodeArgument(v, a, "");
@@ -168,6 +180,7 @@ struct Arg<DtaScriptVariable&> {
 template <>
 struct Arg<DtaScriptVariable*> {
     static constexpr int kind = 1;
+    static constexpr char cpp = 'n';
     using Held = DtaScriptVariable*;
     static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool) {
         return existingNodeArgument(v, a);
@@ -223,10 +236,11 @@ constexpr int resultTypeOf() {
 }
 
 template <class R, class... A>
-void fillKinds(R (*)(A...), int* kinds) {
+void fillKinds(R (*)(A...), int* kinds, char* cppTypes) {
     int i = 0;
-    ((kinds[i++] = Arg<A>::kind), ...);
+    ((kinds[i] = Arg<A>::kind, cppTypes[i] = Arg<A>::cpp, ++i), ...);
     (void)kinds;
+    (void)cppTypes;
     (void)i;
 }
 
@@ -250,7 +264,8 @@ Builtin function(const char* name) {
     row.name = name;
     row.arity = Row<Fn>::S::arity;
     static_assert(Row<Fn>::S::arity <= Builtin::MAX_PARAMETERS, "too many parameters");
-    fillKinds(Fn, row.parameterTypes);
+    fillKinds(Fn, row.parameterTypes, row.cppTypes);
+    row.typed = true;
     row.createsNode = creatingNodes(Fn);
     row.resultType = resultTypeOf<R>();
     row.invoke = [](DtaScriptVariable& v, Builtin::Arguments a, std::string& out) {

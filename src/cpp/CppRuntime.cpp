@@ -25,6 +25,8 @@
 #include "core/stream/UtlTextStream.h"
 #include "core/text/Ascii.h"
 #include "core/text/Numbers.h"
+#include "core/text/UtlTimer.h"
+#include "template/DtaGenerationHooks.h"
 
 namespace Quarnefold {
 
@@ -49,6 +51,10 @@ DtaScriptVariable& requiredSource(DtaScriptVariable* node, const char* operation
 } // namespace
 
 // --- handles ---
+
+CppParsingTree_var::operator DtaScriptVariable*() const {
+    return final(node_);
+}
 
 const char* CppParsingTree_var::getValue() const {
     return node_ ? node_->getValue() : nullptr;
@@ -452,6 +458,72 @@ KXRuntime::CallDepthGuard::CallDepthGuard() {
 
 KXRuntime::CallDepthGuard::~CallDepthGuard() {
     --GrfFunction::callDepth;
+}
+
+KXRuntime::DelayGuard::DelayGuard() : timer_(std::make_unique<UtlTimer>()) {
+    DtaGlobalProject& project = DtaGlobalProject::getInstance();
+    outer_ = project.getCurrentDelay();
+    project.setCurrentDelay(timer_.get());
+    timer_->start();
+}
+
+KXRuntime::DelayGuard::~DelayGuard() {
+    timer_->stop();
+    DtaGlobalProject& project = DtaGlobalProject::getInstance();
+    project.setLastDelay(timer_->getTimeInSeconds());
+    project.setCurrentDelay(outer_);
+}
+
+KXRuntimeNewProject::KXRuntimeNewProject() : project_(std::make_unique<DtaGlobalProject>()) {}
+
+KXRuntimeNewProject::~KXRuntimeNewProject() = default;
+
+namespace {
+
+/// The hooks of a translated program, in front of those of the scripts.
+class CompiledGenerationHooks : public DtaGenerationHooks {
+public:
+    std::string (*readonly)(CppParsingTree_value) = nullptr;
+    std::string (*writefile)(CppParsingTree_value, CppParsingTree_value, CppParsingTree_value) = nullptr;
+    DtaGenerationHooks* former = nullptr;
+
+    static CompiledGenerationHooks& installedOnce() {
+        // The scripts' hooks are installed with the language table: first
+        // that, then these in front of them.
+        (void)language();
+        static CompiledGenerationHooks hooks;
+        if (DtaGenerationHooks::installed() != &hooks) hooks.former = DtaGenerationHooks::install(&hooks);
+        return hooks;
+    }
+    bool hasWritefileHook() const override {
+        return writefile != nullptr || (former != nullptr && former->hasWritefileHook());
+    }
+    std::string callWritefileHook(const std::string& fileName, int position, bool creation) override {
+        if (writefile != nullptr)
+            return writefile(CppParsingTree_value(fileName), CppParsingTree_value(position),
+                             CppParsingTree_value(creation));
+        return former != nullptr ? former->callWritefileHook(fileName, position, creation) : "true";
+    }
+    bool hasReadonlyHook() const override {
+        return readonly != nullptr || (former != nullptr && former->hasReadonlyHook());
+    }
+    void callReadonlyHook(const std::string& fileName) override {
+        if (readonly != nullptr)
+            (void)readonly(CppParsingTree_value(fileName));
+        else if (former != nullptr)
+            former->callReadonlyHook(fileName);
+    }
+};
+
+} // namespace
+
+void KXRuntime::registerReadonlyHook(std::string (*hook)(CppParsingTree_value)) {
+    CompiledGenerationHooks::installedOnce().readonly = hook;
+}
+
+void KXRuntime::registerWritefileHook(std::string (*hook)(CppParsingTree_value, CppParsingTree_value,
+                                                          CppParsingTree_value)) {
+    CompiledGenerationHooks::installedOnce().writefile = hook;
 }
 
 int stricmp(const char* left, const char* right) {

@@ -9,6 +9,7 @@
 #include "KXRuntime.h"
 #include "UtlException.h"
 #include "bnf/DtaBNFScript.h"
+#include "commands/BlockModifiers.h"
 #include "commands/ControlStatements.h"
 #include "commands/ExprScriptConstantTree.h"
 #include "commands/ExprScriptFunction.h"
@@ -23,6 +24,7 @@
 #include "commands/VariableStatements.h"
 #include "core/project/DtaGlobalProject.h"
 #include "parser/DtaScript.h"
+#include "template/GenerationHookFunctions.h"
 
 namespace Quarnefold {
 
@@ -281,6 +283,13 @@ void CppScriptTranslator::translate() {
          CppCompileContext::escapeCpp(
              CppCompileContext::getBaseName(CppCompileContext::convertDotsToUnderscores(unit_.scriptFile))) +
          "\", &Execute" + id + "::instance());\n";
+    if (auto* list = root.getFunctions())
+        for (auto& f : *list)
+            if (isHook(*f))
+                b += "\t\tKXRuntime::register" +
+                     std::string(typeid(*f) == typeid(GrfReadonlyHook) ? "Readonly" : "Writefile") + "Hook(" +
+                     id + "::_compilerFunction_" + CppCompileContext::convertToCppIdentifier(f->getName()) +
+                     ");\n";
     b += "\t\tiReturnCode = KXRuntime::entryPoint(iNargs, tsArgs, &Execute" + id + "::instance());\n";
     b += "\t} catch(UtlExitException& exit) {\n\t\tiReturnCode = exit.getCode();\n";
     b += "\t} catch(std::exception& exception) {\n\t\tKXRuntime::traceLine(exception.what());\n\t}\n";
@@ -291,9 +300,9 @@ void CppScriptTranslator::function(const GrfFunction& f) {
     if (f.isGeneric() || !f.getTemplateKey().empty() || f.isATemplateInstantiation())
         refuse("template function " + f.getName());
     if (f.isExternal()) refuse("external function " + f.getName());
-    // Hooks and the other functions of a kind of their own.
-    if (typeid(f) != typeid(GrfFunction)) refuse(f.getName());
-    if (f.getFinallyBlock() != nullptr) refuse("finally of function " + f.getName());
+    // The generation hooks are plain functions that the entry registers;
+    // the other functions of a kind of their own have no C++ form.
+    if (typeid(f) != typeid(GrfFunction) && !isHook(f)) refuse(f.getName());
     if (f.getPatternTemplateBody() != nullptr) refuse("template body of function " + f.getName());
     function_ = &f;
     scopes_.assign(1, {});
@@ -315,11 +324,28 @@ void CppScriptTranslator::function(const GrfFunction& f) {
     open();
     line("KXRuntime::CallDepthGuard _compilerCallDepth;");
     line("CppParsingTree_value _compilerFunctionResult;");
-    line("{");
-    open();
-    commands(f);
-    close();
-    line("}");
+    if (const GrfBlock* finally = f.getFinallyBlock()) {
+        // The finally block runs once, after the body however it ends, and
+        // before a script error goes on; `exit` passes by. Its own jumps end
+        // only itself.
+        line("try {");
+        open();
+        lambda(f, "(void)");
+        close();
+        line("} catch (UtlException&) {");
+        open();
+        lambda(*finally, "(void)");
+        line("throw;");
+        close();
+        line("}");
+        lambda(*finally, "(void)");
+    } else {
+        line("{");
+        open();
+        commands(f);
+        close();
+        line("}");
+    }
     line("return _compilerFunctionResult.getStringValue();");
     close();
     line("}");
@@ -327,9 +353,13 @@ void CppScriptTranslator::function(const GrfFunction& f) {
     function_ = nullptr;
 }
 
+bool CppScriptTranslator::isHook(const GrfFunction& f) {
+    return typeid(f) == typeid(GrfReadonlyHook) || typeid(f) == typeid(GrfWritefileHook);
+}
+
 std::string CppScriptTranslator::leave() const {
     for (auto loop = loops_.rbegin(); loop != loops_.rend(); ++loop)
-        if (*loop == Loop::Walk) return "return 2;";
+        if (*loop != Loop::Native) return "return 2;";
     return function_ != nullptr ? "return _compilerFunctionResult.getStringValue();" : "return;";
 }
 
@@ -440,14 +470,89 @@ void CppScriptTranslator::visit(const GrfTryCatch& statement) {
     line("}");
 }
 
+std::string CppScriptTranslator::jump(bool isBreak) const {
+    if (loops_.empty()) return leave();
+    if (loops_.back() == Loop::Native) return isBreak ? "break;" : "continue;";
+    return isBreak ? "return 3;" : "return 1;";
+}
+
 void CppScriptTranslator::visit(const GrfContinue&) {
-    if (loops_.empty()) refuse("continue outside a loop");
-    line(loops_.back() == Loop::Native ? "continue;" : "return 1;");
+    line(jump(false));
 }
 
 void CppScriptTranslator::visit(const GrfBreak&) {
-    if (loops_.empty()) refuse("break outside a loop");
-    line(loops_.back() == Loop::Native ? "break;" : "return 3;");
+    line(jump(true));
+}
+
+void CppScriptTranslator::scoped(const GrfBlock& block, const std::string& guard) {
+    line("{");
+    open();
+    line(guard);
+    commands(block);
+    close();
+    line("}");
+}
+
+void CppScriptTranslator::walked(const GrfBlock& block, const std::string& code,
+                                 const std::vector<std::string>& after) {
+    lambda(block, "const int " + code + " = ");
+    for (const std::string& text : after)
+        line(text);
+    line("if (" + code + " == 2) " + leave());
+    line("if (" + code + " == 1) " + jump(false));
+    line("if (" + code + " == 3) " + jump(true));
+}
+
+void CppScriptTranslator::lambda(const GrfBlock& block, const std::string& head) {
+    line(head + "[&]() -> int {");
+    loops_.push_back(Loop::Body);
+    open();
+    commands(block);
+    line("return 0;");
+    close();
+    loops_.pop_back();
+    line("}();");
+}
+
+void CppScriptTranslator::visit(const GrfDelay& block) {
+    scoped(block,
+           "KXRuntime::DelayGuard _compilerDelay_" + std::to_string(context_.newVariableNumber()) + ";");
+}
+
+void CppScriptTranslator::visit(const GrfNewProject& block) {
+    scoped(block, "KXRuntimeNewProject _compiler_new_project;");
+}
+
+void CppScriptTranslator::visit(const GrfFileAsStandardInput& block) {
+    scoped(block, "KXFileStandardInputOutput theInput(" + text(*block.getExpression()) + ", \"\");");
+}
+
+void CppScriptTranslator::visit(const GrfStringAsStandardInput& block) {
+    scoped(block, "KXStandardInputOutput theInput(" + text(*block.getExpression()) + ");");
+}
+
+void CppScriptTranslator::visit(const GrfQuiet& block) {
+    // The captured text reaches the variable however the body ends, unless
+    // it fails; the variable must exist by then.
+    if (block.getVariable() == nullptr) {
+        scoped(block, "KXQuietOutput quiet;");
+        return;
+    }
+    const ExprScriptVariable& variable = *block.getVariable();
+    std::string n = std::to_string(context_.newVariableNumber());
+    std::string target = "_compilerTarget_" + n;
+    line("{");
+    open();
+    line("KXQuietOutput quiet;");
+    walked(block, "_compilerCode_" + n,
+           {"CppParsingTree_var " + target + " = " + node(variable, false) + ";",
+            "if (" + target + ".isNull()) throw UtlException(" +
+                literal("runtime error: variable '" + variable.toString() +
+                        "' should have been declared before using it in the 'quiet' statement modifier") +
+                ");",
+            target + ".setValue(quiet.getOutput());"});
+    close();
+    line("}");
 }
 
 void CppScriptTranslator::visit(const GrfReturn& statement) {
@@ -650,6 +755,108 @@ void CppScriptTranslator::visit(const GrfSwitch& statement) {
     line("}");
 }
 
+char CppScriptTranslator::cppTypeOf(const Builtin& row, int index) {
+    // The rows that take an argument otherwise than their KXRuntime function:
+    // the echo flag of the console readers as a condition, the 32-bit number
+    // of longToBytes as its unsigned reading.
+    std::string_view name = row.name;
+    if ((name == "inputLine" || name == "inputKey") && index == 0) return 'b';
+    if (name == "longToBytes") return 'u';
+    return row.cppTypes[index];
+}
+
+std::string CppScriptTranslator::namedCall(const Builtin& row, const std::vector<ExprPtr>& parameters,
+                                           const std::string& text) {
+    // KXRuntime::<name>(...), each argument in the C++ type of its parameter:
+    // the interpreter reads a value argument in the same reading, and a node
+    // argument is the node that its lookup finds (or creates).
+    std::vector<std::string> arguments;
+    std::vector<const ExprScriptExpression*> sources;
+    for (int i = 0; i < row.arity; ++i) {
+        const ExprScriptExpression* p =
+            i < static_cast<int>(parameters.size()) ? parameters[i].get() : nullptr;
+        std::unique_ptr<ExprScriptConstant> fallback;
+        if (p == nullptr) {
+            if (row.defaults[i] == nullptr) refuse(text);
+            fallback = std::make_unique<ExprScriptConstant>(row.defaults[i]);
+            p = fallback.get();
+        }
+        sources.push_back(p);
+        switch (cppTypeOf(row, i)) {
+        case 'u':
+            arguments.push_back("KXRuntime::toUnsignedLong(" + this->text(*p) + ")");
+            break;
+        case 'i':
+            arguments.push_back(integer(*p));
+            break;
+        case 'd':
+            arguments.push_back(real(*p));
+            break;
+        case 'b':
+            arguments.push_back(boolean(*p));
+            break;
+        case 'n':
+        case 'N':
+            if (fallback && std::string(row.defaults[i]) == "project")
+                arguments.push_back("KXRuntime::getRootTree()");
+            else
+                arguments.push_back(argument(*p, true, row.cppTypes[i] == 'N', row.name));
+            break;
+        default:
+            arguments.push_back(this->text(*p));
+            break;
+        }
+        if (fallback) {
+            // A default is a constant: its text is all that is kept.
+            sources.pop_back();
+        }
+    }
+    return call(std::string("KXRuntime::") + row.name + "(", arguments, sources, false);
+}
+
+void CppScriptTranslator::fromResult(const Builtin& row, const std::string& code) {
+    switch (row.resultType) {
+    case CPP_RESULT_BOOL:
+        fromBoolean(code);
+        break;
+    case CPP_RESULT_INT:
+        switch (reading_) {
+        case Reading::Integer:
+            result_ = code;
+            break;
+        case Reading::Real:
+            result_ = "static_cast<double>(" + code + ")";
+            break;
+        case Reading::Text:
+            result_ = "std::to_string(" + code + ")";
+            break;
+        case Reading::Boolean:
+            // The text of a number is never empty.
+            result_ = "((void)(" + code + "), true)";
+            break;
+        }
+        break;
+    case CPP_RESULT_ULONG:
+    case CPP_RESULT_USHORT:
+        // Unsigned, shown as the interpreter shows it.
+        if (reading_ == Reading::Boolean)
+            result_ = "((void)(" + code + "), true)";
+        else
+            fromText("std::to_string(" + code + ")");
+        break;
+    case CPP_RESULT_DOUBLE:
+        // The interpreter reads a double result through its text.
+        if (reading_ == Reading::Boolean)
+            result_ = "((void)(" + code + "), true)";
+        else
+            fromText("KXRuntime::toString(static_cast<double>(" + code + "))");
+        break;
+    default:
+        fromText(code);
+        break;
+    }
+}
+
 std::string CppScriptTranslator::builtinCall(const Builtin& row, const std::vector<ExprPtr>& parameters,
                                              const std::string& text) {
     // A node argument that is a plain path is walked by the interpreter itself
@@ -721,6 +928,10 @@ void CppScriptTranslator::visit(const GrfPredefinedProcedure& statement) {
     const Builtin& row = statement.getRow();
     if (row.invoke == nullptr) refuse(row.name);
     if (grammarCall(statement)) return;
+    if (row.typed) {
+        line(namedCall(row, statement.getParameters(), row.name) + ";");
+        return;
+    }
     line("(void)" + builtinCall(row, statement.getParameters(), row.name) + ";");
 }
 
@@ -1013,6 +1224,17 @@ void CppScriptTranslator::visit(const ExprScriptFunction& expression) {
     }
     const Builtin* row = expression.getBuiltin();
     if (row == nullptr || row->invoke == nullptr || row->create != nullptr) refuse(expression.toString());
+    if (std::string_view(row->name) == "not") {
+        // No C++ function can bear that name.
+        fromBoolean("!" + boolean(*parameters[0]));
+        return;
+    }
+    if (row->typed) {
+        std::string code = namedCall(*row, parameters, expression.toString());
+        // The arguments are read in their own readings.
+        fromResult(*row, code);
+        return;
+    }
     fromText(builtinCall(*row, parameters, expression.toString()));
 }
 

@@ -32,6 +32,9 @@ public:
 
     /// Fills the unit's header and body.
     virtual void translate();
+    /// The C++ type in which a built-in's KXRuntime function takes an
+    /// argument (the codes of `Builtin::cppTypes`, and 'u' for unsigned 32 bits).
+    static char cppTypeOf(const Builtin& row, int index);
 
     // --- commands ---
     void visitCommand(const GrfCommand& command) override { refuse(command.toString()); }
@@ -43,11 +46,11 @@ public:
     void visit(const GrfDo& loop) override;
     void visit(const GrfWhile& loop) override;
     void visit(const GrfSwitch& statement) override;
-    void visit(const GrfDelay&) override { refuse("delay"); }
-    void visit(const GrfNewProject&) override { refuse("new_project"); }
-    void visit(const GrfQuiet&) override { refuse("quiet"); }
-    void visit(const GrfFileAsStandardInput&) override { refuse("file_as_standard_input"); }
-    void visit(const GrfStringAsStandardInput&) override { refuse("string_as_standard_input"); }
+    void visit(const GrfDelay& block) override;
+    void visit(const GrfNewProject& block) override;
+    void visit(const GrfQuiet& block) override;
+    void visit(const GrfFileAsStandardInput& block) override;
+    void visit(const GrfStringAsStandardInput& block) override;
     void visit(const GrfParsedFile&) override { refuse("parsed_file"); }
     void visit(const GrfParsedString&) override { refuse("parsed_string"); }
     void visit(const GrfIfThenElse& statement) override;
@@ -104,8 +107,10 @@ protected:
                                const std::string& leftType, const std::string& leftCode,
                                const std::string& rightCode, const std::string& combine);
 
-    /// Where the code being written stands, for the jumps.
-    enum class Loop { Native, Walk };
+    /// Where the code being written stands, for the jumps: a C++ loop, the
+    /// body of a walk (a lambda in a frame of its own), or a body written as
+    /// a lambda without a frame.
+    enum class Loop { Native, Walk, Body };
 
     void line(const std::string& text) { *out_ += indent_ + text + "\n"; }
     void open() {
@@ -120,6 +125,8 @@ protected:
     void body(const GrfCommand& command);
     void commands(const GrfBlock& block);
     void function(const GrfFunction& function);
+    /// The readonly and writefile hooks, which the program's entry registers.
+    static bool isHook(const GrfFunction& function);
     void collectGlobals(const GrfBlock& block);
 
     std::string read(const ExprScriptExpression& expression, Reading reading);
@@ -144,6 +151,12 @@ protected:
     /// parseAsBNF and parseStringAsBNF with a grammar known now: the grammar
     /// is translated into a unit of its own, called directly. False otherwise.
     bool grammarCall(const GrfPredefinedProcedure& statement);
+    /// The call of a built-in through its KXRuntime function of the same name.
+    std::string namedCall(const Builtin& row, const std::vector<ExprPtr>& parameters,
+                          const std::string& text);
+    /// A built-in's result, of the row's C++ type, in the reading asked for.
+    void fromResult(const Builtin& row, const std::string& code);
+    /// The call of a built-in whose row has no C++ signature, through the row.
     std::string builtinCall(const Builtin& row, const std::vector<ExprPtr>& parameters,
                             const std::string& text);
     std::string call(const std::string& function, const std::vector<std::string>& arguments,
@@ -159,6 +172,17 @@ protected:
     }
     /// What a jump out of the innermost walk leaves with, or out of the function.
     std::string leave() const;
+    /// `continue` or `break` where the code stands; outside any loop both
+    /// leave the function or the script, as the interpreter's codes do.
+    std::string jump(bool isBreak) const;
+    /// A block whose scope holds the object declared by `guard`.
+    void scoped(const GrfBlock& block, const std::string& guard);
+    /// The commands of a block as a lambda answering the interruption code
+    /// (0 on, 1 continue, 2 return, 3 break), stored into `code`; the jumps
+    /// that it answered are taken after `after` ran.
+    void walked(const GrfBlock& block, const std::string& code, const std::vector<std::string>& after);
+    /// "<head>[&]() -> int {", the commands of the block, "return 0;", "}();".
+    void lambda(const GrfBlock& block, const std::string& head);
 
     CppCompileContext& context_;
     const DtaScript& script_;

@@ -30,6 +30,14 @@ std::uint32_t unsignedLong(std::string_view text) {
     return negative ? 0U - result : result;
 }
 
+} // namespace
+
+std::uint32_t KXRuntime::toUnsignedLong(const std::string& text) {
+    return unsignedLong(text);
+}
+
+namespace {
+
 std::string bytesToLong(const std::string& hexBytes) {
     return std::to_string(KXRuntime::bytesToLong(hexBytes));
 }

@@ -1,7 +1,6 @@
-// The console handlers of the library: capture into a text (quiet blocks,
-// quiet evaluations, CGI mode), input from a text or a file and output into a
-// file (the standard-input redirections, -stdin and -stdout), and the process
-// console that serves when no handler is installed.
+// The console handlers of the library beside those of the public header: the
+// remote debugger's, and the process console that serves when no handler is
+// installed.
 #pragma once
 
 #include <memory>
@@ -13,52 +12,6 @@
 namespace Quarnefold {
 
 class UtlTextStream;
-
-/// Captures every trace; input passes to the next handler.
-class KXQuietOutput : public KXExternalHandling {
-public:
-    KXQuietOutput() = default;
-    const std::string& getOutput() const { return output_; }
-    std::string inputLine(bool echo) override { return nextInputLine(echo); }
-    std::string inputKey(bool echo) override { return nextInputKey(echo); }
-    void traceLine(const std::string& text) override;
-    void traceText(const std::string& text) override { output_ += text; }
-
-private:
-    std::string output_;
-};
-
-/// Serves input from a stream and traces into a stream, each when present;
-/// what it lacks goes to the next handler.
-class KXStandardInputOutput : public KXExternalHandling {
-public:
-    /// Input read from `text`; traces pass on.
-    explicit KXStandardInputOutput(const std::string& text);
-    ~KXStandardInputOutput() override;
-
-    std::string inputLine(bool echo) override;
-    std::string inputKey(bool echo) override;
-    void traceLine(const std::string& text) override;
-    void traceText(const std::string& text) override;
-
-protected:
-    KXStandardInputOutput() = default;
-    std::unique_ptr<UtlTextStream> input_;
-    std::unique_ptr<UtlTextStream> output_;
-    std::string outputFile_;
-};
-
-/// Input from a file (through the include paths) and traces into a file,
-/// either name being empty for none. The output reaches its file only
-/// through `save`, which reports a failure; the destructor never writes.
-class KXFileStandardInputOutput : public KXStandardInputOutput {
-public:
-    /// Throws the stream's error when the input file cannot be read, leaving
-    /// the chain as it was.
-    KXFileStandardInputOutput(const std::string& inputFile, const std::string& outputFile);
-    /// Writes the captured output into its file (directories created).
-    void save();
-};
 
 /// The console of a remote debugger over TCP. Every integer on the wire is a
 /// 4-byte length in network byte order: input asks with 'I' and receives a
