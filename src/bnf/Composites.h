@@ -260,6 +260,7 @@ public:
     QF_BNF_ACCEPT
     BNFBreak(BNFGrammarState* grammar, GrfBlock* parent, std::unique_ptr<ExprScriptExpression> condition);
     ~BNFBreak() override;
+    const ExprScriptExpression* getCondition() const { return condition_.get(); }
     std::string toString() const override;
     int executeInternal(DtaScriptVariable& visibility) override;
 

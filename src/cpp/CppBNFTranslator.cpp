@@ -122,6 +122,7 @@ void CppBNFTranslator::clauseFunction(const BNFClause& clause) {
     if (mode == IGNORE_CLAUSE) refuse("the ignore clause of the rule " + name);
 
     clause_ = &clause;
+    breakTargets_.clear();
     scopes_.assign(1, {});
     loops_.clear();
     indent_.clear();
@@ -356,6 +357,9 @@ void CppBNFTranslator::visit(const BNFMultiplicity& repetition) {
     line("int " + iteration + " = 0;");
     line("for (;" + (max >= 0 ? " " + iteration + " < " + std::to_string(max) : std::string()) + ";) {");
     open();
+    // A plain group passes a `#break` on to the repetition around it.
+    bool target = !(min == 1 && max == 1);
+    if (target) breakTargets_.push_back({n, min, false});
     line("int _compilerClauseBefore_" + number + " = KXRuntime::getInputLocation();");
     line("unsigned long _compilerClauseCodeRuns_" + number + " = _compilerCodeRuns;");
     line("{");
@@ -380,6 +384,8 @@ void CppBNFTranslator::visit(const BNFMultiplicity& repetition) {
     }
     close();
     line("}");
+    bool broken = target && breakTargets_.back().used;
+    if (target) breakTargets_.pop_back();
     line("_compilerClauseSuccess = " + iteration + " >= " + std::to_string(min) + ";");
     if (binds) {
         line("if (_compilerClauseSuccess) {");
@@ -398,6 +404,8 @@ void CppBNFTranslator::visit(const BNFMultiplicity& repetition) {
         close();
         line("}");
     }
+    // After a `#break` nothing is bound.
+    if (broken) line("_compilerRepeatLabel" + number + ":;");
     failure(repetition, repetition.isContinue(), n);
     close();
     line("}");
@@ -740,7 +748,7 @@ void CppBNFTranslator::visit(const BNFNot& negation) {
     start(n);
     line("{");
     open();
-    sequence(negation);
+    barrier(negation);
     close();
     line("}");
     if (negation.isContinue())
@@ -764,7 +772,9 @@ void CppBNFTranslator::visit(const BNFAndOrJunction& junction) {
     line("{");
     open();
     start(n);
+    breakTargets_.push_back({-1, 0, false});
     junction.getLeftMember()->accept(*this);
+    breakTargets_.pop_back();
     line("bool _compilerClauseLeft_" + number + " = _compilerClauseSuccess;");
     line("int _compilerClauseAfterLeft_" + number + " = KXRuntime::getInputLocation();");
     line("int _compilerClauseAfterLeftCopy_" + number +
@@ -773,7 +783,7 @@ void CppBNFTranslator::visit(const BNFAndOrJunction& junction) {
     line("_compilerClauseSuccess = true;");
     line("{");
     open();
-    sequence(junction);
+    barrier(junction);
     close();
     line("}");
     line("if (!_compilerClauseSuccess) {");
@@ -824,6 +834,31 @@ void CppBNFTranslator::visit(const BNFMoveAhead& move) {
     line("}");
     failure(move, false, n);
     close();
+    line("}");
+}
+
+void CppBNFTranslator::barrier(const GrfBlock& block) {
+    breakTargets_.push_back({-1, 0, false});
+    sequence(block);
+    breakTargets_.pop_back();
+}
+
+void CppBNFTranslator::visit(const BNFBreak& directive) {
+    if (breakTargets_.empty() || breakTargets_.back().number < 0) refuse(directive.toString());
+    BreakTarget& target = breakTargets_.back();
+    target.used = true;
+    comment(directive);
+    std::string number = std::to_string(target.number);
+    if (directive.getCondition() != nullptr) {
+        line("++_compilerCodeRuns;");
+        line("if (" + boolean(*directive.getCondition()) + ") {");
+    } else {
+        line("{");
+    }
+    // Within the iterations that the repetition requires, only the last may end it.
+    line("	_compilerClauseSuccess = _compilerClauseIteration_" + number +
+         " + 1 >= " + std::to_string(target.min) + ";");
+    line("	goto _compilerRepeatLabel" + number + ";");
     line("}");
 }
 

@@ -61,6 +61,7 @@ public:
     void visit(const BNFAndOrJunction& junction) override;
     void visit(const BNFCheck& check) override;
     void visit(const BNFMoveAhead& move) override;
+    void visit(const BNFBreak& directive) override;
     void visit(const BNFReadByte& reader) override;
 
 private:
@@ -89,6 +90,16 @@ private:
     const DtaBNFScript& grammar_;
     std::map<const BNFClause*, std::string> clauseNames_;
     const BNFClause* clause_ = nullptr;
+    /// Where a `#break` goes: the innermost repetition, or a directive that
+    /// would put the input back on the way (no target).
+    struct BreakTarget {
+        int number;
+        int min;
+        bool used;
+    };
+    std::vector<BreakTarget> breakTargets_;
+    /// Elements that a `#break` may not leave.
+    void barrier(const GrfBlock& block);
 };
 
 } // namespace Quarnefold
