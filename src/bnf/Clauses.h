@@ -132,6 +132,9 @@ public:
     const BNFBinding& getBinding() const { return binding_; }
     const BNFConstants& getConstants() const { return constants_; }
     int getArgumentCount() const { return static_cast<int>(arguments_.size()); }
+    const ExprScriptExpression* getArgument(int i) const {
+        return arguments_[static_cast<std::size_t>(i)].get();
+    }
     const ExprScriptExpression* getTemplateKey() const { return key_.get(); }
     int getSuperDepth() const { return superDepth_; }
     bool isNoCase() const { return noCase_; }

@@ -64,9 +64,8 @@ void CppBNFTranslator::translate() {
     for (const auto& [name, clauses] : grammar_.getProductionRules()) {
         for (const BNFClause* clause : clauses) {
             clauseFunction(*clause);
-            declarations += "\t\tstatic bool " + clauseNames_[clause] +
-                            "(Quarnefold::KXBNFRuntimeEnvironment& theEnvironment, std::string& "
-                            "_compilerClauseReturned);\n";
+            declarations +=
+                "\t\tstatic bool " + clauseNames_[clause] + "(" + parameters(*clause, true) + ");\n";
         }
     }
 
@@ -110,14 +109,38 @@ void CppBNFTranslator::translate() {
     b += "void Execute" + id + "::run() {\n" + run + "}\n";
 }
 
+bool CppBNFTranslator::isParameter(const BNFClause& clause, const std::string& name) {
+    for (int i = 0; i < clause.getParameterCount(); ++i)
+        if (clause.getParameterName(i) == name) return true;
+    return false;
+}
+
+std::string CppBNFTranslator::parameters(const BNFClause& clause, bool declaration) {
+    // The caller's node receives the rule's result, as the interpreter's frame does.
+    std::string text = declaration ? "Quarnefold::KXBNFRuntimeEnvironment& theEnvironment, "
+                                     "const Quarnefold::CppParsingTree_value& _compilerClauseResult"
+                                   : "KXBNFRuntimeEnvironment& theEnvironment, const CppParsingTree_value& "
+                                     "_compilerClauseResult";
+    for (int i = 0; i < clause.getParameterCount(); ++i) {
+        const std::string& name = clause.getParameterName(i);
+        int mode = clause.getParameterType(i) & 0xff;
+        if (mode != PARAMETER_VALUE && mode != PARAMETER_NODE)
+            refuse("parameter '" + name + "' of the rule " + clause.getName() +
+                   ": only value and node parameters");
+        text += mode == PARAMETER_NODE
+                    ? ", const " + std::string(declaration ? "Quarnefold::" : "") + "CppParsingTree_var& "
+                    : ", " + std::string(declaration ? "Quarnefold::" : "") + "CppParsingTree_value ";
+        text += declaration ? CppCompileContext::convertToCppVariable(name) : declareLocal(name);
+    }
+    return text;
+}
+
 void CppBNFTranslator::clauseFunction(const BNFClause& clause) {
     const std::string& name = clause.getName();
     if (!clause.getTemplateKey().empty() || clause.isGeneric()) refuse("template rule " + name);
-    if (clause.getParameterCount() > 0) refuse("parameters of the rule " + name);
+    if (clause.hasPropagatedParameters()) refuse("#parameters of the rule " + name);
     if (clause.getNewerDefinition() != nullptr) refuse("#overload of the rule " + name);
-    int type = clause.getReturnType();
-    if (type != NO_CLAUSE_RETURN_TYPE && type != VALUE_CLAUSE_RETURN_TYPE)
-        refuse("the return type of the rule " + name);
+    if (clause.getReturnType() == LIST_CLAUSE_RETURN_TYPE) refuse("the return type of the rule " + name);
     int mode = clause.getIgnoreMode();
     if (mode == IGNORE_CLAUSE) refuse("the ignore clause of the rule " + name);
 
@@ -126,8 +149,7 @@ void CppBNFTranslator::clauseFunction(const BNFClause& clause) {
     scopes_.assign(1, {});
     loops_.clear();
     indent_.clear();
-    line("bool " + clauseName(clause) +
-         "(KXBNFRuntimeEnvironment& theEnvironment, std::string& _compilerClauseReturned) {");
+    line("bool " + clauseName(clause) + "(" + parameters(clause, false) + ") {");
     open();
     if (clause.getCommandCount() == 0) {
         line("throw UtlException(" +
@@ -139,17 +161,18 @@ void CppBNFTranslator::clauseFunction(const BNFClause& clause) {
                  ", NULL);");
         // The frame of a call holds the rule's result, named like the rule, and
         // its locals; no script names the result of an ignore clause.
-        std::string result = name[0] == '#' ? "_compilerClauseResult" : declareLocal(name);
-        line("CppParsingTree_value " + result + ";");
+        std::string result = "_compilerClauseResult";
+        if (name[0] != '#')
+            line("const CppParsingTree_value& " + declareLocal(name) + " = _compilerClauseResult;");
         if (auto* locals = clause.getLocalVariables())
             for (const auto& [local, localType] : *locals)
-                if (local != name && local != "this" && local != "project" && local != "null") {
+                if (local != name && local != "this" && local != "project" && local != "null" &&
+                    !isParameter(clause, local)) {
                     if (globals_.count(local)) refuse("the global '" + local + "' bound in the rule " + name);
                     line("CppParsingTree_value " + declareLocal(local) + ";");
                 }
         line("bool _compilerClauseSuccess = true;");
         sequence(clause);
-        line("if (_compilerClauseSuccess) _compilerClauseReturned = " + result + ".getStringValue();");
         line("return _compilerClauseSuccess;");
     }
     close();
@@ -240,14 +263,15 @@ void CppBNFTranslator::visit(const BNFRootClauseCall& call) {
     if (call.getClause() == nullptr) refuse(call.toString());
     line("KXBNFRuntimeEnvironment theEnvironment(NULL, " + std::to_string(settings.ignoreMode) + ", " +
          (settings.implicitCopy ? "true" : "false") + ");");
-    line("std::string _compilerClauseReturned;");
+    if (call.getClause()->getParameterCount() > 0) refuse(call.toString());
+    line("CppParsingTree_value _compilerClauseReturned;");
     line("(void)" + clauseName(*call.getClause()) + "(theEnvironment, _compilerClauseReturned);");
 }
 
 void CppBNFTranslator::visit(const BNFClauseCall& call) {
     const BNFClause* clause = call.getClause();
-    if (clause == nullptr || call.getArgumentCount() > 0 || call.getTemplateKey() != nullptr ||
-        call.getSuperDepth() > 0 || !call.getASTCommands().empty())
+    if (clause == nullptr || call.getTemplateKey() != nullptr || call.getSuperDepth() > 0 ||
+        !call.getASTCommands().empty() || call.getArgumentCount() != clause->getParameterCount())
         refuse(call.toString());
     comment(call);
     int n = context_.newVariableNumber();
@@ -260,15 +284,31 @@ void CppBNFTranslator::visit(const BNFClauseCall& call) {
     // A rule with a mode of its own skips nothing before its first token.
     if (clause->getIgnoreMode() == IGNORE_UNDEFINED) line("theEnvironment.skipEmptyChars();");
     line("int _compilerClauseStart_" + number + " = KXRuntime::getInputLocation();");
-    line("std::string _compilerClauseReturned_" + number + ";");
-    line("_compilerClauseSuccess = " + clauseName(*clause) + "(theEnvironment, _compilerClauseReturned_" +
-         number + ");");
+    line("CppParsingTree_value _compilerClauseReturned_" + number + ";");
+    // The arguments in their order, after the skip, as the interpreter binds them.
+    std::string arguments;
+    for (int i = 0; i < call.getArgumentCount(); ++i) {
+        const ExprScriptExpression& argument = *call.getArgument(i);
+        std::string name = "_compilerClauseArgument_" + number + "_" + std::to_string(i);
+        if ((clause->getParameterType(i) & 0xff) == PARAMETER_NODE) {
+            const ExprScriptVariable* variable = argument.asVariable();
+            if (variable == nullptr) refuse(call.toString());
+            line("CppParsingTree_var " + name + " = " + node(*variable, true) + ";");
+        } else {
+            line("CppParsingTree_value " + name + " = " + text(argument) + ";");
+        }
+        arguments += ", " + name;
+    }
+    std::string returned = "_compilerClauseReturned_" + number;
+    line("_compilerClauseSuccess = " + clauseName(*clause) + "(theEnvironment, " + returned + arguments +
+         ");");
     const BNFConstants& constants = call.getConstants();
-    bool value = clause->getReturnType() == VALUE_CLAUSE_RETURN_TYPE;
-    std::string matched = value ? "_compilerClauseReturned_" + number
-                                : "KXRuntime::getLastReadChars(KXRuntime::getInputLocation() - "
-                                  "_compilerClauseStart_" +
-                                      number + ")";
+    int type = clause->getReturnType();
+    std::string matched =
+        type == VALUE_CLAUSE_RETURN_TYPE
+            ? returned + ".getStringValue()"
+            : "KXRuntime::getLastReadChars(KXRuntime::getInputLocation() - _compilerClauseStart_" + number +
+                  ")";
     if (!constants.empty() || call.getBinding().isSet()) {
         line("if (_compilerClauseSuccess) {");
         open();
@@ -279,7 +319,11 @@ void CppBNFTranslator::visit(const BNFClauseCall& call) {
         if (call.getBinding().isSet()) {
             line("if (_compilerClauseSuccess) {");
             open();
-            bind(call.getBinding(), "_compilerClauseText_" + number);
+            // A rule returning a node hands over its whole tree.
+            if (type == NODE_CLAUSE_RETURN_TYPE)
+                line(node(*call.getBinding().variable(), true) + ".setAll(" + returned + ");");
+            else
+                bind(call.getBinding(), "_compilerClauseText_" + number);
             close();
             line("}");
         }

@@ -85,6 +85,9 @@ private:
     /// A string literal: the decoded text is bound, the literal as written copied.
     void stringLiteral(const BNFTokenDirective& reader, const char* function);
     std::string clauseName(const BNFClause& clause) const;
+    /// The parameter list of a rule's function, in its declaration or its definition.
+    std::string parameters(const BNFClause& clause, bool declaration);
+    static bool isParameter(const BNFClause& clause, const std::string& name);
     static void refuseLocals(const GrfBlock& block);
 
     const DtaBNFScript& grammar_;
