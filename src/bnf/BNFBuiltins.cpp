@@ -201,6 +201,8 @@ void KXRuntime::parseStringAsBNF(const std::string& grammarFile, DtaScriptVariab
 void KXRuntime::translate(EXECUTE_FUNCTION* script, DtaScriptVariable& thisTree, const std::string& inputFile,
                           const std::string& outputFile) {
     DtaTranslateScript translation(script);
+    DtaNodePin pin(&thisTree);
+    applyStackLimit();
     translation.translate(inputFile, outputFile, thisTree);
 }
 

@@ -310,13 +310,14 @@ const CppCompileContext::Unit& CppCompileContext::compileGrammarUnit(const DtaBN
     auto known = grammarUnits_.find(key);
     if (known != grammarUnits_.end()) return *known->second;
     Unit& unit = addUnit(name);
-    grammarUnits_[key] = &unit;
     try {
         translateGrammarUnit(*this, grammar, unit, globals);
     } catch (...) {
-        failed_ = true;
+        // The caller decides: a refusal, or the grammar interpreted after all.
+        units_.pop_back();
         throw;
     }
+    grammarUnits_[key] = &unit;
     return unit;
 }
 

@@ -66,7 +66,7 @@ public:
     const std::list<Unit>& getUnits() const { return units_; }
     /// The unit of a grammar that a translated script parses with, made on
     /// first use under `key` (the grammar's file, or its inline text's
-    /// place); its globals join `globals`.
+    /// place); its globals join `globals`. A refusal leaves no unit behind.
     const Unit& compileGrammarUnit(const DtaBNFScript& grammar, const std::string& key,
                                    const std::string& name, std::set<std::string>& globals);
 

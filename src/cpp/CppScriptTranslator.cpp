@@ -9,6 +9,7 @@
 #include "KXRuntime.h"
 #include "UtlException.h"
 #include "bnf/DtaBNFScript.h"
+#include "bnf/DtaTranslateScript.h"
 #include "commands/BlockModifiers.h"
 #include "commands/ControlStatements.h"
 #include "commands/ExprScriptConstantTree.h"
@@ -938,7 +939,10 @@ void CppScriptTranslator::visit(const GrfPredefinedProcedure& statement) {
 bool CppScriptTranslator::grammarCall(const GrfPredefinedProcedure& statement) {
     std::string name = statement.getRow().name;
     const auto& parameters = statement.getParameters();
-    if ((name != "parseAsBNF" && name != "parseStringAsBNF") || parameters.size() != 3) return false;
+    bool translation = name == "translate";
+    if (!((name == "parseAsBNF" || name == "parseStringAsBNF") && parameters.size() == 3) &&
+        !(translation && parameters.size() == 4))
+        return false;
     auto* grammar = dynamic_cast<const ExprScriptScriptFile*>(parameters[0].get());
     const ExprScriptVariable* tree = parameters[1]->asVariable();
     if (grammar == nullptr || tree == nullptr) return false;
@@ -946,6 +950,7 @@ bool CppScriptTranslator::grammarCall(const GrfPredefinedProcedure& statement) {
     // constant, which the translation reads now as the interpreter would.
     std::unique_ptr<DtaBNFScript> parsed;
     const DtaBNFScript* script = dynamic_cast<const DtaBNFScript*>(grammar->getScript());
+    if (script != nullptr && translation != (script->getType() == TRANSLATE_SCRIPT)) return false;
     std::string key;
     std::string file;
     if (script != nullptr) {
@@ -954,7 +959,10 @@ bool CppScriptTranslator::grammarCall(const GrfPredefinedProcedure& statement) {
     } else if (auto* constant = dynamic_cast<const ExprScriptConstant*>(grammar->getFileName())) {
         file = constant->getConstant();
         key = KXRuntime::canonizePath(file);
-        parsed = std::make_unique<DtaBNFScript>();
+        if (translation)
+            parsed = std::make_unique<DtaTranslateScript>();
+        else
+            parsed = std::make_unique<DtaBNFScript>();
         try {
             parsed->parseFile(file.c_str());
         } catch (const UtlException&) {
@@ -966,7 +974,15 @@ bool CppScriptTranslator::grammarCall(const GrfPredefinedProcedure& statement) {
     } else {
         return false;
     }
-    const CppCompileContext::Unit& unit = context_.compileGrammarUnit(*script, key, file, globals_);
+    const CppCompileContext::Unit* translated = nullptr;
+    try {
+        translated = &context_.compileGrammarUnit(*script, key, file, globals_);
+    } catch (const UtlException&) {
+        // A grammar named by a file runs interpreted when it has no C++ form.
+        if (parsed == nullptr) throw;
+        return false;
+    }
+    const CppCompileContext::Unit& unit = *translated;
     includes_.insert(unit.baseName);
     int n = context_.newVariableNumber();
     std::string handle = "_compilerTree_" + std::to_string(n);
@@ -976,10 +992,17 @@ bool CppScriptTranslator::grammarCall(const GrfPredefinedProcedure& statement) {
     line("if (" + handle + ".isNull()) throw UtlException(" +
          literal("runtime error: variable '" + tree->toString() +
                  "' doesn't exist while calling procedure '" +
-                 (name == "parseAsBNF" ? "parseAsBNF" : "ParseStringAsBNF") + "()'") +
+                 (name == "parseStringAsBNF" ? "ParseStringAsBNF" : name) + "()'") +
          ");");
+    // The texts in their order, as the interpreter reads them.
+    std::string texts;
+    for (size_t i = 2; i < parameters.size(); ++i) {
+        std::string argument = "_compilerText_" + std::to_string(n) + "_" + std::to_string(i);
+        line("std::string " + argument + " = " + text(*parameters[i]) + ";");
+        texts += ", " + argument;
+    }
     line("KXRuntime::" + name + "(&Execute" + unit.className + "::instance(), *" + handle +
-         ".getInternalNode(), " + text(*parameters[2]) + ");");
+         ".getInternalNode()" + texts + ");");
     close();
     line("}");
     return true;
