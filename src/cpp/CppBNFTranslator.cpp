@@ -36,6 +36,8 @@ void CppBNFTranslator::refuseLocals(const GrfBlock& block) {
 // --- the unit ---
 
 void CppBNFTranslator::translate() {
+    // A program starts in a common script, which parses with its grammars.
+    if (unit_.isMain()) refuse("a grammar as the script to translate");
     const GrfBlock& root = grammar_.getBlock();
     if (grammar_.getMatchingVariable() != nullptr) refuse("#matching");
     if (grammar_.getBuildASTVariable() != nullptr) refuse("#buildAST");
@@ -99,7 +101,10 @@ void CppBNFTranslator::translate() {
 
     std::string& b = unit_.body;
     b = "#include <string>\n#include \"UtlException.h\"\n#include \"KXRuntime.h\"\n\n";
-    b += "#include \"" + unit_.baseName + ".h\"\n\nusing namespace Quarnefold;\n\n";
+    b += "#include \"" + unit_.baseName + ".h\"\n";
+    for (const std::string& called : unit_.calledUnits)
+        if (called != unit_.baseName) b += "#include \"" + called + ".h\"\n";
+    b += "\nusing namespace Quarnefold;\n\n";
     // What the interpreter counts as script code run: an iteration that ran
     // some does not end a repetition, even when it read nothing.
     b += "unsigned long " + id + "::_compilerCodeRuns = 0;\n\n";

@@ -143,14 +143,14 @@ protected:
     std::string declareLocal(const std::string& name);
     std::string argument(const ExprScriptExpression& argument, bool isNode, bool creates,
                          const char* function);
+    /// The class of the unit translated for a script argument named by a
+    /// constant; empty for a name computed at run time.
+    std::string calledScript(int kind, const ExprScriptExpression& argument, const char* function);
     /// A path without index, module or computed name, which the runtime hands
     /// to the interpreter's own lookup; its first local joins `locals`.
     bool isPlainPath(const ExprScriptVariable* variable) const;
     void bindFirstName(const ExprScriptVariable& variable, std::string& locals,
                        std::set<std::string>& bound) const;
-    /// parseAsBNF and parseStringAsBNF with a grammar known now: the grammar
-    /// is translated into a unit of its own, called directly. False otherwise.
-    bool grammarCall(const GrfPredefinedProcedure& statement);
     /// The call of a built-in through its KXRuntime function of the same name.
     std::string namedCall(const Builtin& row, const std::vector<ExprPtr>& parameters,
                           const std::string& text);
@@ -196,8 +196,6 @@ protected:
     int switches_ = 0;
     int framedBlocks_ = 0;
     std::set<std::string> functionNames_;
-    /// The headers of the other units that this one calls.
-    std::set<std::string> includes_;
 
     Reading reading_ = Reading::Text;
     std::string result_;

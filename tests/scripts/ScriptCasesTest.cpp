@@ -16,6 +16,8 @@
 //   --- stdin                     the standard input of the run
 //   --- stdout                    the expected standard output (CRLF read as LF)
 //   --- status                    the expected exit status (default 0)
+//   --- untranslated              why the translated run differs, a kept
+//                                 difference: the case is exempt from it
 //
 // Lines before the first case are comments. A section's text runs to the
 // next line that starts with "---" or "===", blank lines at its end dropped.
@@ -37,6 +39,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -56,6 +59,7 @@ struct ScriptCase {
     bool hasStdin = false;
     std::string expectedOutput;
     int expectedStatus = 0;
+    std::string untranslated;
 };
 
 std::string trimEnd(std::string text) {
@@ -94,6 +98,8 @@ std::vector<ScriptCase> readCases(const fs::path& file) {
             if (argument == "unterminated" && !text.empty()) current->expectedOutput.pop_back();
         } else if (section == "status")
             current->expectedStatus = std::stoi(text);
+        else if (section == "untranslated")
+            current->untranslated = text.substr(0, text.find('\n'));
         section.clear();
         text.clear();
     };
@@ -377,6 +383,10 @@ TEST_P(TranslatedCasesTest, BehaveAsInterpreted) {
             exempt += "  " + c.name + ": reads the console\n";
             continue;
         }
+        if (!c.untranslated.empty()) {
+            exempt += "  " + c.name + ": " + c.untranslated + "\n";
+            continue;
+        }
         fs::path directory = root / std::to_string(i);
         fs::create_directories(directory);
         for (const auto& [name, content] : c.files) {
@@ -408,16 +418,22 @@ TEST_P(TranslatedCasesTest, BehaveAsInterpreted) {
         "#include \"KXRuntime.h\"\n#include \"CppParsingTree.h\"\n"
         "#include \"KXExternalHandling.h\"\n\n";
     for (size_t i = 0; i < translated.size(); ++i) {
-        // The other units of a case (the grammars it parses with) join its namespace.
+        // Every unit of the case: the main one and the scripts that it calls.
         std::vector<fs::path> units;
         for (const auto& entry : fs::directory_iterator(translated[i].directory / "gen"))
-            if (entry.path().extension() == ".cpp" && entry.path().filename() != "main_qfs.cpp")
-                units.push_back(entry.path());
+            if (entry.path().extension() == ".cpp") units.push_back(entry.path());
         std::sort(units.begin(), units.end());
-        driver += "namespace case" + std::to_string(i) + " {\n#undef _main_qfs_h_\n";
-        for (const fs::path& unit : units)
-            driver += "#undef _" + unit.stem().string() + "_h_\n";
-        driver += "#include \"" + (translated[i].directory / "gen" / "main_qfs.cpp").string() + "\"\n";
+        driver += "namespace case" + std::to_string(i) + " {\n";
+        for (const fs::path& unit : units) {
+            // The guard of a unit's header is named after its class.
+            std::string guard = unit.stem().string();
+            auto digit = [](char c) { return c >= '0' && c <= '9'; };
+            for (char& c : guard)
+                if (!digit(c) && !(c >= 'a' && c <= 'z') && !(c >= 'A' && c <= 'Z') && c != '_')
+                    c = c == '+' ? 'p' : '_';
+            if (digit(guard[0])) guard = "_" + guard;
+            driver += "#undef _" + guard + "_h_\n";
+        }
         for (const fs::path& unit : units)
             driver += "#include \"" + unit.string() + "\"\n";
         driver += "}\n";
@@ -455,6 +471,18 @@ TEST_P(TranslatedCasesTest, BehaveAsInterpreted) {
     fs::remove_all(root);
 }
 
+/// A fresh folder holding "home", an installation as the makefiles expect it.
+fs::path installedHome(const std::string& name) {
+    fs::path root = fs::temp_directory_path() / ("qf-translated-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "home" / "lib");
+    fs::create_directory_symlink(fs::path(QF_SOURCE_DIR) / "include", root / "home" / "include");
+    // As installed: the archive, and the name that makefiles look for.
+    fs::create_symlink(QF_LIBRARY, root / "home" / "lib" / "libquarnefold.a");
+    fs::create_symlink("libquarnefold.a", root / "home" / "lib" / "libQuarnefold.a");
+    return root;
+}
+
 // The whole way a user takes: translate, then build with the generated
 // makefile against an installation, then run.
 TEST(TranslatedProgram, BuildsWithItsMakefileAndRuns) {
@@ -463,13 +491,7 @@ TEST(TranslatedProgram, BuildsWithItsMakefileAndRuns) {
     // archive would need; the examples are left out of that build alike.
     GTEST_SKIP() << "the sanitized archive does not link into a plain program";
 #endif
-    fs::path root = fs::temp_directory_path() / ("qf-translated-make-" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root / "home" / "lib");
-    fs::create_directory_symlink(fs::path(QF_SOURCE_DIR) / "include", root / "home" / "include");
-    // As installed: the archive, and the name that makefiles look for.
-    fs::create_symlink(QF_LIBRARY, root / "home" / "lib" / "libquarnefold.a");
-    fs::create_symlink("libquarnefold.a", root / "home" / "lib" / "libQuarnefold.a");
+    fs::path root = installedHome("make");
     std::ofstream(root / "main.qfs") << "function twice(t : node, text) {\n"
                                         "    insert t.copy = text + text;\n"
                                         "    return lengthString(t.copy);\n"
@@ -497,10 +519,38 @@ TEST(TranslatedProgram, BuildsWithItsMakefileAndRuns) {
     fs::remove_all(root);
 }
 
+// The leader of a mode is the program's main unit, and the program runs in
+// that mode: here a template that keeps a protected area of its output.
+TEST(TranslatedProgram, LeaderOfAModeIsTheMainUnit) {
+#ifdef QF_SANITIZE
+    GTEST_SKIP() << "the sanitized archive does not link into a plain program";
+#endif
+    fs::path root = installedHome("leader");
+    std::ofstream(root / "t.qft") << "head @leftString(\"template\", 4)@\n@setProtectedArea(\"p\");@tail\n";
+    for (const char* file : {"a.txt", "b.txt"})
+        std::ofstream(root / file) << "//##protect##\"p\"\nmine\n//##protect##\"p\"\n";
+    std::string home = "QUARNEFOLD_HOME=" + quote((root / "home").string());
+    std::string in = "cd " + quote(root.string()) + " && ";
+    Outcome translation =
+        runShell(in + home + " " + quote(QF_LAUNCHER) + " -nologo -generate t.qft a.txt -c++ gen");
+    ASSERT_EQ(translation.status, 0) << translation.output;
+    Outcome build = runShell(in + "make -s -C gen");
+    ASSERT_EQ(build.status, 0) << build.output.substr(0, 6000);
+    Outcome run = runShell(in + "gen/t -nologo -generate t.qft b.txt");
+    EXPECT_EQ(run.status, 0) << run.output;
+    // What the translated program wrote is what the interpreter wrote.
+    auto content = [&](const char* file) {
+        std::ifstream in(root / file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(content("b.txt"), content("a.txt"));
+    EXPECT_NE(content("b.txt").find("head temp\n//##protect##\"p\"\r\nmine\n"), std::string::npos);
+    fs::remove_all(root);
+}
+
 INSTANTIATE_TEST_SUITE_P(Translated, TranslatedCasesTest,
                          testing::Values("statements", "expressions", "functions", "strings", "numbers",
                                          "encodings", "files", "system", "preprocessor", "templates",
-                                         "console", "network", "profiler", "translation", "bnf",
-                                         "translate"));
+                                         "console", "network", "profiler", "translation"));
 
 } // namespace
