@@ -36,8 +36,6 @@ void CppBNFTranslator::refuseLocals(const GrfBlock& block) {
 // --- the unit ---
 
 void CppBNFTranslator::translate() {
-    // A program starts in a common script, which parses with its grammars.
-    if (unit_.isMain()) refuse("a grammar as the script to translate");
     const GrfBlock& root = grammar_.getBlock();
     if (grammar_.getMatchingVariable() != nullptr) refuse("#matching");
     if (grammar_.getBuildASTVariable() != nullptr) refuse("#buildAST");
