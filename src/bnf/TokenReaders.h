@@ -196,6 +196,8 @@ public:
     const BNFConstants& getConstants() const { return constants_; }
     std::string toString() const override;
     int executeInternal(DtaScriptVariable& visibility) override;
+    /// Takes any byte, with no binding, constants or `#continue`.
+    bool isPlain() const { return !isContinue() && !binding_.isSet() && constants_.empty(); }
 
 protected:
     virtual const char* keyword() const { return "#readChar"; }
