@@ -128,7 +128,18 @@ std::span<const Builtin> grammarFunctionTable() {
 
 void KXRuntime::parseAsBNF(EXECUTE_FUNCTION* script, DtaScriptVariable& thisTree, const std::string& file) {
     DtaBNFScript grammar(script);
+    DtaNodePin pin(&thisTree);
+    applyStackLimit();
     grammar.generate(file.c_str(), thisTree);
+}
+
+void KXRuntime::parseStringAsBNF(EXECUTE_FUNCTION* script, DtaScriptVariable& thisTree,
+                                 const std::string& text) {
+    DtaBNFScript grammar(script);
+    DtaNodePin pin(&thisTree);
+    applyStackLimit();
+    std::string input = text;
+    grammar.generateString(input, thisTree);
 }
 
 void KXRuntime::parseAsBNF(const std::string& grammarFile, DtaScriptVariable& thisTree,
@@ -149,6 +160,8 @@ void KXRuntime::parseStringAsBNF(const std::string& grammarFile, DtaScriptVariab
 void KXRuntime::translate(EXECUTE_FUNCTION* script, DtaScriptVariable& thisTree, const std::string& inputFile,
                           const std::string& outputFile) {
     DtaTranslateScript translation(script);
+    DtaNodePin pin(&thisTree);
+    applyStackLimit();
     translation.translate(inputFile, outputFile, thisTree);
 }
 

@@ -48,6 +48,8 @@ public:
     /// False when the name is already declared in this block; the type stays.
     bool addLocalVariable(const std::string& name, int typeWord);
     bool hasLocalVariables() const { return locals_ != nullptr; }
+    /// The names declared in this block, with their types; null for none.
+    const std::map<std::string, int>* getLocalVariables() const { return locals_.get(); }
     virtual bool addBNFLocalVariable(const std::string& name, int typeWord);
     virtual int getLocalVariableType(const std::string& name) const;
     /// -1 when the name is not visible from this block.

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <typeinfo>
 #include <vector>
 
+#include "KXRuntime.h"
 #include "UtlException.h"
 #include "commands/BlockModifiers.h"
 #include "commands/ControlStatements.h"
@@ -21,6 +23,8 @@
 #include "commands/Operators.h"
 #include "commands/VariableStatements.h"
 #include "core/project/DtaGlobalProject.h"
+#include "modules/DynFunction.h"
+#include "modules/DynPackage.h"
 #include "parser/DtaScript.h"
 #include "template/GenerationHookFunctions.h"
 
@@ -125,12 +129,15 @@ std::string CppScriptTranslator::declareLocal(const std::string& name) {
 std::string CppScriptTranslator::node(const ExprScriptVariable& variable, bool create) {
     std::string code;
     for (const ExprScriptVariable* step = &variable; step != nullptr; step = step->getNext()) {
-        if (step->getModule() != nullptr) refuse(variable.toString());
+        if (step->getModule() != nullptr && step != &variable) refuse(variable.toString());
         if (step->hasFlag(EXPRVAR_EVALUATED)) refuse("#evaluateVariable in " + variable.toString());
         const std::string& name = step->getName();
         if (step == &variable) {
             std::string found = local(name);
-            if (!found.empty())
+            if (step->getModule() != nullptr)
+                code = "KXRuntime::moduleVariable(" + literal(step->getModule()->getName()) + ".c_str(), " +
+                       literal(name) + ".c_str(), " + (create ? "true" : "false") + ")";
+            else if (!found.empty())
                 code = found;
             else if (function_ != nullptr && name == function_->getName())
                 code = "_compilerFunctionResult";
@@ -285,6 +292,12 @@ void CppScriptTranslator::translate() {
             included.insert(unit.baseName);
     for (const std::string& called : included)
         if (called != unit_.baseName) b += "#include \"" + called + ".h\"\n";
+    std::set<std::string> modules = unit_.modules;
+    if (unit_.isMain())
+        for (const std::string& module : DynPackage::getPackageNames())
+            modules.insert(module);
+    for (const std::string& module : modules)
+        b += "#include \"" + module + ".h\"\n";
     b += "\nusing namespace Quarnefold;\n\n";
     if (unit_.isMain()) {
         b += "// global variables:\nnamespace _compilerGlobals {\n";
@@ -310,6 +323,9 @@ void CppScriptTranslator::translate() {
                      std::string(typeid(*f) == typeid(GrfReadonlyHook) ? "Readonly" : "Writefile") + "Hook(" +
                      id + "::_compilerFunction_" + CppCompileContext::convertToCppIdentifier(f->getName()) +
                      ");\n";
+    // Each module's layer object loads it for the program's whole run.
+    for (const std::string& module : DynPackage::getPackageNames())
+        b += "\t\t" + module + " initializeDynamicPackage" + module + ";\n";
     b += "\t\tiReturnCode = KXRuntime::entryPoint(iNargs, tsArgs, &Execute" + id + "::instance());\n";
     b += "\t} catch(UtlExitException& exit) {\n\t\tiReturnCode = exit.getCode();\n";
     b += "\t} catch(std::exception& exception) {\n\t\tKXRuntime::traceLine(exception.what());\n\t}\n";
@@ -948,7 +964,13 @@ std::string CppScriptTranslator::builtinCall(const Builtin& row, const std::vect
 std::string CppScriptTranslator::calledScript(int kind, const ExprScriptExpression& argument,
                                               const char* function) {
     auto* file = dynamic_cast<const ExprScriptScriptFile*>(&argument);
-    if (file != nullptr && !file->isFileName()) refuse(std::string(function) + " of a script written inline");
+    if (file != nullptr && !file->isFileName()) {
+        // A grammar or translation written inline is a unit of its own.
+        if ((kind == PARAMETER_BNF_SCRIPT || kind == PARAMETER_TRANSLATE_SCRIPT) &&
+            file->getScript() != nullptr)
+            return context_.translateInlineScript(*file->getScript(), unit_).className;
+        refuse(std::string(function) + " of a script written inline");
+    }
     const ExprScriptExpression* name = file != nullptr ? file->getFileName() : &argument;
     // Only a name known now is translated; the by-name call reads the file
     // that the name gives at run time.
@@ -1194,6 +1216,18 @@ void CppScriptTranslator::visit(const ExprScriptFunction& expression) {
     std::vector<const ExprScriptExpression*> sources;
     for (auto& p : parameters)
         sources.push_back(p.get());
+    if (auto* member = dynamic_cast<const DynFunction*>(expression.getUserFunction())) {
+        // A module function: its arguments as for a script function.
+        for (size_t i = 0; i < parameters.size(); ++i) {
+            bool isNode = (member->getParameterType(static_cast<unsigned>(i)) & 0xff) == PARAMETER_NODE;
+            arguments.push_back(argument(*parameters[i], isNode, true, member->getName().c_str()));
+        }
+        // Through the module's layer class, which main's object of it loads.
+        unit_.modules.insert(member->getModuleName());
+        fromText(call(member->getModuleName() + "::instance()._compilerFunction_" + member->getName() + "(",
+                      arguments, sources, false));
+        return;
+    }
     if (GrfFunction* user = expression.getUserFunction()) {
         if (!functionNames_.count(user->getName()) || user->isGeneric() || !user->getTemplateKey().empty())
             refuse(expression.toString());
