@@ -858,6 +858,11 @@ public:
     /// body returned, else 0.
     static int foreachItem(const CppParsingTree_var& container, const char* indexName, int flags,
                            const std::function<int(const CppParsingTree_var&)>& body);
+    /// The node bound to an iterator parameter: the argument's node, followed
+    /// through references, when it is an index or iterator variable, else
+    /// `empty`, as the interpreter binds a name that holds no iterator.
+    static CppParsingTree_var iteratorArgument(const CppParsingTree_var& argument,
+                                               const CppParsingTree_var& empty);
     /// Times a `delay` block on the wall clock for its whole scope: while it
     /// lives it is the project's running delay, and its end records the last delay.
     class DelayGuard {

@@ -402,6 +402,15 @@ std::string KXRuntime::caughtText(const std::exception& exception) {
     return text;
 }
 
+CppParsingTree_var KXRuntime::iteratorArgument(const CppParsingTree_var& argument,
+                                               const CppParsingTree_var& empty) {
+    // References are followed, the iterator is not: it is what is handed over.
+    DtaScriptVariable* node = argument.getInternalNode();
+    while (node != nullptr && node->getValueKind() == REFERENCE_VALUE)
+        node = node->getReference();
+    return node != nullptr && node->getValueKind() == ITERATOR_VALUE ? CppParsingTree_var(node) : empty;
+}
+
 int KXRuntime::foreachItem(const CppParsingTree_var& container, const char* indexName, int flags,
                            const std::function<int(const CppParsingTree_var&)>& body) {
     DtaScriptVariable* node = final(container.getInternalNode());

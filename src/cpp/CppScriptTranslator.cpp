@@ -223,7 +223,7 @@ void CppScriptTranslator::translate() {
                                     CppCompileContext::convertToCppIdentifier(f->getName()) + "(";
             for (size_t i = 0; i < parameters.size(); ++i) {
                 if (i) signature += ", ";
-                signature += (parameters[i].typeWord & 0xff) == PARAMETER_NODE
+                signature += (parameters[i].typeWord & 0xff) != PARAMETER_VALUE
                                  ? "const Quarnefold::CppParsingTree_var& "
                                  : "Quarnefold::CppParsingTree_value ";
                 signature += CppCompileContext::convertToCppVariable(parameters[i].name);
@@ -307,18 +307,20 @@ void CppScriptTranslator::function(const GrfFunction& f) {
     const auto& parameters = f.getParameters();
     for (size_t i = 0; i < parameters.size(); ++i) {
         int mode = parameters[i].typeWord & 0xff;
-        if (mode != PARAMETER_VALUE && mode != PARAMETER_NODE)
+        if (mode == PARAMETER_REFERENCE)
             refuse("parameter '" + parameters[i].name + "' of function " + f.getName() +
-                   ": only value and node parameters");
+                   ": only value, node and iterator parameters");
         if (i) header += ", ";
-        header += mode == PARAMETER_NODE ? "const CppParsingTree_var& " : "CppParsingTree_value ";
+        header += mode != PARAMETER_VALUE ? "const CppParsingTree_var& " : "CppParsingTree_value ";
         header += declareLocal(parameters[i].name);
     }
     line(header + ") {");
     open();
     line("KXRuntime::CallDepthGuard _compilerCallDepth;");
     line("CppParsingTree_value _compilerFunctionResult;");
-    if (const GrfBlock* finally = f.getFinallyBlock()) {
+    if (!f.isImplemented()) {
+        line(notImplemented(f) + ";");
+    } else if (const GrfBlock* finally = f.getFinallyBlock()) {
         // The finally block runs once, after the body however it ends, and
         // before a script error goes on; `exit` passes by. Its own jumps end
         // only itself.
@@ -345,6 +347,11 @@ void CppScriptTranslator::function(const GrfFunction& f) {
     line("}");
     *out_ += "\n";
     function_ = nullptr;
+}
+
+std::string CppScriptTranslator::notImplemented(const GrfFunction& f) {
+    return "throw UtlException(" + literal("function '" + f.getSignature() + "' hasn't been implemented") +
+           ")";
 }
 
 bool CppScriptTranslator::isHook(const GrfFunction& f) {
@@ -918,6 +925,18 @@ std::string CppScriptTranslator::argument(const ExprScriptExpression& argument, 
     return "CppParsingTree_var()";
 }
 
+std::string CppScriptTranslator::iteratorArgument(const ExprScriptExpression& argument,
+                                                  const GrfFunction& f) {
+    // The interpreter takes the iterator of that name from the innermost
+    // frame that has the name; the C++ locals are those frames.
+    const ExprScriptVariable* variable = argument.asVariable();
+    std::string found = variable != nullptr ? local(variable->getName()) : std::string();
+    if (found.empty())
+        refuse("iterator argument " + argument.toString() + " of function " + f.getName() +
+               ": only a local variable");
+    return "KXRuntime::iteratorArgument(" + found + ", CppParsingTree_value())";
+}
+
 void CppScriptTranslator::visit(const GrfPredefinedProcedure& statement) {
     const Builtin& row = statement.getRow();
     if (row.invoke == nullptr) refuse(row.name);
@@ -1149,8 +1168,13 @@ void CppScriptTranslator::visit(const ExprScriptFunction& expression) {
         if (!functionNames_.count(user->getName()) || user->isGeneric() || !user->getTemplateKey().empty())
             refuse(expression.toString());
         for (size_t i = 0; i < parameters.size(); ++i) {
-            bool isNode = (user->getParameterType(static_cast<unsigned>(i)) & 0xff) == PARAMETER_NODE;
-            arguments.push_back(argument(*parameters[i], isNode, true, user->getName().c_str()));
+            int mode = user->getParameterType(static_cast<unsigned>(i)) & 0xff;
+            if (mode == PARAMETER_ITERATOR) {
+                arguments.push_back(iteratorArgument(*parameters[i], *user));
+                continue;
+            }
+            arguments.push_back(
+                argument(*parameters[i], mode == PARAMETER_NODE, true, user->getName().c_str()));
         }
         for (int i = static_cast<int>(parameters.size()); i < user->getArity(); ++i) {
             const ExprScriptExpression* fallback = user->getDefaultParameter(static_cast<unsigned>(i));
@@ -1159,6 +1183,11 @@ void CppScriptTranslator::visit(const ExprScriptFunction& expression) {
                 *fallback, (user->getParameterType(static_cast<unsigned>(i)) & 0xff) == PARAMETER_NODE, true,
                 user->getName().c_str()));
             sources.push_back(fallback);
+        }
+        if (!user->isImplemented()) {
+            // The interpreter fails before it reads any argument.
+            fromText("(" + notImplemented(*user) + ", std::string())");
+            return;
         }
         fromText(call(unit_.className + "::_compilerFunction_" +
                           CppCompileContext::convertToCppIdentifier(user->getName()) + "(",

@@ -125,6 +125,8 @@ protected:
     void body(const GrfCommand& command);
     void commands(const GrfBlock& block);
     void function(const GrfFunction& function);
+    /// The throw of a call to a function declared and never defined.
+    static std::string notImplemented(const GrfFunction& function);
     /// The readonly and writefile hooks, which the program's entry registers.
     static bool isHook(const GrfFunction& function);
     void collectGlobals(const GrfBlock& block);
@@ -143,6 +145,8 @@ protected:
     std::string declareLocal(const std::string& name);
     std::string argument(const ExprScriptExpression& argument, bool isNode, bool creates,
                          const char* function);
+    /// The node handed to an iterator parameter of a user function.
+    std::string iteratorArgument(const ExprScriptExpression& argument, const GrfFunction& function);
     /// A path without index, module or computed name, which the runtime hands
     /// to the interpreter's own lookup; its first local joins `locals`.
     bool isPlainPath(const ExprScriptVariable* variable) const;
