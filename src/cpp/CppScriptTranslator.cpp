@@ -213,22 +213,19 @@ void CppScriptTranslator::translate() {
     std::string functions;
     std::string declarations;
     if (auto* list = root.getFunctions()) {
-        for (auto& f : *list)
-            functionNames_.insert(f->getName());
+        nameFunctions(*list);
         for (auto& f : *list) {
             out_ = &functions;
             function(*f);
-            const auto& parameters = f->getParameters();
-            std::string signature = "\t\tstatic std::string _compilerFunction_" +
-                                    CppCompileContext::convertToCppIdentifier(f->getName()) + "(";
-            for (size_t i = 0; i < parameters.size(); ++i) {
-                if (i) signature += ", ";
-                signature += (parameters[i].typeWord & 0xff) != PARAMETER_VALUE
-                                 ? "const Quarnefold::CppParsingTree_var& "
-                                 : "Quarnefold::CppParsingTree_value ";
-                signature += CppCompileContext::convertToCppVariable(parameters[i].name);
+            declarations += "\t\tstatic std::string " + cppNames_.at(f.get()) + "(" +
+                            parameterList(*f, "Quarnefold::") + ");\n";
+            if (isTemplateRoot(*f)) {
+                dispatcher(*f);
+                declarations += "\t\tstatic std::string " + dispatcherName(*f) +
+                                "(const std::string& _compilerTemplateFunction_dispatching" +
+                                (f->getParameters().empty() ? "" : ", ") +
+                                parameterList(*f, "Quarnefold::", false) + ");\n";
             }
-            declarations += signature + ");\n";
         }
     }
 
@@ -282,8 +279,7 @@ void CppScriptTranslator::translate() {
             if (isHook(*f))
                 b += "\t\tKXRuntime::register" +
                      std::string(typeid(*f) == typeid(GrfReadonlyHook) ? "Readonly" : "Writefile") + "Hook(" +
-                     id + "::_compilerFunction_" + CppCompileContext::convertToCppIdentifier(f->getName()) +
-                     ");\n";
+                     id + "::" + cppNames_.at(f.get()) + ");\n";
     b += "\t\tiReturnCode = KXRuntime::entryPoint(iNargs, tsArgs, &Execute" + id + "::instance());\n";
     b += "\t} catch(UtlExitException& exit) {\n\t\tiReturnCode = exit.getCode();\n";
     b += "\t} catch(std::exception& exception) {\n\t\tKXRuntime::traceLine(exception.what());\n\t}\n";
@@ -291,30 +287,27 @@ void CppScriptTranslator::translate() {
 }
 
 void CppScriptTranslator::function(const GrfFunction& f) {
-    if (f.isGeneric() || !f.getTemplateKey().empty() || f.isATemplateInstantiation())
-        refuse("template function " + f.getName());
+    const GrfFunction* root = f.getTemplateFunction() != nullptr ? f.getTemplateFunction() : &f;
+    // A body written as a template makes instantiations while the script runs.
+    if (root->getPatternTemplateBody() != nullptr) refuse("template function " + f.getName());
     if (f.isExternal()) refuse("external function " + f.getName());
     // The generation hooks are plain functions that the entry registers;
     // the other functions of a kind of their own have no C++ form.
     if (typeid(f) != typeid(GrfFunction) && !isHook(f)) refuse(f.getName());
-    if (f.getPatternTemplateBody() != nullptr) refuse("template body of function " + f.getName());
     function_ = &f;
     scopes_.assign(1, {});
     loops_.clear();
     indent_.clear();
-    std::string header = "std::string " + unit_.className + "::_compilerFunction_" +
-                         CppCompileContext::convertToCppIdentifier(f.getName()) + "(";
-    const auto& parameters = f.getParameters();
-    for (size_t i = 0; i < parameters.size(); ++i) {
-        int mode = parameters[i].typeWord & 0xff;
-        if (mode == PARAMETER_REFERENCE)
-            refuse("parameter '" + parameters[i].name + "' of function " + f.getName() +
+    for (const auto& parameter : f.getParameters()) {
+        if ((parameter.typeWord & 0xff) == PARAMETER_REFERENCE)
+            refuse("parameter '" + parameter.name + "' of function " + f.getName() +
                    ": only value, node and iterator parameters");
-        if (i) header += ", ";
-        header += mode != PARAMETER_VALUE ? "const CppParsingTree_var& " : "CppParsingTree_value ";
-        header += declareLocal(parameters[i].name);
+        // The key variable and a parameter of one name would be one local.
+        if (f.isGeneric() && parameter.name == f.getTemplateKey()) refuse("template function " + f.getName());
+        declareLocal(parameter.name);
     }
-    line(header + ") {");
+    if (f.isGeneric()) declareLocal(f.getTemplateKey());
+    line("std::string " + unit_.className + "::" + cppNames_.at(&f) + "(" + parameterList(f, "") + ") {");
     open();
     line("KXRuntime::CallDepthGuard _compilerCallDepth;");
     line("CppParsingTree_value _compilerFunctionResult;");
@@ -352,6 +345,89 @@ void CppScriptTranslator::function(const GrfFunction& f) {
 std::string CppScriptTranslator::notImplemented(const GrfFunction& f) {
     return "throw UtlException(" + literal("function '" + f.getSignature() + "' hasn't been implemented") +
            ")";
+}
+
+void CppScriptTranslator::nameFunctions(const std::vector<std::unique_ptr<GrfFunction>>& list) {
+    std::set<std::string> taken;
+    for (auto& f : list) {
+        functionNames_.insert(f->getName());
+        std::string id = CppCompileContext::convertToCppIdentifier(f->getName());
+        std::string name;
+        if (f->getTemplateFunction() == nullptr)
+            name = "_compilerFunction_" + id;
+        else if (f->isGeneric())
+            name = "_compilerTemplateFunction_" + id + "_compilerGeneric";
+        else
+            name = "_compilerTemplateFunction_" + id + "_compilerInstantiation_" +
+                   CppCompileContext::convertToCppIdentifier(f->getTemplateKey());
+        // Keys that differ only in bytes an identifier cannot hold.
+        std::string unique = name;
+        for (int n = 2; !taken.insert(unique).second; ++n)
+            unique = name + "_" + std::to_string(n);
+        cppNames_[f.get()] = unique;
+    }
+}
+
+bool CppScriptTranslator::isTemplateRoot(const GrfFunction& f) {
+    return f.getTemplateFunction() == nullptr &&
+           (!f.getInstantiations().empty() || f.getGenericInstantiation() != nullptr);
+}
+
+std::string CppScriptTranslator::dispatcherName(const GrfFunction& root) {
+    return "_compilerTemplateFunction_" + CppCompileContext::convertToCppIdentifier(root.getName());
+}
+
+std::string CppScriptTranslator::parameterList(const GrfFunction& f, const std::string& qualifier,
+                                               bool withKey) {
+    std::string list;
+    if (withKey && f.isGeneric())
+        list =
+            qualifier + "CppParsingTree_value " + CppCompileContext::convertToCppVariable(f.getTemplateKey());
+    for (const auto& parameter : f.getParameters()) {
+        if (!list.empty()) list += ", ";
+        list += (parameter.typeWord & 0xff) != PARAMETER_VALUE ? "const " + qualifier + "CppParsingTree_var& "
+                                                               : qualifier + "CppParsingTree_value ";
+        list += CppCompileContext::convertToCppVariable(parameter.name);
+    }
+    return list;
+}
+
+void CppScriptTranslator::dispatcher(const GrfFunction& root) {
+    // The instantiation of a key, as the interpreter looks it up: a keyed one,
+    // the template itself for the empty key, else the generic one.
+    std::string names;
+    for (const auto& parameter : root.getParameters())
+        names += ", " + CppCompileContext::convertToCppVariable(parameter.name);
+    auto pass = [&](const GrfFunction& f) {
+        const auto& own = f.getParameters();
+        bool same = own.size() == root.getParameters().size();
+        for (size_t i = 0; same && i < own.size(); ++i)
+            same = ((own[i].typeWord ^ root.getParameters()[i].typeWord) & 0xff) == 0;
+        if (!same) refuse("template function " + root.getName());
+        return cppNames_.at(&f) + "(" + (names.empty() ? std::string() : names.substr(2)) + ")";
+    };
+    std::string& out = *out_;
+    out += "std::string " + unit_.className + "::" + dispatcherName(root) +
+           "(const std::string& _compilerTemplateFunction_dispatching" +
+           (root.getParameters().empty() ? "" : ", ") + parameterList(root, "", false) + ") {\n";
+    for (const auto& [key, f] : root.getInstantiations())
+        out +=
+            "\tif (_compilerTemplateFunction_dispatching == " + literal(key) + ") return " + pass(*f) + ";\n";
+    out += "\tif (_compilerTemplateFunction_dispatching.empty()) return " + pass(root) + ";\n";
+    if (const GrfFunction* generic = root.getGenericInstantiation()) {
+        pass(*generic);
+        out +=
+            "\treturn " + cppNames_.at(generic) + "(_compilerTemplateFunction_dispatching" + names + ");\n";
+    } else {
+        out += "\t" + missingInstantiation(root, "_compilerTemplateFunction_dispatching") + ";\n";
+    }
+    out += "}\n\n";
+}
+
+std::string CppScriptTranslator::missingInstantiation(const GrfFunction& root, const std::string& key) {
+    return "throw UtlException(KXRuntime::concatenate({" +
+           literal("template function '" + root.getName() + "<\"") + ", " + key + ", " +
+           literal("\">' hasn't been implemented") + "}))";
 }
 
 bool CppScriptTranslator::isHook(const GrfFunction& f) {
@@ -925,6 +1001,44 @@ std::string CppScriptTranslator::argument(const ExprScriptExpression& argument, 
     return "CppParsingTree_var()";
 }
 
+bool CppScriptTranslator::sameDefault(const GrfFunction& root, unsigned index) {
+    // A missing argument takes the default of the instantiation that runs,
+    // which only the key decides.
+    const std::string expected = root.getDefaultParameter(index)->toString();
+    auto agrees = [&](const GrfFunction* f) {
+        const ExprScriptExpression* fallback = f->getDefaultParameter(index);
+        return fallback != nullptr && fallback->toString() == expected;
+    };
+    for (const auto& [key, f] : root.getInstantiations())
+        if (!agrees(f)) return false;
+    return root.getGenericInstantiation() == nullptr || agrees(root.getGenericInstantiation());
+}
+
+std::string CppScriptTranslator::templateCall(const GrfFunction& root, const ExprScriptExpression& key,
+                                              const std::vector<std::string>& arguments,
+                                              const std::vector<const ExprScriptExpression*>& sources) {
+    // The key is read and its instantiation found before any argument.
+    std::string code = "[&]() -> std::string { const std::string _compilerKey = " + text(key) + "; ";
+    if (isTemplateRoot(root)) {
+        if (root.getGenericInstantiation() == nullptr) {
+            code += "if (!(_compilerKey.empty()";
+            for (const auto& [instance, f] : root.getInstantiations())
+                code += " || _compilerKey == " + literal(instance);
+            code += ")) " + missingInstantiation(root, "_compilerKey") + "; ";
+        }
+        std::vector<std::string> all = {"_compilerKey"};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        std::vector<const ExprScriptExpression*> runs = sources;
+        runs.insert(runs.begin(), &key);
+        return code + "return " +
+               call(unit_.className + "::" + dispatcherName(root) + "(", all, runs, false) + "; }()";
+    }
+    code += "if (!_compilerKey.empty()) " + missingInstantiation(root, "_compilerKey") + "; ";
+    if (!root.isImplemented()) return code + notImplemented(root) + "; }()";
+    return code + "return " +
+           call(unit_.className + "::" + cppNames_.at(&root) + "(", arguments, sources, false) + "; }()";
+}
+
 std::string CppScriptTranslator::iteratorArgument(const ExprScriptExpression& argument,
                                                   const GrfFunction& f) {
     // The interpreter takes the iterator of that name from the innermost
@@ -1158,14 +1272,13 @@ void CppScriptTranslator::visit(const ExprScriptInSet& expression) {
 }
 
 void CppScriptTranslator::visit(const ExprScriptFunction& expression) {
-    if (expression.getTemplateKey() != nullptr) refuse(expression.toString());
     const auto& parameters = expression.getParameters();
     std::vector<std::string> arguments;
     std::vector<const ExprScriptExpression*> sources;
     for (auto& p : parameters)
         sources.push_back(p.get());
     if (GrfFunction* user = expression.getUserFunction()) {
-        if (!functionNames_.count(user->getName()) || user->isGeneric() || !user->getTemplateKey().empty())
+        if (!functionNames_.count(user->getName()) || user->getTemplateFunction() != nullptr)
             refuse(expression.toString());
         for (size_t i = 0; i < parameters.size(); ++i) {
             int mode = user->getParameterType(static_cast<unsigned>(i)) & 0xff;
@@ -1178,20 +1291,23 @@ void CppScriptTranslator::visit(const ExprScriptFunction& expression) {
         }
         for (int i = static_cast<int>(parameters.size()); i < user->getArity(); ++i) {
             const ExprScriptExpression* fallback = user->getDefaultParameter(static_cast<unsigned>(i));
-            if (fallback == nullptr) refuse(expression.toString());
+            if (fallback == nullptr || !sameDefault(*user, static_cast<unsigned>(i)))
+                refuse(expression.toString());
             arguments.push_back(argument(
                 *fallback, (user->getParameterType(static_cast<unsigned>(i)) & 0xff) == PARAMETER_NODE, true,
                 user->getName().c_str()));
             sources.push_back(fallback);
+        }
+        if (const ExprScriptExpression* key = expression.getTemplateKey()) {
+            fromText(templateCall(*user, *key, arguments, sources));
+            return;
         }
         if (!user->isImplemented()) {
             // The interpreter fails before it reads any argument.
             fromText("(" + notImplemented(*user) + ", std::string())");
             return;
         }
-        fromText(call(unit_.className + "::_compilerFunction_" +
-                          CppCompileContext::convertToCppIdentifier(user->getName()) + "(",
-                      arguments, sources, false));
+        fromText(call(unit_.className + "::" + cppNames_.at(user) + "(", arguments, sources, false));
         return;
     }
     const Builtin* row = expression.getBuiltin();

@@ -3,6 +3,8 @@
 // from it: they add their own commands and keep the common ones.
 #pragma once
 
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -125,6 +127,26 @@ protected:
     void body(const GrfCommand& command);
     void commands(const GrfBlock& block);
     void function(const GrfFunction& function);
+    /// The C++ name of every function of the unit: "_compilerFunction_f", and
+    /// for the instantiations of a template function names of their own.
+    void nameFunctions(const std::vector<std::unique_ptr<GrfFunction>>& list);
+    /// A template function with instantiations, which gets a dispatcher.
+    static bool isTemplateRoot(const GrfFunction& function);
+    static std::string dispatcherName(const GrfFunction& root);
+    /// The C++ parameters of a function (after the key of a generic
+    /// instantiation), each type prefixed by `qualifier`.
+    static std::string parameterList(const GrfFunction& function, const std::string& qualifier,
+                                     bool withKey = true);
+    /// The function that runs the instantiation of a key.
+    void dispatcher(const GrfFunction& root);
+    /// The throw for a key that has no instantiation; `key` is C++ text.
+    static std::string missingInstantiation(const GrfFunction& root, const std::string& key);
+    /// Whether every instantiation has the template's default at that position.
+    static bool sameDefault(const GrfFunction& root, unsigned index);
+    /// A call with a template key: the key first, then its instantiation.
+    std::string templateCall(const GrfFunction& root, const ExprScriptExpression& key,
+                             const std::vector<std::string>& arguments,
+                             const std::vector<const ExprScriptExpression*>& sources);
     /// The throw of a call to a function declared and never defined.
     static std::string notImplemented(const GrfFunction& function);
     /// The readonly and writefile hooks, which the program's entry registers.
@@ -197,6 +219,7 @@ protected:
     int switches_ = 0;
     int framedBlocks_ = 0;
     std::set<std::string> functionNames_;
+    std::map<const GrfFunction*, std::string> cppNames_;
 
     Reading reading_ = Reading::Text;
     std::string result_;
