@@ -654,8 +654,19 @@ void CppScriptTranslator::visit(const GrfNop& statement) {
 void CppScriptTranslator::visit(const GrfLocalVariable& statement) {
     const ExprScriptVariable& variable = *statement.getVariable();
     if (!variable.isPlain()) refuse("local " + variable.toString());
-    if (statement.getValue() && statement.getValue()->asConstantTree())
-        refuse(statement.getValue()->toString());
+    if (const ExprScriptConstantTree* tree =
+            statement.getValue() ? statement.getValue()->asConstantTree() : nullptr) {
+        bool again = scopes_.back().count(variable.getName()) != 0;
+        std::string name = declareLocal(variable.getName());
+        // A local declared again drops a reference, not the node it points to.
+        if (again)
+            line("if (" + name + ".getReference() != NULL) " + name + ".clearValue(); else " + name +
+                 ".clearNode();");
+        else
+            line("CppParsingTree_value " + name + ";");
+        constantTree(*tree, name);
+        return;
+    }
     // The value is read before the name exists, as the interpreter does.
     std::string value = statement.getValue() ? text(*statement.getValue()) : std::string();
     bool again = scopes_.back().count(variable.getName()) != 0;
@@ -681,8 +692,14 @@ void CppScriptTranslator::visit(const GrfLocalReference& statement) {
 }
 
 void CppScriptTranslator::visit(const GrfGlobalVariable& statement) {
-    if (statement.getValue() && statement.getValue()->asConstantTree())
-        refuse(statement.getValue()->toString());
+    if (const ExprScriptConstantTree* tree =
+            statement.getValue() ? statement.getValue()->asConstantTree() : nullptr) {
+        std::string global =
+            "_compilerGlobals::" + CppCompileContext::convertToCppVariable(statement.getVariableName());
+        line(global + ".clearNode();");
+        constantTree(*tree, global);
+        return;
+    }
     if (statement.getValue())
         line("_compilerGlobals::" + CppCompileContext::convertToCppVariable(statement.getVariableName()) +
              ".setValue(" + text(*statement.getValue()) + ");");
@@ -691,13 +708,25 @@ void CppScriptTranslator::visit(const GrfGlobalVariable& statement) {
 void CppScriptTranslator::visit(const GrfSetAssignment& statement) {
     const ExprScriptVariable& variable = *statement.getVariable();
     const ExprScriptExpression& value = *statement.getValue();
-    if (value.asConstantTree()) refuse(value.toString());
     if (variable.isPlain() && variable.getName() == "null") refuse("set null");
     const char* operation = statement.getConcatenate() ? ".concatenateValue(" : ".setValue(";
     std::string target = node(variable, false);
+    const ExprScriptConstantTree* tree = value.asConstantTree();
+    // A tree replaces the whole content, unless it is added with "+=".
+    auto write = [&](const std::string& handle, const std::string& indent) {
+        if (tree == nullptr) {
+            line(indent + handle + operation + text(value) + ");");
+            return;
+        }
+        if (!statement.getConcatenate()) line(indent + handle + ".clearNode();");
+        std::string saved = indent_;
+        indent_ += indent;
+        constantTree(*tree, handle);
+        indent_ = saved;
+    };
     if (target.rfind("KXRuntime::getThisTree().", 0) != 0 && variable.getNext() == nullptr &&
         !variable.hasFlag(EXPRVAR_BY_KEY) && !variable.hasFlag(EXPRVAR_BY_POSITION)) {
-        line(target + operation + text(value) + ");");
+        write(target, "");
         return;
     }
     // A missing target is created after a warning, as the interpreter does.
@@ -709,7 +738,7 @@ void CppScriptTranslator::visit(const GrfSetAssignment& statement) {
     line("\t\tKXRuntime::warnSetOnMissingVariable(" + literal(variable.toString()) + ");");
     line("\t\t" + handle + " = " + node(variable, true) + ";");
     line("\t}");
-    line("\t" + handle + operation + text(value) + ");");
+    write(handle, "\t");
     line("}");
 }
 
@@ -719,9 +748,91 @@ void CppScriptTranslator::visit(const GrfInsertAssignment& statement) {
         line("(void)(" + target + ");");
         return;
     }
-    if (statement.getValue()->asConstantTree()) refuse(statement.getValue()->toString());
+    if (const ExprScriptConstantTree* tree = statement.getValue()->asConstantTree()) {
+        int n = context_.newVariableNumber();
+        std::string handle = "_compilerTarget_" + std::to_string(n);
+        line("{");
+        open();
+        line("CppParsingTree_var " + handle + " = " + target + ";");
+        if (!statement.getConcatenate()) line(handle + ".clearNode();");
+        constantTree(*tree, handle);
+        close();
+        line("}");
+        return;
+    }
     line(target + (statement.getConcatenate() ? ".concatenateValue(" : ".setValue(") +
          text(*statement.getValue()) + ");");
+}
+
+void CppScriptTranslator::constantTree(const ExprScriptConstantTree& tree, const std::string& target) {
+    // Written straight into the target, which stays valid only while no
+    // script code runs in between.
+    struct Leaves {
+        bool runs = false;
+        void check(const ExprScriptExpression* e) {
+            if (e == nullptr) return;
+            if (const ExprScriptConstantTree* sub = e->asConstantTree())
+                walk(*sub);
+            else if (e->runsCode())
+                runs = true;
+        }
+        void walk(const ExprScriptConstantTree& t) {
+            check(t.getValueExpression());
+            for (const auto& item : t.getItems()) {
+                check(item.key.get());
+                check(item.value.get());
+            }
+            for (const auto& [name, e] : t.getAttributes())
+                check(e.get());
+        }
+    } leaves;
+    leaves.walk(tree);
+    if (leaves.runs) refuse(tree.toString());
+    writeTree(tree, target);
+}
+
+void CppScriptTranslator::writeTree(const ExprScriptConstantTree& tree, const std::string& target) {
+    if (const ExprScriptExpression* value = tree.getValueExpression())
+        line(target + ".setValue(" + text(*value) + ");");
+    auto subtree = [&](const ExprScriptConstantTree& sub, const std::string& made) {
+        std::string handle = "_compilerTree_" + std::to_string(context_.newVariableNumber());
+        line("{");
+        open();
+        line("CppParsingTree_var " + handle + " = " + made + ";");
+        writeTree(sub, handle);
+        close();
+        line("}");
+    };
+    for (const auto& item : tree.getItems()) {
+        std::string made = item.key ? target + ".insertArrayNodeFromKey(" + text(*item.key) + ")" : "";
+        if (const ExprScriptConstantTree* sub = item.value->asConstantTree())
+            subtree(*sub, item.key ? made : target + ".pushItem()");
+        else if (item.key)
+            line(made + ".setValue(" + text(*item.value) + ");");
+        else
+            line(target + ".pushItem(" + text(*item.value) + ");");
+    }
+    for (const auto& [name, expression] : tree.getAttributes()) {
+        bool reference = !name.empty() && name[0] == '&';
+        std::string attribute = target + ".insertNode(" + literal(reference ? name.substr(1) : name) + ")";
+        if (reference) {
+            const ExprScriptVariable* variable = expression->asVariable();
+            if (variable == nullptr) refuse(tree.toString());
+            std::string handle = "_compilerTree_" + std::to_string(context_.newVariableNumber());
+            line("{");
+            open();
+            line("CppParsingTree_var " + handle + " = " + node(*variable, false) + ";");
+            line("if (" + handle + ".isNull()) throw UtlException(" +
+                 literal("unknown reference node " + expression->toString()) + ");");
+            line(attribute + ".setReference(" + handle + ");");
+            close();
+            line("}");
+        } else if (const ExprScriptConstantTree* sub = expression->asConstantTree()) {
+            subtree(*sub, attribute);
+        } else {
+            line(attribute + ".setValue(" + text(*expression) + ");");
+        }
+    }
 }
 
 void CppScriptTranslator::visit(const GrfSetAll& statement) {

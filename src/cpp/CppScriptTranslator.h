@@ -147,6 +147,10 @@ protected:
     std::string templateCall(const GrfFunction& root, const ExprScriptExpression& key,
                              const std::vector<std::string>& arguments,
                              const std::vector<const ExprScriptExpression*>& sources);
+    /// The lines that write a constant tree into the node of a handle; a tree
+    /// whose leaves run script code is refused.
+    void constantTree(const class ExprScriptConstantTree& tree, const std::string& target);
+    void writeTree(const class ExprScriptConstantTree& tree, const std::string& target);
     /// The throw of a call to a function declared and never defined.
     static std::string notImplemented(const GrfFunction& function);
     /// The readonly and writefile hooks, which the program's entry registers.
