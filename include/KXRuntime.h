@@ -858,6 +858,14 @@ public:
     /// body returned, else 0.
     static int foreachItem(const CppParsingTree_var& container, const char* indexName, int flags,
                            const std::function<int(const CppParsingTree_var&)>& body);
+    /// `#evaluateVariable(path)` as a step of a path: the path written in the
+    /// text, walked by the interpreter (which keeps it parsed) from "this",
+    /// or from the node that the steps before it reached (a null handle
+    /// answers a null handle). Created when missing if asked; the locals of
+    /// translated code are not seen.
+    static CppParsingTree_var evaluateVariable(const std::string& path, bool create);
+    static CppParsingTree_var evaluateVariable(const CppParsingTree_var& start, const std::string& path,
+                                               bool create);
     /// The node bound to an iterator parameter: the argument's node, followed
     /// through references, when it is an index or iterator variable, else
     /// `empty`, as the interpreter binds a name that holds no iterator.

@@ -402,6 +402,27 @@ std::string KXRuntime::caughtText(const std::exception& exception) {
     return text;
 }
 
+namespace {
+
+DtaScriptVariable* evaluatedStep(DtaScriptVariable& start, const std::string& path, bool special,
+                                 bool create) {
+    ExprScriptVariable step{std::string()};
+    step.setEvaluatedExpression(std::make_unique<ExprScriptConstant>(path));
+    return getVariable(start, start, step, special, create, true);
+}
+
+} // namespace
+
+CppParsingTree_var KXRuntime::evaluateVariable(const std::string& path, bool create) {
+    return evaluatedStep(*getThisTree().getInternalNode(), path, true, create);
+}
+
+CppParsingTree_var KXRuntime::evaluateVariable(const CppParsingTree_var& start, const std::string& path,
+                                               bool create) {
+    DtaScriptVariable* node = final(start.getInternalNode());
+    return node != nullptr ? evaluatedStep(*node, path, false, create) : nullptr;
+}
+
 CppParsingTree_var KXRuntime::iteratorArgument(const CppParsingTree_var& argument,
                                                const CppParsingTree_var& empty) {
     // References are followed, the iterator is not: it is what is handed over.

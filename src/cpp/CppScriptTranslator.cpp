@@ -125,7 +125,19 @@ std::string CppScriptTranslator::node(const ExprScriptVariable& variable, bool c
     std::string code;
     for (const ExprScriptVariable* step = &variable; step != nullptr; step = step->getNext()) {
         if (step->getModule() != nullptr) refuse(variable.toString());
-        if (step->hasFlag(EXPRVAR_EVALUATED)) refuse("#evaluateVariable in " + variable.toString());
+        if (step->hasFlag(EXPRVAR_EVALUATED)) {
+            std::string path = text(*step->getIndexExpression());
+            const char* creates = create ? "true" : "false";
+            if (step != &variable) {
+                code = "KXRuntime::evaluateVariable(" + code + ", " + path + ", " + creates + ")";
+                continue;
+            }
+            // The interpreter creates a name it finds nowhere in its innermost
+            // frame, which the translated program does not have.
+            if (create) refuse("#evaluateVariable in " + variable.toString());
+            code = "KXRuntime::evaluateVariable(" + path + ", " + creates + ")";
+            continue;
+        }
         const std::string& name = step->getName();
         if (step == &variable) {
             std::string found = local(name);
