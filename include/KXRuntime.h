@@ -59,6 +59,12 @@ public:
     /// under its signature ("f(a : value, b : node)").
     static void registerExternalFunction(const char* signature,
                                          std::string (*function)(class CppParsingTree_var* arguments));
+    /// Enters the dispatcher of an external template function, which picks
+    /// the instantiation by the key it is given, in a register of its own:
+    /// its type is not that of the plain functions.
+    static void registerExternalTemplateDispatcherFunction(
+        const char* signature,
+        std::string (*function)(const std::string& key, class CppParsingTree_var* arguments));
 
     /// The readonly and writefile hooks of a translated script: asked before
     /// a generated file is written, as the script's own hooks are (the
@@ -818,6 +824,14 @@ public:
     /// creates, follows and reports exactly as for a script.
     static std::string
     callBuiltin(const char* name, std::initializer_list<CppParsingTree_var> arguments,
+                std::initializer_list<const char*> paths = {},
+                std::initializer_list<std::pair<const char*, CppParsingTree_var>> locals = {});
+    /// The same for a built-in that runs a script (generate, parseFree,
+    /// parseAsBNF, translate ...), with a translated script in the place of
+    /// its script argument, whose own slot in `arguments` is a null handle.
+    static std::string
+    callBuiltin(const char* name, EXECUTE_FUNCTION* script,
+                std::initializer_list<CppParsingTree_var> arguments,
                 std::initializer_list<const char*> paths = {},
                 std::initializer_list<std::pair<const char*, CppParsingTree_var>> locals = {});
     /// The operands joined left to right (a braced list evaluates in order).

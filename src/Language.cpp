@@ -121,6 +121,7 @@ Language& language() {
                              scriptRunProcedures(),
                              cppProcedureTable()};
         l.writeText = writeToOutput;
+        l.callExternalFunction = callExternalFunction;
         l.outputLocation = outputLocation;
         installTemplateGeneration();
         installBNFEngine();

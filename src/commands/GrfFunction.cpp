@@ -1,5 +1,7 @@
 #include "commands/GrfFunction.h"
 
+#include <algorithm>
+
 #include "UtlException.h"
 
 #include "commands/ExprScriptVariable.h"
@@ -11,6 +13,7 @@
 #include "core/context/KXExecutionContext.h"
 #include "core/project/DtaGlobalProject.h"
 #include "platform/NativeStack.h"
+#include <algorithm>
 #include <climits>
 
 namespace Quarnefold {
@@ -75,7 +78,29 @@ GrfFunction::GrfFunction(GrfBlock* parent, std::string name, std::string templat
         root->instantiations_[templateKey_] = this;
 }
 
+namespace {
+std::vector<const GrfFunction*>& externalList() {
+    static std::vector<const GrfFunction*> functions;
+    return functions;
+}
+} // namespace
+
+const std::vector<const GrfFunction*>& GrfFunction::externalFunctions() {
+    return externalList();
+}
+
+void GrfFunction::setExternal(bool external) {
+    if (external == external_) return;
+    external_ = external;
+    auto& list = externalList();
+    if (external)
+        list.push_back(this);
+    else
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
 GrfFunction::~GrfFunction() {
+    setExternal(false);
     detachFromTemplate();
     for (auto& [key, instantiation] : instantiations_)
         instantiation->templateFunction_ = nullptr;

@@ -53,7 +53,11 @@ public:
     bool isImplemented() const { return implemented_; }
     void setImplemented(bool implemented = true) { implemented_ = implemented; }
     bool isExternal() const { return external_; }
-    void setExternal(bool external = true) { external_ = external; }
+    /// An external function is listed among `externalFunctions` until it
+    /// dies or stops being external.
+    void setExternal(bool external = true);
+    /// Every living function declared `external`, in the order of declaration.
+    static const std::vector<const GrfFunction*>& externalFunctions();
     GrfBlock* getFinallyBlock() const { return finally_.get(); }
     void setFinallyBlock(std::unique_ptr<GrfBlock> block) { finally_ = std::move(block); }
 

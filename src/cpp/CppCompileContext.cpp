@@ -1,12 +1,16 @@
 #include "cpp/CppCompileContext.h"
 
 #include "commands/Builtin.h"
+#include "commands/GrfCommand.h"
 
 #include <set>
 
 #include "KXRuntime.h"
 #include "UtlException.h"
+#include "bnf/DtaTranslateScript.h"
 #include "commands/Language.h"
+#include "core/files/InputFiles.h"
+#include "core/node/DtaScriptVariable.h"
 #include "core/project/DtaGlobalProject.h"
 #include "core/text/Ascii.h"
 #include "cpp/CppScriptTranslator.h"
@@ -270,32 +274,154 @@ std::string CppCompileContext::escapeCpp(const std::string& text) {
 
 // --- translation ---
 
-void CppCompileContext::compileMainScript(const DtaScript& script, const std::string& scriptFile) {
-    Unit unit;
-    unit.scriptFile = scriptFile;
+CppCompileContext::Unit& CppCompileContext::newUnit(const std::string& scriptFile,
+                                                    const std::string& parentBase) {
     // Bytes that a makefile or a shell would read apart never reach a file name.
     std::string base = convertDotsToUnderscores(getShortFilename(scriptFile));
     for (char& c : base)
         if (!Ascii::isLetter(c) && !Ascii::isDigit(c) && c != '_' && c != '-' && c != '+') c = '_';
-    unit.baseName = base;
-    unit.className = convertFilenameToClassName(base);
-    std::set<std::string> globals = {"_ARGS", "_REQUEST"};
+    // Two scripts of one name ("a/g.qft" and "b/g.qft", "a.b.qfs" and
+    // "a_b.qfs") get two units.
+    std::string unique = base;
+    for (int n = 2; usedNames_.count(unique) || usedNames_.count(convertFilenameToClassName(unique)); ++n)
+        unique = base + "_" + std::to_string(n);
+    usedNames_.insert(unique);
+    usedNames_.insert(convertFilenameToClassName(unique));
+    Unit& unit = units_.emplace_back();
+    unit.scriptFile = scriptFile;
+    unit.baseName = unique;
+    unit.className = convertFilenameToClassName(unique);
+    unit.parentBase = parentBase;
+    return unit;
+}
+
+void CppCompileContext::translateUnit(const DtaScript& script, Unit& unit) {
     try {
-        translateScriptUnit(*this, script, unit, globals);
+        translateScriptUnit(*this, script, unit, globals_);
     } catch (...) {
         failed_ = true;
         throw;
     }
-    units_.push_back(std::move(unit));
 }
 
-void CppCompileContext::finish() {
-    if (failed_ || units_.empty()) return;
+void CppCompileContext::compileMainScript(const DtaScript& script, const std::string& scriptFile) {
+    Unit& unit = newUnit(scriptFile, std::string());
+    if (const char* file = script.getFilenamePtr()) unitsByFile_[file] = &unit;
+    translateUnit(script, unit);
+}
+
+const CppCompileContext::Unit*
+CppCompileContext::translateCalledScript(int parameterKind, const std::string& fileName, Unit& caller) {
+    InputFile file;
+    if (readInputFile(fileName, true, file) != InputFileStatus::read) return nullptr;
+    static const int kinds[] = {COMMON_SCRIPT, PATTERN_SCRIPT, DESIGN_SCRIPT, BNF_SCRIPT, TRANSLATE_SCRIPT};
+    if (parameterKind < PARAMETER_COMMON_SCRIPT || parameterKind > PARAMETER_TRANSLATE_SCRIPT)
+        throw UtlException("internal error: no kind of script for the parameter");
+    std::shared_ptr<DtaScript> script =
+        DtaScript::createScript(kinds[parameterKind - PARAMETER_COMMON_SCRIPT], nullptr);
+    if (script == nullptr) throw UtlException("internal error: no script of that kind in this build");
+    try {
+        // Read as the program will find it at run time.
+        script->parseFile(fileName.c_str());
+    } catch (...) {
+        failed_ = true;
+        throw;
+    }
+    // One unit per file and kind of script: the same file read as a grammar
+    // and as a translation script is two different scripts.
+    std::string key = std::to_string(parameterKind) + ":" +
+                      (script->getFilenamePtr() != nullptr ? script->getFilenamePtr() : fileName);
+    auto found = unitsByFile_.find(key);
+    if (found != unitsByFile_.end()) {
+        caller.calledUnits.insert(found->second->baseName);
+        return found->second;
+    }
+    Unit& unit = newUnit(fileName, caller.baseName);
+    unitsByFile_[key] = &unit;
+    caller.calledUnits.insert(unit.baseName);
+    calledScripts_.push_back(script);
+    translateUnit(*script, unit);
+    return &unit;
+}
+
+void CppCompileContext::writeUnits() {
+    if (failed_ || units_.empty() || unitsWritten_) return;
     copyPublicHeaders();
     for (const Unit& unit : units_) {
         writeIfChanged(projectDirectory_ + unit.baseName + ".h", unit.header);
         writeIfChanged(projectDirectory_ + unit.baseName + ".cpp", unit.body);
     }
+    unitsWritten_ = true;
+}
+
+void CppCompileContext::optimizeSources() {
+    std::string file = DtaGlobalProject::findTargetLanguageScript(
+        DtaGlobalProject::getInstance().getTargetLanguage(), "cppOptimizer.qfp");
+    if (file.empty() || failed_) return;
+    DtaTranslateScript optimizer;
+    optimizer.parseFile(file.c_str());
+    DtaScriptVariable tree(nullptr, "parseTree");
+    auto flag = [](DtaScriptVariable& node, std::string_view name) {
+        node.insertNode(name)->setValue(std::string_view("true"));
+    };
+    auto has = [](DtaScriptVariable& node, std::string_view name) { return node.getNode(name) != nullptr; };
+    // First the sources as they are, then what asked for an explicit copy,
+    // then the rules, each sweep over every unit.
+    for (const Unit& unit : units_) {
+        std::string base = projectDirectory_ + unit.baseName;
+        DtaScriptVariable& item = *tree.pushItem(base);
+        optimizer.translate(base + ".cpp", base + ".out", item);
+        if (has(item, "implicit_copy")) flag(tree, "implicit_copy");
+    }
+    if (!has(tree, "implicit_copy")) flag(tree, "explicit_copy");
+    bool explicitCopy = has(tree, "explicit_copy");
+    for (int i = 0; i < static_cast<int>(units_.size()); ++i) {
+        DtaScriptVariable& item = *tree.getArrayNodeFromPosition(i);
+        std::string base(item.getValueView());
+        if (DtaScriptVariable* variables = item.getNode("variables"); variables != nullptr && explicitCopy)
+            for (int v = 0; v < variables->getArraySize(); ++v) {
+                DtaScriptVariable& variable = *variables->getArrayNodeFromPosition(v);
+                if (variable.getNameView().rfind("_compilerClauseImplicitCopy_", 0) != 0) continue;
+                variable.insertNode("used")->clearValue();
+                flag(variable, "active");
+            }
+        if (explicitCopy) flag(item, "explicit_copy");
+        if (has(item, "explicit_copy")) optimizer.translate(base + ".out", base + ".out", item);
+    }
+    for (const Unit& unit : units_) {
+        std::string base = projectDirectory_ + unit.baseName;
+        DtaScriptVariable& item = *tree.pushItem(base);
+        flag(item, "rules");
+        optimizer.translate(base + ".out", base + ".cpp", item);
+    }
+}
+
+void CppCompileContext::translateToTargetLanguage(const std::string& language) {
+    std::string parserFile = DtaGlobalProject::findTargetLanguageScript(language, "QFcpp-parser.qfp");
+    if (parserFile.empty())
+        throw UtlException("C++-to-" + language +
+                           " translation error: unable to find the BNF-parse script \"QFcpp-parser.qfp\"");
+    std::string translatorFile =
+        DtaGlobalProject::findTargetLanguageScript(language, "QFcpp2" + language + ".qfs");
+    if (translatorFile.empty()) {
+        if (language == "cpp") return;
+        throw UtlException("C++-to-" + language +
+                           " translation error: unable to find the translation script \"QFcpp2" + language +
+                           ".qfs\"");
+    }
+    DtaBNFScript parser;
+    parser.parseFile(parserFile.c_str());
+    DtaScript translator(nullptr, nullptr);
+    translator.parseFile(translatorFile.c_str());
+    DtaScriptVariable tree(nullptr, "parseTree");
+    for (const Unit& unit : units_)
+        parser.generate((projectDirectory_ + unit.baseName + ".cpp").c_str(), tree);
+    translator.execute(tree);
+}
+
+void CppCompileContext::finish() {
+    if (failed_ || units_.empty()) return;
+    writeUnits();
     std::string project = projectDirectory_ + getProjectName() + ".dsp";
     std::string former = KXRuntime::existFile(project) ? KXRuntime::loadFile(project) : std::string();
     writeIfChanged(project, composeVisualCppProject(former));

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <list>
+#include <map>
+#include <memory>
 #include <set>
 #include <span>
 #include <string>
@@ -19,6 +21,14 @@ struct Builtin;
 /// The built-in that translates a script from a script: compileToCpp.
 std::span<const Builtin> cppProcedureTable();
 
+class CppParsingTree_var;
+class DtaScriptVariable;
+class GrfFunction;
+/// Calls the C++ body registered for a function declared `external`: one
+/// handle a parameter, on the node of that parameter in the call's frame.
+std::string callExternalFunction(std::string (*registered)(CppParsingTree_var*), GrfFunction& function,
+                                 DtaScriptVariable& frame);
+
 class CppCompileContext {
 public:
     /// The directory is made absolute and gets a final '/'.
@@ -29,7 +39,25 @@ public:
     /// Translates the script as the program's main unit. A construct that has
     /// no correct C++ form raises an error naming it; nothing is written then.
     void compileMainScript(const DtaScript& script, const std::string& scriptFile);
-    /// Writes the units, the public headers and the project files.
+
+    struct Unit;
+    /// The unit of the script that a call names by a constant file (a
+    /// parameter kind of the built-in: template, free-parsing, grammar ...),
+    /// translated once per file, and entered among the units that the
+    /// caller's body calls. Null when no such file exists yet: the program
+    /// reads the one that the name gives when it runs (a virtual file, a file
+    /// that it writes itself).
+    const Unit* translateCalledScript(int parameterKind, const std::string& fileName, Unit& caller);
+    /// Writes the units and the public headers, which the passes then read.
+    void writeUnits();
+    /// The optimizer pass: the translation script "cppOptimizer.qfp" of the
+    /// target language, when one is installed, rewrites the sources in three
+    /// sweeps; nothing happens without one.
+    void optimizeSources();
+    /// The target-language pass: the sources are parsed by the language's
+    /// "QFcpp-parser.qfp" into one tree, on which "QFcpp2<language>.qfs" runs.
+    void translateToTargetLanguage(const std::string& language);
+    /// Writes the units (unless done), the public headers and the project files.
     void finish();
 
     const std::string& getProjectDirectory() const { return projectDirectory_; }
@@ -56,14 +84,20 @@ public:
 
     struct Unit {
         std::string scriptFile;
-        std::string baseName;  ///< file name of the two files, without extension
-        std::string className; ///< the unit's C++ class
+        std::string baseName;   ///< file name of the two files, without extension
+        std::string className;  ///< the unit's C++ class
+        std::string parentBase; ///< the calling unit's base name; empty for the main unit
+        /// Base names of the units whose scripts this one runs.
+        std::set<std::string> calledUnits;
         std::string header;
         std::string body;
+        bool isMain() const { return parentBase.empty(); }
     };
     const std::list<Unit>& getUnits() const { return units_; }
 
 private:
+    Unit& newUnit(const std::string& scriptFile, const std::string& parentBase);
+    void translateUnit(const DtaScript& script, Unit& unit);
     void writeIfChanged(const std::string& file, const std::string& text) const;
     void copyPublicHeaders() const;
     std::string findLibraryDirectory() const;
@@ -71,8 +105,13 @@ private:
     std::string projectDirectory_;
     std::string homeDirectory_;
     int variableCounter_ = 0;
-    std::list<Unit> units_;
+    std::list<Unit> units_; ///< the main unit first, then in order of entry
+    std::map<std::string, Unit*> unitsByFile_;
+    std::set<std::string> usedNames_;
+    std::vector<std::shared_ptr<DtaScript>> calledScripts_;
+    std::set<std::string> globals_ = {"_ARGS", "_REQUEST"};
     bool failed_ = false;
+    bool unitsWritten_ = false;
 };
 
 } // namespace Quarnefold

@@ -8,6 +8,7 @@
 #include "CppParsingTree.h"
 #include "KXRuntime.h"
 #include "UtlException.h"
+#include "bnf/DtaTranslateScript.h"
 #include "commands/ExprScriptFunction.h"
 #include "commands/ExprScriptVariable.h"
 #include "commands/GrfFunction.h"
@@ -26,7 +27,10 @@
 #include "core/text/Ascii.h"
 #include "core/text/Numbers.h"
 #include "core/text/UtlTimer.h"
+#include "cpp/CppCompileContext.h"
+#include "parser/DtaDesignScript.h"
 #include "template/DtaGenerationHooks.h"
+#include "template/DtaPatternScript.h"
 
 namespace Quarnefold {
 
@@ -280,9 +284,29 @@ void KXRuntime::setReference(const CppParsingTree_var& localTarget, const char* 
     if (source != target && !target->isRemoved()) target->setValue(source);
 }
 
-std::string KXRuntime::callBuiltin(const char* name, std::initializer_list<CppParsingTree_var> arguments,
-                                   std::initializer_list<const char*> paths,
-                                   std::initializer_list<std::pair<const char*, CppParsingTree_var>> locals) {
+namespace {
+
+/// The script object that runs a translated unit in the place of a script
+/// file, of the kind that the built-in's parameter asks for.
+std::shared_ptr<DtaScript> compiledScriptOfKind(int parameterKind, EXECUTE_FUNCTION* compiled) {
+    switch (parameterKind) {
+    case PARAMETER_PATTERN_SCRIPT:
+        return std::make_shared<DtaPatternScript>(compiled, false);
+    case PARAMETER_DESIGN_SCRIPT:
+        return std::make_shared<DtaDesignScript>(nullptr, compiled);
+    case PARAMETER_BNF_SCRIPT:
+        return std::make_shared<DtaBNFScript>(compiled);
+    case PARAMETER_TRANSLATE_SCRIPT:
+        return std::make_shared<DtaTranslateScript>(compiled);
+    default:
+        throw UtlException("internal error: no translated script runs as a common script argument");
+    }
+}
+
+std::string invokeBuiltin(const char* name, EXECUTE_FUNCTION* compiled,
+                          std::initializer_list<CppParsingTree_var> arguments,
+                          std::initializer_list<const char*> paths,
+                          std::initializer_list<std::pair<const char*, CppParsingTree_var>> locals) {
     const Builtin* row = ExprScriptFunction::findBuiltin(name);
     if (row == nullptr) row = GrfPredefinedProcedure::findProcedure(name);
     if (row == nullptr || row->invoke == nullptr)
@@ -303,7 +327,13 @@ std::string KXRuntime::callBuiltin(const char* name, std::initializer_list<CppPa
     } lending{nodes, lent};
     const char* const* path = paths.begin();
     for (const CppParsingTree_var& argument : arguments) {
-        if (path != paths.end() && *path != nullptr) {
+        int kind = row->parameterTypes[nodes.size()];
+        if (compiled != nullptr && kind >= PARAMETER_COMMON_SCRIPT) {
+            // The translated unit stands in for the script, as a script written inline.
+            nodes.push_back(std::make_unique<ExprScriptScriptFile>(compiledScriptOfKind(kind, compiled)));
+            lent.push_back(false);
+            compiled = nullptr;
+        } else if (path != paths.end() && *path != nullptr) {
             nodes.emplace_back(&parsedPath(*path));
             lent.push_back(true);
         } else {
@@ -315,6 +345,22 @@ std::string KXRuntime::callBuiltin(const char* name, std::initializer_list<CppPa
     std::string result;
     row->invoke(frame.node, nodes.data(), result);
     return result;
+}
+
+} // namespace
+
+std::string KXRuntime::callBuiltin(const char* name, std::initializer_list<CppParsingTree_var> arguments,
+                                   std::initializer_list<const char*> paths,
+                                   std::initializer_list<std::pair<const char*, CppParsingTree_var>> locals) {
+    return invokeBuiltin(name, nullptr, arguments, paths, locals);
+}
+
+std::string KXRuntime::callBuiltin(const char* name, EXECUTE_FUNCTION* script,
+                                   std::initializer_list<CppParsingTree_var> arguments,
+                                   std::initializer_list<const char*> paths,
+                                   std::initializer_list<std::pair<const char*, CppParsingTree_var>> locals) {
+    if (script == nullptr) throw UtlException(std::string(name) + ": no translated script to run");
+    return invokeBuiltin(name, script, arguments, paths, locals);
 }
 
 std::string KXRuntime::concatenate(std::initializer_list<std::string> operands) {
@@ -477,6 +523,14 @@ int KXRuntime::foreachItem(const CppParsingTree_var& container, const char* inde
         if (code == 3) break;
     }
     return 0;
+}
+
+std::string callExternalFunction(std::string (*registered)(CppParsingTree_var*), GrfFunction& function,
+                                 DtaScriptVariable& frame) {
+    std::vector<CppParsingTree_var> arguments;
+    for (const auto& parameter : function.getParameters())
+        arguments.emplace_back(frame.getNode(std::string_view(parameter.name)));
+    return registered(arguments.data());
 }
 
 KXRuntime::CallDepthGuard::CallDepthGuard() {

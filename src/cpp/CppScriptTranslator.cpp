@@ -1,5 +1,6 @@
 #include "cpp/CppScriptTranslator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <typeinfo>
@@ -241,29 +242,42 @@ void CppScriptTranslator::translate() {
         }
     }
 
-    std::string run;
-    out_ = &run;
+    std::string block;
+    out_ = &block;
     function_ = nullptr;
     scopes_.assign(1, {});
     indent_ = "\t";
-    for (const std::string& g : globals_)
-        line("_compilerGlobals::" + CppCompileContext::convertToCppVariable(g) + ".initialize(" + literal(g) +
-             ".c_str());");
     line("{");
     open();
     commands(root);
     close();
     line("}");
+    // The scripts that the main one calls were translated meanwhile: the
+    // globals that they declare are initialised too.
+    std::string run;
+    out_ = &run;
+    if (unit_.isMain())
+        for (const std::string& g : globals_)
+            line("_compilerGlobals::" + CppCompileContext::convertToCppVariable(g) + ".initialize(" +
+                 literal(g) + ".c_str());");
+    run += block;
 
     std::string& h = unit_.header;
     h = "#ifndef _" + id + "_h_\n#define _" + id + "_h_\n\n";
-    h += "#include <string>\n#include \"CppParsingTree.h\"\n#include \"KXExternalHandling.h\"\n\n\n";
+    if (unit_.isMain())
+        h += "#include <string>\n#include \"CppParsingTree.h\"\n#include \"KXExternalHandling.h\"\n\n\n";
+    else
+        h += "#include \"" + unit_.parentBase + ".h\"\n\n\n";
     h += "class " + id + " {\n\tpublic:\n" + declarations + "};\n";
-    h += "\n// global variables:\nnamespace _compilerGlobals {\n";
-    for (const std::string& g : globals_)
-        h += "\textern Quarnefold::CppParsingTree_global " + CppCompileContext::convertToCppVariable(g) +
-             ";\n";
-    h += "}\n\n\n";
+    if (unit_.isMain()) {
+        h += "\n// global variables:\nnamespace _compilerGlobals {\n";
+        for (const std::string& g : globals_)
+            h += "\textern Quarnefold::CppParsingTree_global " + CppCompileContext::convertToCppVariable(g) +
+                 ";\n";
+        h += "}\n\n\n";
+    } else {
+        h += "\n\n";
+    }
     h += "class Execute" + id + " : public Quarnefold::EXECUTE_FUNCTION {\n\tpublic:\n\t\tstatic Execute" +
          id + "& instance();\n\t\tvirtual void run();\n};\n\n";
     h += "\n#endif\n";
@@ -272,20 +286,32 @@ void CppScriptTranslator::translate() {
     b = "#ifdef WIN32\n#pragma warning(disable: 4786)\n#endif\n\n";
     b += "#include <exception>\n#include <iostream>\n#include <map>\n#include <set>\n#include <time.h>\n";
     b += "#include \"UtlException.h\"\n#include \"KXRuntime.h\"\n\n";
-    b += "#include \"" + unit_.baseName + ".h\"\n\nusing namespace Quarnefold;\n\n";
-    b += "// global variables:\nnamespace _compilerGlobals {\n";
-    for (const std::string& g : globals_)
-        b += "\tCppParsingTree_global " + CppCompileContext::convertToCppVariable(g) + ";\n";
-    b += "}\n\n";
+    b += "#include \"" + unit_.baseName + ".h\"\n";
+    // The main body registers every unit, so it sees them all.
+    std::set<std::string> included = unit_.calledUnits;
+    if (unit_.isMain())
+        for (const CppCompileContext::Unit& unit : context_.getUnits())
+            included.insert(unit.baseName);
+    for (const std::string& called : included)
+        if (called != unit_.baseName) b += "#include \"" + called + ".h\"\n";
+    b += "\nusing namespace Quarnefold;\n\n";
+    if (unit_.isMain()) {
+        b += "// global variables:\nnamespace _compilerGlobals {\n";
+        for (const std::string& g : globals_)
+            b += "\tCppParsingTree_global " + CppCompileContext::convertToCppVariable(g) + ";\n";
+        b += "}\n\n";
+    }
     b += functions;
     b += "Execute" + id + "& Execute" + id + "::instance() {\n\tstatic Execute" + id +
          " theInstance;\n\treturn theInstance;\n}\n\n";
     b += "void Execute" + id + "::run() {\n" + run + "}\n\n\n";
+    if (!unit_.isMain()) return;
     b += "int main(int iNargs, char** tsArgs) {\n\tint iReturnCode = -1;\n\ttry {\n";
-    b += "\t\tKXRuntime::registerScript(\"" +
-         CppCompileContext::escapeCpp(
-             CppCompileContext::getBaseName(CppCompileContext::convertDotsToUnderscores(unit_.scriptFile))) +
-         "\", &Execute" + id + "::instance());\n";
+    // Every unit is entered under its file's name; no script file name finds
+    // that key: calls of a translated script reach its executor directly.
+    for (const CppCompileContext::Unit& unit : context_.getUnits())
+        b += "\t\tKXRuntime::registerScript(\"" + CppCompileContext::escapeCpp(unit.baseName) +
+             "\", &Execute" + unit.className + "::instance());\n";
     if (auto* list = root.getFunctions())
         for (auto& f : *list)
             if (isHook(*f))
@@ -476,6 +502,8 @@ void CppScriptTranslator::body(const GrfCommand& command) {
 }
 
 void CppScriptTranslator::visit(const GrfBlock& block) {
+    // A block of a kind of its own (clause, aspect, redirection) is no plain braces.
+    if (typeid(block) != typeid(GrfBlock)) refuse(block.toString());
     line("{");
     open();
     commands(block);
@@ -1067,17 +1095,24 @@ std::string CppScriptTranslator::builtinCall(const Builtin& row, const std::vect
     std::string paths, locals;
     bool anyPath = false;
     std::set<std::string> bound;
+    std::string executor;
     for (size_t i = 0; i < parameters.size(); ++i) {
         const ExprScriptExpression& p = *parameters[i];
         sources.push_back(&p);
         int kind = row.parameterTypes[i];
         if (kind >= PARAMETER_COMMON_SCRIPT) {
-            // A script named by a file is read and run by the interpreter.
-            auto* file = dynamic_cast<const ExprScriptScriptFile*>(&p);
-            if (file != nullptr && !file->isFileName())
-                refuse(std::string(row.name) + " of a script written inline");
-            arguments.push_back("CppParsingTree_value(" + this->text(file ? *file->getFileName() : p) + ")");
             paths += i ? ", nullptr" : "nullptr";
+            // The runtime hands a translated script to the first script parameter.
+            bool first = std::none_of(row.parameterTypes, row.parameterTypes + i,
+                                      [](int k) { return k >= PARAMETER_COMMON_SCRIPT; });
+            if (first) executor = calledScript(kind, p, row.name);
+            if (first && !executor.empty()) {
+                arguments.push_back("CppParsingTree_var()");
+                continue;
+            }
+            // A script named at run time is read and run by the interpreter.
+            auto* file = dynamic_cast<const ExprScriptScriptFile*>(&p);
+            arguments.push_back("CppParsingTree_value(" + this->text(file ? *file->getFileName() : p) + ")");
             continue;
         }
         if (kind != PARAMETER_VALUE && kind != PARAMETER_NODE && kind != PARAMETER_ITERATOR)
@@ -1108,11 +1143,25 @@ std::string CppScriptTranslator::builtinCall(const Builtin& row, const std::vect
         arguments.push_back("CppParsingTree_value(" + literal(row.defaults[i]) + ")");
         paths += i ? ", nullptr" : "nullptr";
     }
-    std::string code =
-        call(std::string("KXRuntime::callBuiltin(\"") + row.name + "\", ", arguments, sources, true);
+    std::string code = call(std::string("KXRuntime::callBuiltin(\"") + row.name + "\", " +
+                                (executor.empty() ? "" : "&Execute" + executor + "::instance(), "),
+                            arguments, sources, true);
     if (!anyPath) return code;
     code.pop_back();
     return code + ", {" + paths + "}, {" + locals + "})";
+}
+
+std::string CppScriptTranslator::calledScript(int kind, const ExprScriptExpression& argument,
+                                              const char* function) {
+    auto* file = dynamic_cast<const ExprScriptScriptFile*>(&argument);
+    if (file != nullptr && !file->isFileName()) refuse(std::string(function) + " of a script written inline");
+    const ExprScriptExpression* name = file != nullptr ? file->getFileName() : &argument;
+    // Only a name known now is translated; the by-name call reads the file
+    // that the name gives at run time.
+    if (kind == PARAMETER_COMMON_SCRIPT || typeid(*name) != typeid(ExprScriptConstant)) return std::string();
+    const CppCompileContext::Unit* called = context_.translateCalledScript(
+        kind, static_cast<const ExprScriptConstant*>(name)->getConstant(), unit_);
+    return called != nullptr ? called->className : std::string();
 }
 
 std::string CppScriptTranslator::argument(const ExprScriptExpression& argument, bool isNode, bool creates,
@@ -1447,11 +1496,6 @@ void CppScriptTranslator::visit(const ExprScriptFunction& expression) {
         return;
     }
     fromText(builtinCall(*row, parameters, expression.toString()));
-}
-
-void translateScriptUnit(CppCompileContext& context, const DtaScript& script, CppCompileContext::Unit& unit,
-                         std::set<std::string>& globals) {
-    CppScriptTranslator(context, script, unit, globals).translate();
 }
 
 } // namespace Quarnefold

@@ -173,6 +173,9 @@ protected:
                          const char* function);
     /// The node handed to an iterator parameter of a user function.
     std::string iteratorArgument(const ExprScriptExpression& argument, const GrfFunction& function);
+    /// The class of the unit translated for a script argument named by a
+    /// constant; empty for a name computed at run time.
+    std::string calledScript(int kind, const ExprScriptExpression& argument, const char* function);
     /// A path without index, module or computed name, which the runtime hands
     /// to the interpreter's own lookup; its first local joins `locals`.
     bool isPlainPath(const ExprScriptVariable* variable) const;

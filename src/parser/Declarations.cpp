@@ -231,10 +231,7 @@ void DtaScript::parseExternal(GrfBlock& block, UtlTextStream& stream) {
             fail(stream, "syntax error, function \"" + function->getName() +
                              "\" is expected external, but it has "
                              "already a body");
-        if (!f.isExternal()) {
-            f.setExternal(true);
-            externalFunctions().push_back(f.getSignature());
-        }
+        f.setExternal(true);
     };
     makeExternal(*function);
     if (GrfFunction* templateFunction = function->getTemplateFunction()) makeExternal(*templateFunction);

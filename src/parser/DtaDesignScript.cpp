@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "KXRuntime.h"
 #include "UtlException.h"
 #include "commands/GrfPredefinedProcedure.h"
 #include "core/context/KXExecutionContext.h"
@@ -44,7 +45,10 @@ int DtaDesignScript::run(const std::string& inputFile, DtaScriptVariable& thisNo
     } closing{*input};
     KXInputStreamSwitch install(input.get());
     try {
-        return DtaScript::execute(thisNode);
+        if (compiledBody_ == nullptr) return DtaScript::execute(thisNode);
+        KXThisTreeSwitch thisScope(&thisNode);
+        compiledBody_->run();
+        return INTERRUPTION_NONE;
     } catch (const UtlException& error) {
         throw UtlException(error.getTraceStack(),
                            (inputFile.empty() ? std::string("(unknown)") : inputFile) + "(" +

@@ -12,7 +12,10 @@ class UtlTextStream;
 
 class DtaDesignScript : public DtaScript {
 public:
-    explicit DtaDesignScript(GrfBlock* parent) : DtaScript(parent, nullptr) {}
+    /// With a script compiled ahead of time, its body runs in the place of
+    /// the root block; whoever made it keeps it alive.
+    explicit DtaDesignScript(GrfBlock* parent, EXECUTE_FUNCTION* compiledBody = nullptr)
+        : DtaScript(parent, nullptr), compiledBody_(compiledBody) {}
 
     SCRIPT_TYPE getType() const override { return DESIGN_SCRIPT; }
     bool isParseScript() const override { return true; }
@@ -33,6 +36,8 @@ public:
 
 private:
     int run(const std::string& inputFile, DtaScriptVariable& thisNode);
+
+    EXECUTE_FUNCTION* compiledBody_ = nullptr;
 };
 
 } // namespace Quarnefold

@@ -356,11 +356,6 @@ EXECUTE_FUNCTION* DtaScript::getRegisteredScript(const char* fileName) {
     return KXExecutionContext::getRegisteredScript(fileName);
 }
 
-std::vector<std::string>& DtaScript::externalFunctions() {
-    static std::vector<std::string> signatures;
-    return signatures;
-}
-
 const char* DtaScript::internFileName(const std::string& fileName) {
     // Commands keep these pointers as their source file: never freed.
     static std::unordered_map<std::string, std::unique_ptr<std::string>> names;

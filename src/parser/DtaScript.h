@@ -249,8 +249,6 @@ public:
     static void registerCompiledScript(const char* name, EXECUTE_FUNCTION* script);
     /// Looked up under the name cut at its first '.'.
     static EXECUTE_FUNCTION* getRegisteredScript(const char* fileName);
-    /// The signature of every function declared `external`, in order.
-    static std::vector<std::string>& externalFunctions();
     /// The interned copy of a script file name; stable for the process.
     static const char* internFileName(const std::string& fileName);
     /// Cleared by "-nowarn undeclvar": no warning for an undeclared variable.

@@ -218,21 +218,7 @@ int KXRuntime::parseFree(const std::string& scriptFile, DtaScriptVariable* thisT
 int KXRuntime::parseFree(EXECUTE_FUNCTION* script, DtaScriptVariable* thisTree, const std::string& file) {
     if (script == nullptr) throw UtlException("parseFree: no compiled script to run");
     DtaScriptVariable& node = nodeOrFail(thisTree, "parseFree");
-    KXThisTreeSwitch thisScope(&node);
-    UtlTextStream input(file, UtlTextStream::READ_FILE | UtlTextStream::SEARCH_INCLUDE_PATHS);
-    struct Closing {
-        UtlTextStream& stream;
-        ~Closing() { stream.close(); }
-    } closing{input};
-    KXInputStreamSwitch install(&input);
-    try {
-        script->run();
-    } catch (const UtlException& error) {
-        throw UtlException(error.getTraceStack(),
-                           file + "(" + std::to_string(input.getLineNumber()) + "):" + KXRuntime::endl() +
-                               error.getMessage(),
-                           false);
-    }
+    DtaDesignScript(nullptr, script).parseFile(file.c_str(), node);
     return 0;
 }
 

@@ -19,6 +19,7 @@
 #include "core/stream/UtlTextStream.h"
 #include "core/text/Numbers.h"
 #include "cpp/CppCompileContext.h"
+#include "cpp/CppExternalStub.h"
 #include "platform/Environment.h"
 #include "template/DtaPatternScript.h"
 #include "tools/DtaConsoleScript.h"
@@ -458,6 +459,13 @@ std::string DtaCommandScript::oneLineScript() const {
     return std::string();
 }
 
+int DtaCommandScript::leaderKind() const {
+    if (!outputFile_.empty()) return mode_ == MODE_TRANSLATE ? TRANSLATE_SCRIPT : PATTERN_SCRIPT;
+    if (!inputFile_.empty()) return BNF_SCRIPT;
+    // The leader of -autoexpand is the file to expand, whose markups carry the scripts.
+    throw UtlException("C++ translation: the leader of '-autoexpand' has no C++ form in this version");
+}
+
 void DtaCommandScript::runCompiledScript(EXECUTE_FUNCTION& compiledScript) {
     DtaScriptVariable* current = DtaNodeContext::getThisNode();
     DtaScriptVariable& root = current ? *current : DtaGlobalProject::getInstance().getRoot();
@@ -500,27 +508,30 @@ bool DtaCommandScript::runMode(EXECUTE_FUNCTION* compiledScript) {
         if (!cppProjectDirectory_.empty()) {
             if (compiledScript != nullptr || scriptFile_.empty())
                 throw UtlException("nothing to translate to C++: no script was read");
-            if (!oneLineScript().empty())
+            const std::string& language = DtaGlobalProject::getInstance().getTargetLanguage();
+            if (mode_ == MODE_CPP_TO_TARGET && language.empty())
                 throw UtlException(
-                    "C++ translation: the leader script of '-generate', '-expand', '-parseBNF' "
-                    "or '-translate' has no C++ form in this version");
-            if (mode_ == MODE_CPP_TO_TARGET)
-                throw UtlException("C++ translation: the translation of the C++ sources into another "
-                                   "language ('-c++2target') has no form in this version");
-            // An installed optimizer would rewrite the sources; none runs here yet.
-            std::string optimizer = DtaGlobalProject::findTargetLanguageScript(
-                DtaGlobalProject::getInstance().getTargetLanguage(), "cppOptimizer.qfp");
-            if (!optimizer.empty())
-                throw UtlException("C++ translation: the optimizer script \"" + optimizer +
-                                   "\" cannot run in this version");
+                    "unknown target language: should have been specified on switch -c++2target");
             CppCompileContext context(cppProjectDirectory_);
-            context.compileMainScript(*this, scriptFile_);
+            if (oneLineScript().empty()) {
+                context.compileMainScript(*this, scriptFile_);
+            } else {
+                // The leader of a mode is the program's main unit, which the
+                // program runs in the same mode.
+                std::shared_ptr<DtaScript> leader = createScript(leaderKind(), nullptr);
+                if (leader == nullptr) throw UtlException("internal error: no script of the leader's kind");
+                leader->parseFile(scriptFile_.c_str());
+                context.compileMainScript(*leader, scriptFile_);
+            }
+            // The passes read the sources written; a failed one leaves no project file.
+            context.writeUnits();
+            context.optimizeSources();
+            if (mode_ == MODE_CPP_TO_TARGET) context.translateToTargetLanguage(language);
             context.finish();
         }
         if (!cppExternalFile_.empty())
-            throw UtlException(
-                "the external-function stub needs C++ translation, which is not available in this build");
-        if (!externalFunctions().empty())
+            writeExternalStub(cppExternalFile_);
+        else if (!GrfFunction::externalFunctions().empty())
             traceLine("warning: some functions have been declared external, but option '-c++external' wasn't "
                       "required on the command line!");
         return true;

@@ -72,6 +72,8 @@ private:
     void setMode(int mode, const char* option);
     /// The text of the one-line script of a file mode, empty for a leader script.
     std::string oneLineScript() const;
+    /// The kind of script that the one-line script of the mode runs.
+    int leaderKind() const;
     bool runMode(EXECUTE_FUNCTION* compiledScript);
     /// A script compiled ahead of time, run as the kind that the mode asks for.
     void runCompiledScript(EXECUTE_FUNCTION& compiledScript);

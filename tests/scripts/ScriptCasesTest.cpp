@@ -16,6 +16,8 @@
 //   --- stdin                     the standard input of the run
 //   --- stdout                    the expected standard output (CRLF read as LF)
 //   --- status                    the expected exit status (default 0)
+//   --- untranslated              why the translated run differs, a kept
+//                                 difference: the case is exempt from it
 //
 // Lines before the first case are comments. A section's text runs to the
 // next line that starts with "---" or "===", blank lines at its end dropped.
@@ -37,6 +39,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -56,6 +59,7 @@ struct ScriptCase {
     bool hasStdin = false;
     std::string expectedOutput;
     int expectedStatus = 0;
+    std::string untranslated;
 };
 
 std::string trimEnd(std::string text) {
@@ -94,6 +98,8 @@ std::vector<ScriptCase> readCases(const fs::path& file) {
             if (argument == "unterminated" && !text.empty()) current->expectedOutput.pop_back();
         } else if (section == "status")
             current->expectedStatus = std::stoi(text);
+        else if (section == "untranslated")
+            current->untranslated = text.substr(0, text.find('\n'));
         section.clear();
         text.clear();
     };
@@ -377,6 +383,10 @@ TEST_P(TranslatedCasesTest, BehaveAsInterpreted) {
             exempt += "  " + c.name + ": reads the console\n";
             continue;
         }
+        if (!c.untranslated.empty()) {
+            exempt += "  " + c.name + ": " + c.untranslated + "\n";
+            continue;
+        }
         fs::path directory = root / std::to_string(i);
         fs::create_directories(directory);
         for (const auto& [name, content] : c.files) {
@@ -407,9 +417,27 @@ TEST_P(TranslatedCasesTest, BehaveAsInterpreted) {
         "#include <string>\n#include <cstring>\n#include <time.h>\n#include \"UtlException.h\"\n"
         "#include \"KXRuntime.h\"\n#include \"CppParsingTree.h\"\n"
         "#include \"KXExternalHandling.h\"\n\n";
-    for (size_t i = 0; i < translated.size(); ++i)
-        driver += "namespace case" + std::to_string(i) + " {\n#undef _main_qfs_h_\n#include \"" +
-                  (translated[i].directory / "gen" / "main_qfs.cpp").string() + "\"\n}\n";
+    for (size_t i = 0; i < translated.size(); ++i) {
+        // Every unit of the case: the main one and the scripts that it calls.
+        std::vector<fs::path> units;
+        for (const auto& entry : fs::directory_iterator(translated[i].directory / "gen"))
+            if (entry.path().extension() == ".cpp") units.push_back(entry.path());
+        std::sort(units.begin(), units.end());
+        driver += "namespace case" + std::to_string(i) + " {\n";
+        for (const fs::path& unit : units) {
+            // The guard of a unit's header is named after its class.
+            std::string guard = unit.stem().string();
+            auto digit = [](char c) { return c >= '0' && c <= '9'; };
+            for (char& c : guard)
+                if (!digit(c) && !(c >= 'a' && c <= 'z') && !(c >= 'A' && c <= 'Z') && c != '_')
+                    c = c == '+' ? 'p' : '_';
+            if (digit(guard[0])) guard = "_" + guard;
+            driver += "#undef _" + guard + "_h_\n";
+        }
+        for (const fs::path& unit : units)
+            driver += "#include \"" + unit.string() + "\"\n";
+        driver += "}\n";
+    }
     driver += "\nint main(int argc, char** argv) {\n\tint which = argc > 1 ? std::atoi(argv[1]) : -1;\n"
               "\targv[1] = argv[0];\n";
     for (size_t i = 0; i < translated.size(); ++i)
@@ -443,6 +471,18 @@ TEST_P(TranslatedCasesTest, BehaveAsInterpreted) {
     fs::remove_all(root);
 }
 
+/// A fresh folder holding "home", an installation as the makefiles expect it.
+fs::path installedHome(const std::string& name) {
+    fs::path root = fs::temp_directory_path() / ("qf-translated-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "home" / "lib");
+    fs::create_directory_symlink(fs::path(QF_SOURCE_DIR) / "include", root / "home" / "include");
+    // As installed: the archive, and the name that makefiles look for.
+    fs::create_symlink(QF_LIBRARY, root / "home" / "lib" / "libquarnefold.a");
+    fs::create_symlink("libquarnefold.a", root / "home" / "lib" / "libQuarnefold.a");
+    return root;
+}
+
 // The whole way a user takes: translate, then build with the generated
 // makefile against an installation, then run.
 TEST(TranslatedProgram, BuildsWithItsMakefileAndRuns) {
@@ -451,13 +491,7 @@ TEST(TranslatedProgram, BuildsWithItsMakefileAndRuns) {
     // archive would need; the examples are left out of that build alike.
     GTEST_SKIP() << "the sanitized archive does not link into a plain program";
 #endif
-    fs::path root = fs::temp_directory_path() / ("qf-translated-make-" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root / "home" / "lib");
-    fs::create_directory_symlink(fs::path(QF_SOURCE_DIR) / "include", root / "home" / "include");
-    // As installed: the archive, and the name that makefiles look for.
-    fs::create_symlink(QF_LIBRARY, root / "home" / "lib" / "libquarnefold.a");
-    fs::create_symlink("libquarnefold.a", root / "home" / "lib" / "libQuarnefold.a");
+    fs::path root = installedHome("make");
     std::ofstream(root / "main.qfs") << "function twice(t : node, text) {\n"
                                         "    insert t.copy = text + text;\n"
                                         "    return lengthString(t.copy);\n"
@@ -482,6 +516,35 @@ TEST(TranslatedProgram, BuildsWithItsMakefileAndRuns) {
     EXPECT_EQ(fs::last_write_time(root / "gen" / "main_qfs.cpp"), stamp);
     // Only the link runs again: no object is rebuilt.
     EXPECT_EQ(runShell(in + "make -C gen").output.find("main_qfs.cpp"), std::string::npos);
+    fs::remove_all(root);
+}
+
+// The leader of a mode is the program's main unit, and the program runs in
+// that mode: here a template that keeps a protected area of its output.
+TEST(TranslatedProgram, LeaderOfAModeIsTheMainUnit) {
+#ifdef QF_SANITIZE
+    GTEST_SKIP() << "the sanitized archive does not link into a plain program";
+#endif
+    fs::path root = installedHome("leader");
+    std::ofstream(root / "t.qft") << "head @leftString(\"template\", 4)@\n@setProtectedArea(\"p\");@tail\n";
+    for (const char* file : {"a.txt", "b.txt"})
+        std::ofstream(root / file) << "//##protect##\"p\"\nmine\n//##protect##\"p\"\n";
+    std::string home = "QUARNEFOLD_HOME=" + quote((root / "home").string());
+    std::string in = "cd " + quote(root.string()) + " && ";
+    Outcome translation =
+        runShell(in + home + " " + quote(QF_LAUNCHER) + " -nologo -generate t.qft a.txt -c++ gen");
+    ASSERT_EQ(translation.status, 0) << translation.output;
+    Outcome build = runShell(in + "make -s -C gen");
+    ASSERT_EQ(build.status, 0) << build.output.substr(0, 6000);
+    Outcome run = runShell(in + "gen/t -nologo -generate t.qft b.txt");
+    EXPECT_EQ(run.status, 0) << run.output;
+    // What the translated program wrote is what the interpreter wrote.
+    auto content = [&](const char* file) {
+        std::ifstream in(root / file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(content("b.txt"), content("a.txt"));
+    EXPECT_NE(content("b.txt").find("head temp\n//##protect##\"p\"\r\nmine\n"), std::string::npos);
     fs::remove_all(root);
 }
 

@@ -1,6 +1,8 @@
 // The execution-context entries of the runtime face.
 #include "KXRuntime.h"
+
 #include "core/context/KXExecutionContext.h"
+#include <map>
 
 namespace Quarnefold {
 
@@ -19,6 +21,18 @@ void KXRuntime::registerScript(const char* name, EXECUTE_FUNCTION* script) {
 void KXRuntime::registerExternalFunction(const char* signature,
                                          std::string (*function)(CppParsingTree_var*)) {
     KXExecutionContext::registerExternalFunction(signature ? signature : "", function);
+}
+
+namespace {
+using Dispatcher = std::string (*)(const std::string&, CppParsingTree_var*);
+std::map<std::string, Dispatcher>& dispatchers() {
+    static std::map<std::string, Dispatcher> entered;
+    return entered;
+}
+} // namespace
+
+void KXRuntime::registerExternalTemplateDispatcherFunction(const char* signature, Dispatcher function) {
+    dispatchers()[signature ? signature : ""] = function;
 }
 
 } // namespace Quarnefold

@@ -165,6 +165,13 @@ public:
     /// The selected key; empty when none is selected or when the key, inherited
     /// from an outer project, names no handler of this one.
     std::string getCurrentGenerationTagsHandler() const;
+    /// Selects the key as it stands (the empty key: the built-in markers) and
+    /// answers the former one, so that a writer can put it back.
+    std::string swapGenerationTagsHandler(const std::string& key) {
+        std::string former = currentGenerationTagsHandler_;
+        currentGenerationTagsHandler_ = key;
+        return former;
+    }
 
     // --- reports of the run ---------------------------------------------------
 

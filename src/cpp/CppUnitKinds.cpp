@@ -1,0 +1,34 @@
+// Each kind of script has its translator; the unit's kind is the script's.
+#include "UtlException.h"
+#include "cpp/CppScriptTranslator.h"
+#include "cpp/CppTemplateTranslator.h"
+#include "parser/DtaScript.h"
+
+namespace Quarnefold {
+
+void translateScriptUnit(CppCompileContext& context, const DtaScript& script, CppCompileContext::Unit& unit,
+                         std::set<std::string>& globals) {
+    switch (script.getType()) {
+    case COMMON_SCRIPT:
+    case DESIGN_SCRIPT:
+        // A free-parsing script is a common one run with an input file: its
+        // reading procedures are built-ins like the others.
+        CppScriptTranslator(context, script, unit, globals).translate();
+        break;
+    case PATTERN_SCRIPT:
+        CppTemplateTranslator(context, script, unit, globals).translate();
+        break;
+    // No script runs while a unit is translated: a refusal has no call stack.
+    case BNF_SCRIPT:
+        throw UtlException(
+            "", "C++ translation: 'BNF script \"" + unit.scriptFile + "\"' has no C++ form in this version",
+            false);
+    case TRANSLATE_SCRIPT:
+        throw UtlException("",
+                           "C++ translation: 'translation script \"" + unit.scriptFile +
+                               "\"' has no C++ form in this version",
+                           false);
+    }
+}
+
+} // namespace Quarnefold
