@@ -902,6 +902,21 @@ bool CppScriptTranslator::isPlainPath(const ExprScriptVariable* variable) const 
     return true;
 }
 
+bool CppScriptTranslator::isConstantPath(const ExprScriptVariable* variable) const {
+    if (variable == nullptr) return false;
+    for (const ExprScriptVariable* step = variable; step != nullptr; step = step->getNext()) {
+        unsigned flags = step->getFlags() & ~EXPRVAR_HAS_NEXT;
+        if (step->getModule() != nullptr) return false;
+        if (flags == EXPRVAR_PLAIN && step->getIndexExpression() == nullptr) continue;
+        // A key or a position written as a constant reads the same from the path's text.
+        if ((flags & ~(EXPRVAR_ARRAY | EXPRVAR_BY_KEY | EXPRVAR_BY_POSITION)) != 0 ||
+            !(flags & (EXPRVAR_BY_KEY | EXPRVAR_BY_POSITION)) ||
+            dynamic_cast<const ExprScriptConstant*>(step->getIndexExpression()) == nullptr)
+            return false;
+    }
+    return true;
+}
+
 void CppScriptTranslator::bindFirstName(const ExprScriptVariable& variable, std::string& locals,
                                         std::set<std::string>& bound) const {
     const std::string& first = variable.getName();
@@ -916,12 +931,12 @@ void CppScriptTranslator::bindFirstName(const ExprScriptVariable& variable, std:
 void CppScriptTranslator::visit(const GrfReference& statement) {
     const ExprScriptVariable& target = *statement.getVariable();
     const ExprScriptVariable& source = *statement.getReferencedVariable();
-    if (!isPlainPath(&target) || !isPlainPath(&source))
+    if (!isConstantPath(&target) || !isConstantPath(&source))
         refuse("ref " + target.toString() + " = " + source.toString());
     std::string locals;
     std::set<std::string> bound;
     // A local named alone is the target itself, not the frame's reference to it.
-    std::string own = target.getNext() == nullptr ? local(target.getName()) : std::string();
+    std::string own = target.isPlain() ? local(target.getName()) : std::string();
     if (own.empty()) bindFirstName(target, locals, bound);
     bindFirstName(source, locals, bound);
     line("KXRuntime::setReference(" + (own.empty() ? std::string("CppParsingTree_var()") : own) + ", \"" +

@@ -179,6 +179,8 @@ protected:
     /// A path without index, module or computed name, which the runtime hands
     /// to the interpreter's own lookup; its first local joins `locals`.
     bool isPlainPath(const ExprScriptVariable* variable) const;
+    /// A path whose keys and positions are constants: its text walks the same.
+    bool isConstantPath(const ExprScriptVariable* variable) const;
     void bindFirstName(const ExprScriptVariable& variable, std::string& locals,
                        std::set<std::string>& bound) const;
     /// The call of a built-in through its KXRuntime function of the same name.
