@@ -880,6 +880,15 @@ public:
     static CppParsingTree_var evaluateVariable(const std::string& path, bool create);
     static CppParsingTree_var evaluateVariable(const CppParsingTree_var& start, const std::string& path,
                                                bool create);
+    /// The questions of an index or iterator variable of translated code (a
+    /// loop variable, an iterator parameter), asked of its node; `name` is its
+    /// script name, which the errors give. `prec` and `next` move the iterator.
+    static bool first(const CppParsingTree_var& iterator, const char* name);
+    static bool last(const CppParsingTree_var& iterator, const char* name);
+    static std::string key(const CppParsingTree_var& iterator, const char* name);
+    static int index(const CppParsingTree_var& iterator, const char* name);
+    static bool prec(const CppParsingTree_var& iterator, const char* name);
+    static bool next(const CppParsingTree_var& iterator, const char* name);
     /// The node bound to an iterator parameter: the argument's node, followed
     /// through references, when it is an index or iterator variable, else
     /// `empty`, as the interpreter binds a name that holds no iterator.

@@ -29,6 +29,7 @@
 #include "core/text/UtlTimer.h"
 #include "cpp/CppCompileContext.h"
 #include "parser/DtaDesignScript.h"
+#include "runtime/IteratorQueries.h"
 #include "template/DtaGenerationHooks.h"
 #include "template/DtaPatternScript.h"
 
@@ -446,6 +447,37 @@ std::string KXRuntime::caughtText(const std::exception& exception) {
     std::string text = exception.what();
     if (text.empty() || text.back() != '\n') text += UtlTextStream::endOfLine;
     return text;
+}
+
+namespace {
+
+// The interpreter's own question, in a frame where the name is the node.
+std::string ask(IteratorQuery query, const CppParsingTree_var& iterator, const char* name) {
+    CallFrame frame({{name, iterator}});
+    std::string answer;
+    askIterator(query, frame.node, name, answer);
+    return answer;
+}
+
+} // namespace
+
+bool KXRuntime::first(const CppParsingTree_var& iterator, const char* name) {
+    return !ask(IteratorQuery::first, iterator, name).empty();
+}
+bool KXRuntime::last(const CppParsingTree_var& iterator, const char* name) {
+    return !ask(IteratorQuery::last, iterator, name).empty();
+}
+std::string KXRuntime::key(const CppParsingTree_var& iterator, const char* name) {
+    return ask(IteratorQuery::key, iterator, name);
+}
+int KXRuntime::index(const CppParsingTree_var& iterator, const char* name) {
+    return parseInt(ask(IteratorQuery::index, iterator, name));
+}
+bool KXRuntime::prec(const CppParsingTree_var& iterator, const char* name) {
+    return !ask(IteratorQuery::prec, iterator, name).empty();
+}
+bool KXRuntime::next(const CppParsingTree_var& iterator, const char* name) {
+    return !ask(IteratorQuery::next, iterator, name).empty();
 }
 
 namespace {

@@ -1510,7 +1510,24 @@ void CppScriptTranslator::visit(const ExprScriptFunction& expression) {
         fromResult(*row, code);
         return;
     }
+    if (std::string code = iteratorQuery(*row, parameters); !code.empty()) {
+        fromResult(*row, code);
+        return;
+    }
     fromText(builtinCall(*row, parameters, expression.toString()));
+}
+
+std::string CppScriptTranslator::iteratorQuery(const Builtin& row, const std::vector<ExprPtr>& parameters) {
+    // Asked of a C++ local, the node is at hand; other names are looked up by
+    // the interpreter through the row.
+    static const std::set<std::string_view> queries = {"first", "last", "key", "index", "prec", "next"};
+    if (!queries.count(row.name) || parameters.size() != 1) return std::string();
+    const ExprScriptVariable* variable = parameters[0]->asVariable();
+    if (variable == nullptr || !variable->isPlain()) return std::string();
+    std::string found = local(variable->getName());
+    if (found.empty()) return std::string();
+    return std::string("KXRuntime::") + row.name + "(" + found + ", \"" +
+           CppCompileContext::escapeCpp(variable->getName()) + "\")";
 }
 
 } // namespace Quarnefold

@@ -188,6 +188,9 @@ protected:
                           const std::string& text);
     /// A built-in's result, of the row's C++ type, in the reading asked for.
     void fromResult(const Builtin& row, const std::string& code);
+    /// `first`, `key` and the like asked of a C++ local, by their KXRuntime
+    /// functions; empty for any other call.
+    std::string iteratorQuery(const Builtin& row, const std::vector<ExprPtr>& parameters);
     /// The call of a built-in whose row has no C++ signature, through the row.
     std::string builtinCall(const Builtin& row, const std::vector<ExprPtr>& parameters,
                             const std::string& text);
