@@ -109,10 +109,7 @@ void GrfNop::accept(GrfVisitor& visitor) const {
 }
 
 int GrfNop::executeInternal(DtaScriptVariable& visibility) {
-    if (expression_) {
-        std::string scratch;
-        expression_->getView(visibility, scratch);
-    }
+    if (expression_) expression_->evaluate(visibility);
     return INTERRUPTION_NONE;
 }
 

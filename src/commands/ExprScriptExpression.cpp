@@ -22,6 +22,11 @@ std::string ExprScriptExpression::getValue(DtaScriptVariable& visibility) const 
     return text;
 }
 
+void ExprScriptExpression::evaluate(DtaScriptVariable& visibility) const {
+    std::string scratch;
+    getView(visibility, scratch);
+}
+
 std::string_view ExprScriptExpression::getView(DtaScriptVariable& visibility, std::string& scratch) const {
     scratch.clear();
     appendValue(visibility, scratch);

@@ -57,6 +57,8 @@ public:
     /// The decimal reading of the text (leading integer part, 0 otherwise).
     virtual int getIntValue(DtaScriptVariable& visibility) const;
     virtual double getDoubleValue(DtaScriptVariable& visibility) const;
+    /// Evaluates for the effects alone (an expression used as an instruction).
+    virtual void evaluate(DtaScriptVariable& visibility) const;
 
     /// Throws for classes that cannot be copied.
     virtual std::unique_ptr<ExprScriptExpression> clone() const;

@@ -13,6 +13,7 @@
 #include "core/node/DtaScriptVariable.h"
 #include "core/project/DtaGlobalProject.h"
 #include "core/text/Numbers.h"
+#include "platform/WorkingDirectory.h"
 
 namespace Quarnefold {
 
@@ -264,6 +265,26 @@ double ExprScriptFunction::getDoubleValue(DtaScriptVariable& visibility) const {
     return parseDouble(getValue(visibility));
 }
 
+void ExprScriptFunction::evaluate(DtaScriptVariable& visibility) const {
+    if (builtin_ != nullptr && static_cast<int>(parameters_.size()) >= builtin_->arity) {
+        if (builtin_->invokeInt) {
+            ++builtin_->counter;
+            builtin_->invokeInt(visibility, parameters_.data());
+            return;
+        }
+        if (builtin_->invokeDouble) {
+            ++builtin_->counter;
+            builtin_->invokeDouble(visibility, parameters_.data());
+            return;
+        }
+    }
+    if (plainCall_ && !templateKey_) {
+        function_->callAndRead(visibility, parameters_, std::string(), [](DtaScriptVariable*) {});
+        return;
+    }
+    ExprScriptExpression::evaluate(visibility);
+}
+
 std::string ExprScriptFunction::toString() const {
     std::string text = getName();
     if (templateKey_) text += "<" + templateKey_->toString() + ">";
@@ -276,6 +297,14 @@ std::string ExprScriptFunction::toString() const {
 }
 
 // --- script arguments ---
+
+ExprScriptScriptFile::ExprScriptScriptFile(ExprPtr fileName, GrfBlock& block)
+    : fileName_(std::move(fileName)) {
+    site_.block = &block;
+    int error = 0;
+    // While a script file is read, its own directory is the current one.
+    platform::getCurrentDirectory(site_.directory, error);
+}
 
 void ExprScriptScriptFile::accept(GrfVisitor& visitor) const {
     visitor.visit(*this);

@@ -157,7 +157,7 @@ void GrfFunction::callAndRead(DtaScriptVariable& visibility, const std::vector<E
                               const std::string& templateKey, Read&& read) {
     UtlScriptCallStack stackFrame(getSourceFile(), name_.c_str(), getSourceLocation());
     GrfCallDepthScope depth;
-    LocalFrame frame(&visibility, frameName_);
+    FunctionFrame frame(&visibility, frameName_);
     bindArguments(frame, visibility, arguments, templateKey);
     runInFrame(frame);
     if (hasReferenceParameter_) writeBackReferences(frame, visibility, arguments);

@@ -11,7 +11,7 @@ public:
     LocalFrame(DtaScriptVariable* parent, NameId name) : node_(parent, name) {}
     /// Emptied first: the locals go one by one, which spares the general
     /// teardown of a node its work list.
-    ~LocalFrame() { node_.clearNode(); }
+    ~LocalFrame() { node_.clearLocals(); }
     LocalFrame(const LocalFrame&) = delete;
     LocalFrame& operator=(const LocalFrame&) = delete;
 
@@ -20,6 +20,25 @@ public:
 
 private:
     DtaScriptVariable node_;
+};
+
+/// The frame of a call, which also holds the room of its first locals (the
+/// result and the parameters), so that a call allocates no attribute block.
+/// Blocks and loops do without it: their frames nest at every level of a
+/// recursion, and the native stack is small in a host's threads.
+class FunctionFrame {
+public:
+    FunctionFrame(DtaScriptVariable* parent, NameId name) : frame_(parent, name) {
+        frame_.node().useAttributeStorage(storage_);
+    }
+
+    DtaScriptVariable& node() { return frame_.node(); }
+    operator DtaScriptVariable&() { return frame_.node(); }
+
+private:
+    /// Declared first, so that it outlives the node that borrows it.
+    DtaAttributeList::Storage storage_;
+    LocalFrame frame_;
 };
 
 } // namespace Quarnefold

@@ -76,6 +76,25 @@ int GrfForeach::runBody(DtaScriptVariable& frame) {
     return GrfBlock::executeInternal(frame);
 }
 
+// Out of line: the sorted views' temporaries would widen the native frame of
+// every level of a recursion through the body.
+[[gnu::noinline]] std::unique_ptr<DtaArrayIterator> GrfForeach::makeIterator(DtaScriptVariable& node,
+                                                                             DtaArrayContainer* array) const {
+    if (!sorted_) {
+        if (reverse_) return std::make_unique<DtaReverseListIterator>(array);
+        return std::make_unique<DtaListIterator>(array);
+    }
+    if (!noCase_ && !byValue_) {
+        if (reverse_) return std::make_unique<DtaReverseMapIterator>(array);
+        return std::make_unique<DtaMapIterator>(array);
+    }
+    auto sorted = noCase_ ? (byValue_ ? node.getSortedNoCaseArrayByValue() : node.getSortedNoCaseArray())
+                          : node.getSortedArrayByValue();
+    std::vector<DtaScriptVariable*> nodes = sorted ? std::move(*sorted) : std::vector<DtaScriptVariable*>();
+    if (reverse_) return std::make_unique<DtaReverseVectorIterator>(std::move(nodes));
+    return std::make_unique<DtaVectorIterator>(std::move(nodes));
+}
+
 int GrfForeach::iterate(Walk& walk, DtaScriptVariable& container) {
     DtaScriptVariable* node = container.getFinalNode();
     if (std::find(walk.path.begin(), walk.path.end(), node) != walk.path.end()) return INTERRUPTION_NONE;
@@ -83,28 +102,7 @@ int GrfForeach::iterate(Walk& walk, DtaScriptVariable& container) {
     if (array == nullptr || array->empty()) return INTERRUPTION_NONE;
     checkNativeStack();
 
-    std::unique_ptr<DtaArrayIterator> iterator;
-    if (!sorted_) {
-        if (reverse_)
-            iterator = std::make_unique<DtaReverseListIterator>(array);
-        else
-            iterator = std::make_unique<DtaListIterator>(array);
-    } else if (!noCase_ && !byValue_) {
-        if (reverse_)
-            iterator = std::make_unique<DtaReverseMapIterator>(array);
-        else
-            iterator = std::make_unique<DtaMapIterator>(array);
-    } else {
-        auto sorted = noCase_
-                          ? (byValue_ ? node->getSortedNoCaseArrayByValue() : node->getSortedNoCaseArray())
-                          : node->getSortedArrayByValue();
-        std::vector<DtaScriptVariable*> nodes =
-            sorted ? std::move(*sorted) : std::vector<DtaScriptVariable*>();
-        if (reverse_)
-            iterator = std::make_unique<DtaReverseVectorIterator>(std::move(nodes));
-        else
-            iterator = std::make_unique<DtaVectorIterator>(std::move(nodes));
-    }
+    std::unique_ptr<DtaArrayIterator> iterator = makeIterator(*node, array);
 
     // The body may delete the container: the walk then ends.
     DtaNodePin nodePin(node);

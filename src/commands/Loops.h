@@ -47,6 +47,7 @@ protected:
 private:
     struct Walk;
     int iterate(Walk& walk, DtaScriptVariable& container);
+    std::unique_ptr<DtaArrayIterator> makeIterator(DtaScriptVariable& node, DtaArrayContainer* array) const;
 
     std::unique_ptr<ExprScriptVariable> container_;
     bool sorted_ = false;

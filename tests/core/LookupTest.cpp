@@ -160,3 +160,61 @@ TEST_F(Lookup, FollowingAndNavigation) {
         EXPECT_STREQ(e.what(), "unable to find argument called 'nowhere'");
     }
 }
+
+// A remembered position is a guess: a local made since in a nearer frame, or
+// the same position in another run's frames, must be seen as it is.
+TEST_F(Lookup, HintsAreCheckedAgainstTheFramesAsTheyAre) {
+    DtaScriptVariable* self = project.root.insertNode("self");
+    DtaThisNodeScope scope(self);
+    NameId name = NameTable::intern("hintedLocal");
+    DtaLookupHint hint;
+
+    DtaScriptVariable function(self, "##stack## function 'f'");
+    function.insertAttribute("first")->setValue("1");
+    function.insertAttribute(name)->setValue("outer");
+    DtaScriptVariable block(&function, "##stack## block");
+    EXPECT_STREQ(block.findInScope(name, false, true, hint)->getValue(), "outer");
+    EXPECT_EQ(hint.hops, 1);
+    EXPECT_STREQ(block.findInScope(name, false, true, hint)->getValue(), "outer");
+
+    // The nearer frame now holds the name as well.
+    block.insertAttribute(name)->setValue("inner");
+    EXPECT_STREQ(block.findInScope(name, false, true, hint)->getValue(), "inner");
+
+    // Another run: the position of the hint holds another name there.
+    DtaScriptVariable other(self, "##stack## function 'f'");
+    other.insertAttribute(name)->setValue("other");
+    DtaScriptVariable otherBlock(&other, "##stack## block");
+    hint = {1, 1};
+    EXPECT_STREQ(otherBlock.findInScope(name, false, true, hint)->getValue(), "other");
+    // Beyond a call frame, a caller's local stays invisible.
+    DtaScriptVariable callee(&block, "##stack## function 'g'");
+    hint = {1, 1};
+    EXPECT_EQ(callee.findInScope(name, false, false, hint), nullptr);
+    block.clearLocals();
+    other.clearLocals();
+    function.clearLocals();
+}
+
+// A frame lends its first entries; the list grows past them into the pool,
+// empties, and hands a copy over when it is moved out.
+TEST_F(Lookup, LentAttributeStorage) {
+    DtaAttributeList::Storage storage;
+    DtaScriptVariable frame(nullptr, "##stack## function 'f'");
+    frame.useAttributeStorage(storage);
+    for (int i = 0; i < 10; ++i)
+        frame.insertAttribute("v" + std::to_string(i))->setValue(i);
+    EXPECT_EQ(frame.getAttributeCount(), 10);
+    EXPECT_EQ(frame.getAttribute("v7")->getIntValue(), 7);
+    frame.clearLocals();
+    EXPECT_EQ(frame.getAttributeCount(), 0);
+
+    // clearNode moves the list out first, which copies the lent entries.
+    frame.insertAttribute("a")->setValue("x");
+    frame.insertAttribute("b")->insertAttribute("c")->setValue("y");
+    frame.clearNode();
+    EXPECT_EQ(frame.getAttributeCount(), 0);
+    frame.insertAttribute("again")->setValue("z");
+    EXPECT_STREQ(frame.getAttribute("again")->getValue(), "z");
+    frame.clearLocals();
+}

@@ -130,6 +130,10 @@ const char* baseName(const char* fileName) {
 
 } // namespace
 
+void UtlScriptCallStack::pushMainScope() {
+    push(nullptr, "main scope", 0);
+}
+
 std::string UtlScriptCallStack::getTrace() {
     static unsigned traces = 0;
     if (++traces == 0) ++traces; // 0 marks a file never checked

@@ -37,7 +37,7 @@ public:
     /// Called before every command: the first call pushes the "main scope" frame,
     /// which is never popped.
     static void setLocation(const char* fileName, int location) {
-        if (frames_.empty()) push(nullptr, "main scope", 0);
+        if (frames_.empty()) pushMainScope();
         Frame& top = frames_.back();
         top.fileName = fileName;
         top.location = location;
@@ -52,6 +52,9 @@ public:
     static std::string getTrace();
 
 private:
+    /// Out of line, so that the inline `setLocation` stays small in the
+    /// native frame of every caller.
+    static void pushMainScope();
     static constexpr std::size_t initialCapacity = 128;
     // Constant-initialised, so a failure raised during anyone's static
     // initialisation still finds a valid (empty) stack.

@@ -19,13 +19,14 @@ std::size_t DtaAttributeList::Block::bytes(int capacity) {
 DtaAttributeList::Block* DtaAttributeList::Block::make(int capacity) {
     // The first few attributes fit a node-sized block of the pool.
     static_assert(sizeof(Block) + 4 * sizeof(DtaAttributeEntry) <= DtaNodePool::blockSize);
-    return new (DtaNodePool::allocate(bytes(capacity))) Block{0, capacity, nullptr};
+    return new (DtaNodePool::allocate(bytes(capacity))) Block{0, capacity, false, nullptr};
 }
 
 void DtaAttributeList::Block::destroy(Block* block) {
     std::size_t size = bytes(block->capacity);
+    bool lent = block->lent;
     block->~Block();
-    DtaNodePool::release(block, size);
+    if (!lent) DtaNodePool::release(block, size);
 }
 
 void DtaAttributeList::Block::buildHash() {
@@ -37,14 +38,45 @@ void DtaAttributeList::Block::buildHash() {
 }
 
 static_assert(sizeof(DtaAttributeEntry) == 16);
+static_assert(sizeof(DtaAttributeList::Storage) >=
+              16 + DtaAttributeList::Storage::entries * sizeof(DtaAttributeEntry));
 
 DtaAttributeList& DtaAttributeList::operator=(DtaAttributeList&& other) noexcept {
     if (this != &other) {
         clear();
-        block_ = other.block_;
-        other.block_ = nullptr;
+        take(other);
     }
     return *this;
+}
+
+void DtaAttributeList::take(DtaAttributeList& other) noexcept {
+    Block* from = other.block_;
+    if (from == nullptr || !from->lent) {
+        block_ = from;
+        other.block_ = nullptr;
+        return;
+    }
+    // The lent storage stays with its owner.
+    block_ = nullptr;
+    if (from->size > 0) {
+        block_ = Block::make(from->capacity);
+        std::memcpy(static_cast<void*>(block_->entries()), from->entries(),
+                    sizeof(DtaAttributeEntry) * static_cast<std::size_t>(from->size));
+        block_->size = from->size;
+        block_->hash = std::move(from->hash);
+    }
+    other.clear();
+}
+
+void DtaAttributeList::giveBack(Block* taken) {
+    static_assert(sizeof(Block) == 16, "the size that Storage assumes");
+    if (!taken->lent) {
+        Block::destroy(taken);
+        return;
+    }
+    taken->hash.reset();
+    taken->size = 0;
+    if (block_ == nullptr) block_ = taken;
 }
 
 int DtaAttributeList::hashedIndexOf(NameId name) const {
@@ -97,7 +129,14 @@ void DtaAttributeList::replace(int i, DtaScriptVariable* node) {
 }
 
 void DtaAttributeList::clear() {
-    if (block_) Block::destroy(block_);
+    if (block_ == nullptr) return;
+    if (block_->lent) {
+        // The owner's storage stays in use, emptied.
+        block_->hash.reset();
+        block_->size = 0;
+        return;
+    }
+    Block::destroy(block_);
     block_ = nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 
 #include "core/node/Name.h"
 
@@ -22,12 +23,25 @@ class DtaAttributeList {
 public:
     DtaAttributeList() = default;
     ~DtaAttributeList() {
-        if (block_) clear();
+        if (block_ && !(block_->lent && block_->size == 0 && !block_->hash)) clear();
     }
     DtaAttributeList(const DtaAttributeList&) = delete;
     DtaAttributeList& operator=(const DtaAttributeList&) = delete;
-    DtaAttributeList(DtaAttributeList&& other) noexcept : block_(other.block_) { other.block_ = nullptr; }
+    /// A list that lives in lent storage hands over a copy of its entries.
+    DtaAttributeList(DtaAttributeList&& other) noexcept { take(other); }
     DtaAttributeList& operator=(DtaAttributeList&& other) noexcept;
+
+    /// Room for the first few entries, lent by an owner that outlives the list
+    /// (a frame on the native stack), so that short lists need no block.
+    struct Storage {
+        static constexpr int entries = 4;
+        alignas(std::max_align_t) std::byte bytes[16 + entries * 16];
+    };
+    /// Only on a list that never held a block; later growth moves to a pool
+    /// block as usual.
+    void useStorage(Storage& storage) {
+        block_ = new (storage.bytes) Block{0, Storage::entries, true, nullptr};
+    }
 
     int size() const { return block_ ? block_->size : 0; }
     bool empty() const { return size() == 0; }
@@ -65,6 +79,23 @@ public:
     void erase(int i);
     /// Puts another node in place of the entry at i (same name).
     void replace(int i, DtaScriptVariable* node);
+    /// Empties the list, then calls f on each former entry in order; entries
+    /// appended meanwhile stay.
+    template <class F>
+    void drain(F&& f) {
+        Block* taken = block_;
+        if (taken == nullptr) return;
+        block_ = nullptr;
+        const DtaAttributeEntry* e = taken->entries();
+        for (int i = 0; i < taken->size; ++i)
+            f(e[i]);
+        if (taken->lent && !taken->hash && block_ == nullptr) {
+            taken->size = 0;
+            block_ = taken;
+        } else {
+            giveBack(taken);
+        }
+    }
     /// Empties the list and frees its storage.
     void clear();
 
@@ -73,7 +104,9 @@ private:
     /// One block of the node pool: this header, then the entries.
     struct Block {
         int size;
-        int capacity;
+        int capacity : 31;
+        /// The block is an owner's `Storage`: never released here.
+        bool lent : 1;
         /// Name to first position; built once the list is long, dropped by erase.
         std::unique_ptr<Hash> hash;
 
@@ -88,6 +121,9 @@ private:
     int hashedIndexOf(NameId name) const;
     /// Grows the block or keeps the hash up to date.
     void appendSlowly(NameId name, DtaScriptVariable* node);
+    void take(DtaAttributeList& other) noexcept;
+    /// The end of `drain`: lent storage serves again when nothing replaced it.
+    void giveBack(Block* taken);
 
     Block* block_ = nullptr;
 };

@@ -24,6 +24,7 @@ bool isCallFrame(const DtaScriptVariable* node) {
 
 void DtaScriptVariable::appendAttributeNode(DtaScriptVariable* child) {
     attributes_.append(child->name_, child);
+    forgetMovable();
     if (isFrame()) NameTable::addFrameUse(child->name_);
     notify([&](DtaNodeListener& l) { l.onAddAttribute(child); });
 }
@@ -119,16 +120,13 @@ DtaScriptVariable* DtaScriptVariable::beyondFrames(NameId name, const DtaScriptV
 
 DtaScriptVariable* DtaScriptVariable::findInScopeSlowly(NameId name, bool create, bool followReferences,
                                                         DtaLookupHint& hint) {
-    if (name <= NameTable::empty || !isFrame()) return findNode(name, true, create, followReferences);
-    // The frames that this one sees, nearest first: each block-like frame
-    // sees its parent while that is a frame, up to a function or clause frame.
-    auto seesParent = [](const DtaScriptVariable* frame) {
-        return !isCallFrame(frame) && frame->parent_ != nullptr && frame->parent_->isFrame();
-    };
-    DtaScriptVariable* frame = this;
-    if (hint.index != DtaLookupHint::noIndex) {
+    if (hint.hops != 0 && hint.index != DtaLookupHint::noIndex && name > NameTable::empty && isFrame()) {
+        // While a single frame holds the name, the nearer ones miss it surely.
+        bool single = NameTable::singleFrameUse(name);
+        DtaScriptVariable* frame = this;
         int hops = 0;
-        while (hops < hint.hops && frame->attributes_.indexOf(name) < 0 && seesParent(frame)) {
+        while (hops < hint.hops && (single || frame->attributes_.indexOf(name) < 0) &&
+               frame->seesParentFrame()) {
             frame = frame->parent_;
             ++hops;
         }
@@ -137,8 +135,14 @@ DtaScriptVariable* DtaScriptVariable::findInScopeSlowly(NameId name, bool create
             const DtaAttributeEntry& entry = frame->attributes_[hint.index];
             if (entry.name == name) return followReferences ? entry.node->getFinalNode() : entry.node;
         }
-        frame = this;
     }
+    return walkScope(name, create, followReferences, hint);
+}
+
+DtaScriptVariable* DtaScriptVariable::walkScope(NameId name, bool create, bool followReferences,
+                                                DtaLookupHint& hint) {
+    if (name <= NameTable::empty || !isFrame()) return findNode(name, true, create, followReferences);
+    DtaScriptVariable* frame = this;
     const DtaScriptVariable* stoppedAt = nullptr;
     for (int hops = 0;; ++hops) {
         int i = frame->attributes_.indexOf(name);
@@ -148,7 +152,7 @@ DtaScriptVariable* DtaScriptVariable::findInScopeSlowly(NameId name, bool create
             DtaScriptVariable* found = frame->attributes_[i].node;
             return followReferences ? found->getFinalNode() : found;
         }
-        if (!seesParent(frame)) {
+        if (!frame->seesParentFrame()) {
             if (hops > 0 && isCallFrame(frame)) stoppedAt = frame;
             break;
         }

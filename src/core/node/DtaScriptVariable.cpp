@@ -60,7 +60,7 @@ DtaScriptVariable::DtaScriptVariable(DtaScriptVariable* parent, const char* name
     init(parent, name ? NameTable::intern(name) : NameTable::none);
 }
 
-DtaScriptVariable::~DtaScriptVariable() {
+void DtaScriptVariable::destroySlowly() {
     // A node deleted while still listed by its parent leaves the list first,
     // so that the parent never holds a dangling child.
     if (parent_ && role_ != static_cast<std::uint8_t>(DtaNodeRole::Detached)) {
@@ -491,6 +491,7 @@ void DtaScriptVariable::setValue(DtaExternalValueNode* value) {
     if (!value) return;
     value_.external = value;
     store_ = storeExternal;
+    forgetMovable();
     notify([&](DtaNodeListener& l) { l.onSetExternalValue(value); });
 }
 
@@ -503,6 +504,8 @@ void DtaScriptVariable::setValue(DtaScriptVariable* target) {
 }
 
 void DtaScriptVariable::linkReference(DtaScriptVariable* target) {
+    forgetMovable();
+    target->forgetMovable();
     value_.ref = {target, nullptr, target->referrers_};
     if (target->referrers_) target->referrers_->value_.ref.prev = this;
     target->referrers_ = this;
@@ -543,6 +546,7 @@ void DtaScriptVariable::setIteratorSlot(DtaIteratorSlot* slot) {
     clearValue();
     value_.slot = slot;
     store_ = storeIterator;
+    forgetMovable();
     notify([&](DtaNodeListener& l) { l.onSetIterator(slot); });
 }
 
@@ -629,6 +633,7 @@ DtaScriptVariable* DtaScriptVariable::insertReferenceAttribute(NameId name, DtaS
 // --- listeners ---
 
 void DtaScriptVariable::addListener(DtaNodeListener* listener) {
+    forgetMovable();
     Extra& e = extra();
     if (!e.listeners) e.listeners = std::make_unique<DtaNodeListenerBag>(this);
     e.listeners->add(listener);

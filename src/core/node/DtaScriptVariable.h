@@ -66,7 +66,14 @@ public:
     DtaScriptVariable(DtaScriptVariable* parent, NameId name) { init(parent, name); }
     /// Tells the listeners, destroys the subtree without recursion and leaves
     /// every referrer without value. Only for nodes that nobody pins.
-    ~DtaScriptVariable();
+    ~DtaScriptVariable() {
+        // A detached leaf, the common case, has nothing to hand down.
+        if ((parent_ == nullptr || role_ == static_cast<std::uint8_t>(DtaNodeRole::Detached)) &&
+            attributes_.empty() && !extra_ && !referrers_)
+            dropValue();
+        else
+            destroySlowly();
+    }
     DtaScriptVariable(const DtaScriptVariable&) = delete;
     DtaScriptVariable& operator=(const DtaScriptVariable&) = delete;
 
@@ -223,12 +230,26 @@ public:
     /// in a frame. The frames on the way must still miss the name, so a local
     /// made since then, or another run's frames, are seen as they are.
     DtaScriptVariable* findInScope(NameId name, bool create, bool followReferences, DtaLookupHint& hint) {
-        // Inline for the common case: the name is one of this frame's own.
-        if (hint.hops == 0 && hint.index < attributes_.size() && isFrame()) {
-            const DtaAttributeEntry& entry = attributes_[hint.index];
-            if (entry.name == name) return followReferences ? entry.node->getFinalNode() : entry.node;
+        // Inline for the common cases: the name is one of this frame's own,
+        // or of the frame around it while no other frame holds the name.
+        if (isFrame() && hint.hops <= 1) {
+            const DtaScriptVariable* frame = this;
+            if (hint.hops == 1) {
+                frame = seesParentFrame() && NameTable::singleFrameUse(name) ? parent_ : nullptr;
+            }
+            if (frame != nullptr && hint.index < frame->attributes_.size()) {
+                const DtaAttributeEntry& entry = frame->attributes_[hint.index];
+                if (entry.name == name) return followReferences ? entry.node->getFinalNode() : entry.node;
+            }
         }
         return findInScopeSlowly(name, create, followReferences, hint);
+    }
+    /// A block-like frame sees the frame around it, up to a function or
+    /// clause frame.
+    bool seesParentFrame() const {
+        DtaFrameKind kind = getFrameKind();
+        return kind != DtaFrameKind::Function && kind != DtaFrameKind::Clause && parent_ != nullptr &&
+               parent_->isFrame();
     }
     /// On the final node, no creation.
     DtaScriptVariable* getNode(std::string_view name);
@@ -307,6 +328,11 @@ public:
 
     /// Drops the value, deletes every attribute and the array.
     void clearNode();
+    /// The end of a frame of locals: `clearNode`, with a plain leaf given
+    /// back to the pool without the general teardown.
+    void clearLocals();
+    /// A frame on the native stack lends the room of its first attributes.
+    void useAttributeStorage(DtaAttributeList::Storage& storage) { attributes_.useStorage(storage); }
     /// Follows; deletes the child when it is an attribute or item of the final
     /// node (by identity); nothing otherwise.
     void removeNode(DtaScriptVariable* child);
@@ -328,6 +354,9 @@ public:
     /// copy gives that: something refers into the subtree, pins or watches it,
     /// it holds a reference, iterator or external value, or an array that a
     /// copy would reshape (shared keys) or that an iterator walks.
+    /// Afterwards `source` must not be used: moving items may leave the
+    /// source node in this node's place and this node, holding the leftovers,
+    /// in the source's, to die with it.
     bool moveFrom(DtaScriptVariable& source, bool asItems);
     /// Moves this node's whole content into the node that resolveDestination
     /// answers when called on this emptied node. When it throws or answers a
@@ -346,7 +375,10 @@ public:
 
     // --- pins ---
 
-    void pin() { ++pins_; }
+    void pin() {
+        ++pins_;
+        forgetMovable();
+    }
     /// Frees the node when it was removed while pinned and this was the last pin.
     void unpin();
     bool isPinned() const { return pins_ != 0; }
@@ -367,6 +399,11 @@ private:
     static constexpr std::uint8_t removedBit = 1;
     static constexpr std::uint8_t intTextBit = 2;
     static constexpr std::uint8_t ownIteratorBit = 4;
+    /// The subtree was found movable by `moveFrom` and has not changed in a
+    /// way that matters since: a later move need not look into it again. Any
+    /// node that loses it takes it from its ancestors too, so a marked node
+    /// has only marked nodes below it.
+    static constexpr std::uint8_t movableBit = 8;
     static constexpr int inlineCapacity = 23;
 
     struct HeapText {
@@ -443,6 +480,8 @@ private:
     DtaScriptVariable* scopeLookup(NameId name, bool create, bool followReferences);
     DtaScriptVariable* findInScopeSlowly(NameId name, bool create, bool followReferences,
                                          DtaLookupHint& hint);
+    /// The lookup without hint, which records where the name was found.
+    DtaScriptVariable* walkScope(NameId name, bool create, bool followReferences, DtaLookupHint& hint);
     /// The lookup once the frames missed: "this", then the globals. stoppedAt is
     /// the call frame where the walk of the frames stopped, if any.
     static DtaScriptVariable* beyondFrames(NameId name, const DtaScriptVariable* stoppedAt,
@@ -458,8 +497,21 @@ private:
     bool equalNodes(DtaScriptVariable& other,
                     std::vector<std::pair<DtaScriptVariable*, DtaScriptVariable*>>& work);
     /// Whether `moveFrom` may take the subtree (see there), with the arrays
-    /// that a copy would have made.
-    bool isMovable(bool asItems, std::vector<DtaScriptVariable*>& copiedArrays);
+    /// that a copy would have made and the nodes it had to look at; it does
+    /// not look below marked nodes.
+    bool isMovable(bool asItems, std::vector<DtaScriptVariable*>& copiedArrays,
+                   std::vector<DtaScriptVariable*>& visited);
+    /// Drops the movable mark of this node and of its marked ancestors: called
+    /// by everything that could make a subtree unfit to move.
+    void forgetMovable() {
+        if (bits_ & movableBit) forgetMovableSlowly();
+    }
+    void forgetMovableSlowly();
+    /// Moving items into this node by trading places with the source, so that
+    /// the source's items keep their parent: only when nobody could tell the
+    /// two nodes apart (see `moveFrom`).
+    bool canTradePlaces(const DtaScriptVariable& source) const;
+    void tradePlaces(DtaScriptVariable& source);
     /// Moves value, attributes and array of from into the empty node to.
     static void moveContent(DtaScriptVariable& from, DtaScriptVariable& to);
     /// Whether following from `from` (itself included) meets node; a chain
@@ -469,6 +521,7 @@ private:
     /// Deletes a node that has left its tree, with its whole subtree,
     /// iteratively; pinned nodes met on the way are only detached.
     static void destroyDetached(DtaScriptVariable* node);
+    void destroySlowly();
     /// Releases what the node holds itself (listeners, value, referrers) and
     /// moves its children into the work list.
     struct WorkList;

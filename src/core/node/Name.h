@@ -78,6 +78,10 @@ public:
         // Decimal names are not counted; answer "maybe" so that callers scan.
         return isIndex(id) || frameUses_ == nullptr ? 1 : frameUses_[id];
     }
+    /// Exactly one frame holds an attribute of that name.
+    static bool singleFrameUse(NameId id) {
+        return !isIndex(id) && frameUses_ != nullptr && frameUses_[id] == 1;
+    }
     static void addFrameUse(NameId id) {
         if (!isIndex(id) && frameUses_ != nullptr) ++frameUses_[id];
     }
