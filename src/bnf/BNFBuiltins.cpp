@@ -1,10 +1,9 @@
 // The built-ins that run grammars: parseAsBNF, parseStringAsBNF, translate
 // and translateString, and the installation of the grammar scripts into the
-// floors below. A grammar named by a file is parsed once and kept while the
-// file keeps its size and time (always parsed again under a virtual file of
-// that name); whoever runs it holds a share of it, so a cache replaced during
-// the run frees nothing that runs.
-#include <map>
+// floors below. A grammar named by a file is read by the call once (again
+// under a virtual file of that name, or for another name); whoever runs it
+// holds a share of it, so a call that reads it again during the run frees
+// nothing that runs.
 #include <memory>
 
 #include "KXRuntime.h"
@@ -18,57 +17,28 @@
 #include "core/node/DtaScriptVariable.h"
 #include "core/project/DtaGlobalProject.h"
 #include "core/stream/UtlTextStream.h"
-#include "platform/FileSystem.h"
+#include "parser/CalledScripts.h"
 #include "template/DtaOutputFile.h"
 
 namespace Quarnefold {
 
 namespace {
 
-struct CachedGrammar {
-    std::shared_ptr<DtaBNFScript> script;
-    std::int64_t size = -1;
-    std::int64_t modificationTime = -1;
-};
-
-/// One cache per kind: the same file read as a parse and as a translation
-/// script gives two different scripts.
-std::map<std::string, CachedGrammar>& grammarCache(bool translation) {
-    static std::map<std::string, CachedGrammar> caches[2];
-    return caches[translation ? 1 : 0];
-}
-
+/// The grammar of a script argument, read from the directory current when
+/// the call was parsed. A compiled translation script registered under the
+/// name takes over; parses never ask.
 template <class Script>
 std::shared_ptr<Script> grammarOf(const ExprScriptExpression& argument, DtaScriptVariable& visibility) {
     constexpr bool translation = std::is_same_v<Script, DtaTranslateScript>;
-    auto* scriptFile = dynamic_cast<const ExprScriptScriptFile*>(&argument);
-    if (scriptFile != nullptr && !scriptFile->isFileName()) {
-        auto* inlined = dynamic_cast<Script*>(scriptFile->getScript());
-        if (inlined == nullptr) throw UtlException("internal error: an inline grammar is expected");
-        // Owned by the command; aliased so that callers hold it uniformly.
-        return std::shared_ptr<Script>(std::shared_ptr<void>(), inlined);
+    constexpr CalledScriptLookup lookup{translation ? TRANSLATE_SCRIPT : BNF_SCRIPT, true, translation};
+    EXECUTE_FUNCTION* compiled = nullptr;
+    std::shared_ptr<DtaScript> script = calledScript(argument, visibility, lookup, compiled);
+    if constexpr (translation) {
+        if (compiled != nullptr) return std::make_shared<DtaTranslateScript>(compiled);
     }
-    std::string name = argument.getValue(visibility);
-    std::int64_t size = -1;
-    std::int64_t time = -1;
-    bool virtualFile = UtlTextStream::existVirtualFile(name);
-    if (!virtualFile) {
-        platform::FileStatus status;
-        int error = 0;
-        if (platform::statPath(name, status, error)) {
-            size = status.size;
-            time = status.modificationTime;
-        }
-    }
-    CachedGrammar& cached = grammarCache(translation)[name];
-    if (cached.script && !virtualFile && cached.size == size && cached.modificationTime == time)
-        return std::static_pointer_cast<Script>(cached.script);
-    auto script = std::make_shared<Script>();
-    script->parseFile(name.c_str());
-    cached.script = script;
-    cached.size = size;
-    cached.modificationTime = time;
-    return script;
+    auto grammar = std::dynamic_pointer_cast<Script>(std::move(script));
+    if (!grammar) throw UtlException("internal error: a grammar is expected");
+    return grammar;
 }
 
 DtaScriptVariable& existingNode(DtaScriptVariable& visibility, const ExprScriptExpression& argument,

@@ -21,6 +21,13 @@ public:
         for (int i = 0; i < 4; ++i)
             bits_[i] |= other.bits_[i];
     }
+    /// The bytes that are not in the set.
+    BNFCharSet complement() const {
+        BNFCharSet other;
+        for (int i = 0; i < 4; ++i)
+            other.bits_[i] = ~bits_[i];
+        return other;
+    }
     bool contains(int byte) const { return byte >= 0 && (bits_[(byte >> 6) & 3] >> (byte & 63) & 1) != 0; }
     /// Adds what a directive matches; false when it is no plain character
     /// literal or range (bound, constrained or under `#continue`).

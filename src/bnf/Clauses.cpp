@@ -215,7 +215,10 @@ BNFClause::BNFClause(BNFGrammarState* grammar, GrfBlock* parent, std::string nam
     : GrfBlock(parent), grammar_(grammar), name_(std::move(name)), nameId_(NameTable::intern(name_)),
       frameName_(NameTable::intern("##stack## clause '" + name_ + "'")), templateKey_(std::move(templateKey)),
       generic_(generic), parameterTypes_(std::move(parameterTypes)),
-      parameterNames_(std::move(parameterNames)) {}
+      parameterNames_(std::move(parameterNames)) {
+    for (const std::string& parameter : parameterNames_)
+        parameterIds_.push_back(NameTable::intern(parameter));
+}
 
 BNFClause::BNFClause(BNFGrammarState* grammar, GrfBlock* parent, std::string name, int parameterCount)
     : BNFClause(grammar, parent, std::move(name), {}, false,
@@ -230,6 +233,7 @@ BNFClause::~BNFClause() {
 }
 
 void BNFClause::setParameter(int index, std::string name, int typeWord) {
+    parameterIds_[static_cast<std::size_t>(index)] = NameTable::intern(name);
     parameterNames_[static_cast<std::size_t>(index)] = std::move(name);
     parameterTypes_[static_cast<std::size_t>(index)] = typeWord;
 }
@@ -331,6 +335,7 @@ bool BNFClause::propagateParameters(const ExprScriptExpression& condition, const
         }
         for (std::size_t i = parameterNames_.size(); i < names.size(); ++i) {
             parameterNames_.push_back(names[i]);
+            parameterIds_.push_back(NameTable::intern(names[i]));
             parameterTypes_.push_back(types[i]);
         }
     }
@@ -418,7 +423,7 @@ void BNFClauseCall::bindArguments(DtaScriptVariable& frame, DtaScriptVariable& v
     }
     for (int i = 0; i < count; ++i) {
         const ExprScriptExpression& argument = *arguments_[static_cast<std::size_t>(i)];
-        NameId name = NameTable::intern(clause.getParameterName(i));
+        NameId name = clause.getParameterNameId(i);
         switch (clause.getParameterType(i) & 0xff) {
         case PARAMETER_VALUE:
             frame.insertAttribute(name)->setValue(argument.getValue(visibility));
@@ -450,9 +455,9 @@ void BNFClauseCall::bindPropagated(DtaScriptVariable& frame, DtaScriptVariable& 
         DtaScriptVariable* node = insertVariable(visibility, path);
         if (node == nullptr) continue;
         if ((clause.getParameterType(i) & 0xff) == PARAMETER_VALUE) {
-            frame.insertAttribute(NameTable::intern(name))->setValue(node->getValueView());
+            frame.insertAttribute(clause.getParameterNameId(i))->setValue(node->getValueView());
         } else {
-            frame.insertReferenceAttribute(NameTable::intern(name), node);
+            frame.insertReferenceAttribute(clause.getParameterNameId(i), node);
         }
     }
 }
@@ -462,8 +467,7 @@ void BNFClauseCall::writeBackReferences(DtaScriptVariable& frame, DtaScriptVaria
     for (std::size_t i = 0; i < arguments_.size(); ++i) {
         if ((clause.getParameterType(static_cast<int>(i)) & 0xff) != PARAMETER_REFERENCE) continue;
         const ExprScriptVariable* variable = arguments_[i]->asVariable();
-        DtaScriptVariable* parameter =
-            frame.getNode(NameTable::intern(clause.getParameterName(static_cast<int>(i))));
+        DtaScriptVariable* parameter = frame.getNode(clause.getParameterNameId(static_cast<int>(i)));
         if (variable == nullptr || parameter == nullptr) continue;
         DtaScriptVariable* target = parameter->getReference();
         DtaScriptVariable* caller = insertVariableNoFollow(visibility, *variable);
@@ -535,7 +539,7 @@ int BNFClauseCall::executeInternal(DtaScriptVariable& visibility) {
     DtaScriptVariable frame = key.empty()
                                   ? DtaScriptVariable(&visibility, clause->getFrameName())
                                   : DtaScriptVariable(&visibility, "##stack## clause '" + display + "'");
-    DtaScriptVariable* result = frame.insertAttribute(clause->getNameId());
+    frame.insertAttribute(clause->getNameId());
     if (!key.empty() && clause->isGeneric()) frame.insertAttribute(clause->getTemplateKey())->setValue(key);
 
     UtlTextStream& input = BNFParseState::input();
@@ -563,6 +567,9 @@ int BNFClauseCall::executeInternal(DtaScriptVariable& visibility) {
         return trace.leave(code);
     }
     writeBackReferences(frame, visibility, *clause);
+    // Found again: the body may have removed it, or moved a result of its own
+    // calls into its place (`moveFrom`).
+    DtaScriptVariable* result = frame.insertAttribute(clause->getNameId());
     std::string_view matched = input.view().substr(
         static_cast<std::size_t>(start), static_cast<std::size_t>(input.getInputLocation() - start));
     if (!constants_.empty()) {

@@ -45,6 +45,8 @@ public:
     void setReturnType(int type) { returnType_ = type; }
     int getParameterCount() const { return static_cast<int>(parameterNames_.size()); }
     const std::string& getParameterName(int i) const { return parameterNames_[static_cast<std::size_t>(i)]; }
+    /// The interned name, kept so that a call binds without hashing names.
+    NameId getParameterNameId(int i) const { return parameterIds_[static_cast<std::size_t>(i)]; }
     int getParameterType(int i) const { return parameterTypes_[static_cast<std::size_t>(i)]; }
     void setParameter(int index, std::string name, int typeWord);
     bool hasPropagatedParameters() const { return propagated_; }
@@ -100,6 +102,7 @@ private:
     int returnType_ = NO_CLAUSE_RETURN_TYPE;
     std::vector<int> parameterTypes_;
     std::vector<std::string> parameterNames_;
+    std::vector<NameId> parameterIds_;
     bool propagated_ = false;
     int ignoreMode_ = IGNORE_UNDEFINED;
     GrfCommand* ignoreClause_ = nullptr;

@@ -1,7 +1,10 @@
 #include "bnf/Composites.h"
 
+#include <typeinfo>
+
 #include "UtlException.h"
 #include "bnf/Clauses.h"
+#include "bnf/TokenReaders.h"
 #include "commands/ExprScriptExpression.h"
 #include "core/node/DtaScriptVariable.h"
 #include "core/text/Escapes.h"
@@ -182,7 +185,17 @@ int BNFMultiplicity::executeInternal(DtaScriptVariable& visibility) {
     }
     int optional = max - min;
     bool unbounded = optional < 0;
+    // Skipping a branch by its first byte must be allowed, and nothing may
+    // be skipped before the byte.
+    const BNFCharSet* fallback = unbounded ? getFallbackBytes() : nullptr;
+    if (fallback != nullptr && (!canSkipByFirstByte(*grammar_, run) ||
+                                (run.ignoreMode != IGNORE_NONE && run.ignoreMode != IGNORE_UNDEFINED)))
+        fallback = nullptr;
     for (int i = 0; unbounded || i < optional; ++i) {
+        if (fallback != nullptr && readFallbackRun(*fallback)) {
+            last.moveHere();
+            continue;
+        }
         int before = in.getInputLocation();
         unsigned long codeRuns = run.codeRuns;
         int code = GrfBlock::executeInternal(visibility);
@@ -214,6 +227,48 @@ const BNFCharSet* BNFMultiplicity::getCharSet() const {
         }
     }
     return fold_ == Fold::Yes ? &charSet_ : nullptr;
+}
+
+const BNFCharSet* BNFMultiplicity::getFallbackBytes() const {
+    if (fallbackFold_ == Fold::Unknown) {
+        fallbackFold_ = Fold::No;
+        const auto* alternative = getCommandCount() == 1 && !hasLocalVariables()
+                                      ? dynamic_cast<const BNFDisjunction*>(getCommand(0))
+                                      : nullptr;
+        int branches =
+            alternative != nullptr && !alternative->hasLocalVariables() ? alternative->getCommandCount() : 0;
+        const GrfCommand* lastBranch = branches >= 2 ? alternative->getCommand(branches - 1) : nullptr;
+        const auto* reader = dynamic_cast<const BNFReadChar*>(lastBranch);
+        if (reader != nullptr && typeid(*reader) == typeid(BNFReadChar) && reader->isPlain()) {
+            BNFCharSet others;
+            bool known = true;
+            for (int i = 0; known && i < branches - 1; ++i)
+                known = addFirstBytes(*alternative->getCommand(i), others);
+            if (known) {
+                fallbackBytes_ = others.complement();
+                fallbackFold_ = Fold::Yes;
+            }
+        }
+    }
+    return fallbackFold_ == Fold::Yes ? &fallbackBytes_ : nullptr;
+}
+
+bool BNFMultiplicity::readFallbackRun(const BNFCharSet& bytes) {
+    UtlTextStream& in = BNFParseState::input();
+    // Only over the bytes at hand: at their end the iteration reads, which
+    // lets the end-of-input callback of a socket bring more.
+    const char* data = in.data();
+    int from = in.getInputLocation();
+    int size = in.getSize();
+    int location = from;
+    while (location < size && bytes.contains(static_cast<unsigned char>(data[location])))
+        ++location;
+    if (location == from) return false;
+    in.setInputLocation(location);
+    BNFParseState& run = state();
+    if (run.outputMark() >= 0)
+        run.writeBinaryData(std::string_view(data + from, static_cast<std::size_t>(location - from)));
+    return true;
 }
 
 int BNFMultiplicity::scan(DtaScriptVariable& visibility, const BNFCharSet& set, const BNFCheckpoint& entry,

@@ -120,10 +120,18 @@ private:
     int scan(DtaScriptVariable& visibility, const BNFCharSet& set, const BNFCheckpoint& entry, int start,
              int min, int max);
     const BNFCharSet* getCharSet() const;
+    /// For `[a | b | #readChar]*`: the bytes that no branch but the last, a
+    /// plain `#readChar`, can begin with; null for other repetitions.
+    const BNFCharSet* getFallbackBytes() const;
+    /// Reads and copies at once the run of such bytes that the iterations
+    /// would have read one by one; answers whether there was one.
+    bool readFallbackRun(const BNFCharSet& bytes);
 
     enum class Fold : unsigned char { Unknown, No, Yes };
     mutable Fold fold_ = Fold::Unknown;
     mutable BNFCharSet charSet_;
+    mutable Fold fallbackFold_ = Fold::Unknown;
+    mutable BNFCharSet fallbackBytes_;
     BNFBinding binding_;
     BNFConstants constants_;
     BNFMultiplicityBoundaries bounds_{1, 1};

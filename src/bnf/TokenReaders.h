@@ -186,6 +186,8 @@ public:
     virtual void setConstants(const std::vector<std::string>& constants) { constants_.set(constants); }
     std::string toString() const override;
     int executeInternal(DtaScriptVariable& visibility) override;
+    /// Takes any byte, with no binding, constants or `#continue`.
+    bool isPlain() const { return !isContinue() && !binding_.isSet() && constants_.empty(); }
 
 protected:
     virtual const char* keyword() const { return "#readChar"; }

@@ -13,6 +13,7 @@
 #include "core/node/DtaScriptVariable.h"
 #include "core/project/DtaGlobalProject.h"
 #include "core/text/Numbers.h"
+#include "platform/WorkingDirectory.h"
 
 namespace Quarnefold {
 
@@ -296,6 +297,14 @@ std::string ExprScriptFunction::toString() const {
 }
 
 // --- script arguments ---
+
+ExprScriptScriptFile::ExprScriptScriptFile(ExprPtr fileName, GrfBlock& block)
+    : fileName_(std::move(fileName)) {
+    site_.block = &block;
+    int error = 0;
+    // While a script file is read, its own directory is the current one.
+    platform::getCurrentDirectory(site_.directory, error);
+}
 
 void ExprScriptScriptFile::accept(GrfVisitor& visitor) const {
     visitor.visit(*this);

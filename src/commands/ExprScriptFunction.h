@@ -87,11 +87,24 @@ private:
     const Builtin* builtin_ = nullptr;
 };
 
+/// What a call of a built-in that runs a script named by a file keeps: the
+/// block the script is read under (so that it sees the caller's functions),
+/// the directory current when the call was parsed, and the script it read
+/// last with its name. A call site reads its script once, whatever later
+/// happens to the file; only another name or a virtual file reads again.
+struct DtaCalledScriptSite {
+    GrfBlock* block = nullptr;
+    std::string directory;
+    std::string name;
+    std::shared_ptr<DtaScript> script;
+};
+
 /// The argument of the built-ins that take a script: a file-name expression,
 /// or a script written inline and parsed at once.
 class ExprScriptScriptFile : public ExprScriptExpression {
 public:
-    explicit ExprScriptScriptFile(ExprPtr fileName) : fileName_(std::move(fileName)) {}
+    /// A script named by `fileName`, called from `block`.
+    ExprScriptScriptFile(ExprPtr fileName, GrfBlock& block);
     explicit ExprScriptScriptFile(std::shared_ptr<DtaScript> script) : script_(std::move(script)) {}
     bool isFileName() const { return fileName_ != nullptr; }
     const ExprScriptExpression* getFileName() const { return fileName_.get(); }
@@ -101,6 +114,8 @@ public:
     /// A share of the script written inline, for a registration that may
     /// outlive the call.
     std::shared_ptr<DtaScript> shareScript() const { return script_; }
+    /// The cache of a script named by a file; running the call fills it.
+    DtaCalledScriptSite& getSite() const { return site_; }
 
     void accept(GrfVisitor& visitor) const override;
     bool mayRunCode() const override { return fileName_ ? fileName_->mayRunCode() : false; }
@@ -110,6 +125,7 @@ public:
 private:
     ExprPtr fileName_;
     std::shared_ptr<DtaScript> script_;
+    mutable DtaCalledScriptSite site_;
 };
 
 } // namespace Quarnefold

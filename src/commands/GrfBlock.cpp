@@ -122,21 +122,29 @@ int GrfBlock::getVariableType(const std::string& name) const {
     return DtaGlobalProject::getInstance().getGlobalVariableType(name) != -1 ? PARAMETER_NODE : -1;
 }
 
-GrfFunction* GrfBlock::getFunction(const std::string& name, const std::string& templateKey,
-                                   bool generic) const {
-    for (const GrfBlock* block = this; block != nullptr; block = block->getParent()) {
-        if (!block->functions_) continue;
-        for (auto& f : *block->functions_) {
-            if (f->getName() != name) continue;
-            if (generic ? f->isGeneric() : (!f->isGeneric() && f->getTemplateKey() == templateKey))
-                return f.get();
-        }
+GrfFunction* GrfBlock::getOwnFunction(const std::string& name, const std::string& templateKey,
+                                      bool generic) const {
+    if (!functions_) return nullptr;
+    for (auto& f : *functions_) {
+        if (f->getName() != name) continue;
+        if (generic ? f->isGeneric() : (!f->isGeneric() && f->getTemplateKey() == templateKey))
+            return f.get();
     }
     return nullptr;
 }
 
-GrfFunction* GrfBlock::addFunction(const std::string& name, const std::string& templateKey, bool generic) {
-    if (getFunction(name, templateKey, generic) != nullptr) return nullptr;
+GrfFunction* GrfBlock::getFunction(const std::string& name, const std::string& templateKey, bool generic,
+                                   const GrfBlock* last) const {
+    for (const GrfBlock* block = this; block != nullptr; block = block->getParent()) {
+        if (GrfFunction* found = block->getOwnFunction(name, templateKey, generic)) return found;
+        if (block == last) break;
+    }
+    return nullptr;
+}
+
+GrfFunction* GrfBlock::addFunction(const std::string& name, const std::string& templateKey, bool generic,
+                                   const GrfBlock* last) {
+    if (getFunction(name, templateKey, generic, last) != nullptr) return nullptr;
     // The constructor may create the template function in this block first.
     auto function = std::make_unique<GrfFunction>(this, name, templateKey, generic);
     GrfFunction* raw = function.get();

@@ -54,9 +54,13 @@ public:
     virtual int getVariableType(const std::string& name) const;
 
     // --- functions ---
-    GrfFunction* getFunction(const std::string& name, const std::string& templateKey, bool generic) const;
-    /// Null when a matching function is visible already.
-    GrfFunction* addFunction(const std::string& name, const std::string& templateKey, bool generic);
+    /// The function visible from this block, looked for up to `last` when
+    /// it is given (a called script hides what it sees of its caller's).
+    GrfFunction* getFunction(const std::string& name, const std::string& templateKey, bool generic,
+                             const GrfBlock* last = nullptr) const;
+    /// Null when a matching function is visible already, up to `last`.
+    GrfFunction* addFunction(const std::string& name, const std::string& templateKey, bool generic,
+                             const GrfBlock* last = nullptr);
     GrfFunction* insertFunction(std::unique_ptr<GrfFunction> function);
     bool removeFunction(const std::string& name, const std::string& templateKey);
     bool removeGenericFunction(const std::string& name);
@@ -79,6 +83,7 @@ protected:
     int runCommands(DtaScriptVariable& visibility, size_t from, size_t to);
 
 private:
+    GrfFunction* getOwnFunction(const std::string& name, const std::string& templateKey, bool generic) const;
     struct ClassEntry {
         std::string name;
         std::shared_ptr<DtaClass> declaredClass;

@@ -14,6 +14,8 @@
 #include "core/project/DtaGlobalProject.h"
 #include "core/text/Ascii.h"
 #include "cpp/CppScriptTranslator.h"
+#include "modules/DynFunction.h"
+#include "modules/DynPackage.h"
 #include "parser/DtaScript.h"
 #include "platform/Environment.h"
 #include "platform/Process.h"
@@ -422,6 +424,11 @@ void CppCompileContext::translateToTargetLanguage(const std::string& language) {
 void CppCompileContext::finish() {
     if (failed_ || units_.empty()) return;
     writeUnits();
+    // A layer for every module loaded in the process, called or not.
+    for (const std::string& module : DynPackage::getPackageNames()) {
+        writeIfChanged(projectDirectory_ + module + ".h", composeModuleHeader(module));
+        writeIfChanged(projectDirectory_ + module + ".cpp", composeModuleBody(module));
+    }
     std::string project = projectDirectory_ + getProjectName() + ".dsp";
     std::string former = KXRuntime::existFile(project) ? KXRuntime::loadFile(project) : std::string();
     writeIfChanged(project, composeVisualCppProject(former));
@@ -450,6 +457,61 @@ void CppCompileContext::copyPublicHeaders() const {
 
 // --- project files ---
 
+namespace {
+std::string layerParameters(const DynFunction& function, std::string* names) {
+    std::string text;
+    for (size_t i = 0; i < function.getParameters().size(); ++i) {
+        const std::string& name = function.getParameters()[i].name;
+        bool isNode = (function.getParameterType(static_cast<unsigned>(i)) & 0xff) == PARAMETER_NODE;
+        text += (i ? ", " : "") +
+                std::string(isNode ? "const Quarnefold::CppParsingTree_var& "
+                                   : "const Quarnefold::CppParsingTree_value& ") +
+                name;
+        if (names) *names += (i ? ", " : "") + name;
+    }
+    return text;
+}
+} // namespace
+
+std::string CppCompileContext::composeModuleHeader(const std::string& module) {
+    std::string text = "#ifndef _" + module + "_h_\n#define _" + module + "_h_\n\n";
+    text += "#include <string>\n#include \"CppParsingTree.h\"\n\n";
+    text += "class " + module + " {\n\tpublic:\n\t\t" + module + "();\n\t\t~" + module + "();\n\t\tstatic " +
+            module + "& instance();\n";
+    if (DynPackage* package = DynPackage::getPackage(module))
+        for (const DynFunction* f : package->getFunctions())
+            text += "\t\tstd::string _compilerFunction_" + f->getName() + "(" + layerParameters(*f, nullptr) +
+                    ");\n";
+    text += "\tprivate:\n\t\tstatic " + module + "* pInstance_;\n};\n\n#endif\n";
+    return text;
+}
+
+std::string CppCompileContext::composeModuleBody(const std::string& module) {
+    const std::string name = "\"" + escapeCpp(module) + "\"";
+    std::string text =
+        "#include \"UtlException.h\"\n#include \"KXRuntime.h\"\n#include \"" + module + ".h\"\n\n";
+    text += "using namespace Quarnefold;\n\n";
+    text += module + "* " + module + "::pInstance_ = NULL;\n\n";
+    text +=
+        module + "::" + module + "() {\n\tKXRuntime::useModule(" + name + ");\n\tpInstance_ = this;\n}\n\n";
+    // The object leaves when main ends; calls after that find no package.
+    text += module + "::~" + module + "() {\n\tif (pInstance_ == this) pInstance_ = NULL;\n}\n\n";
+    text += module + "& " + module +
+            "::instance() {\n\tif (pInstance_ == NULL) throw UtlException(\"The dynamic package '" +
+            escapeCpp(module) +
+            "' should have been initialized before use!\");\n\treturn *pInstance_;\n}\n\n";
+    if (DynPackage* package = DynPackage::getPackage(module))
+        for (const DynFunction* f : package->getFunctions()) {
+            std::string names;
+            std::string parameters = layerParameters(*f, &names);
+            text +=
+                "std::string " + module + "::_compilerFunction_" + f->getName() + "(" + parameters + ") {\n";
+            text += "\treturn KXRuntime::callModuleFunction(" + name + ", \"" + escapeCpp(f->getName()) +
+                    "\", {" + names + "});\n}\n\n";
+        }
+    return text;
+}
+
 std::string CppCompileContext::getProjectName() const {
     std::string name = units_.empty() ? std::string("main") : getBaseName(units_.front().baseName);
     size_t underscore = name.rfind('_');
@@ -472,8 +534,13 @@ std::string CppCompileContext::composeMakefile() const {
     // The object list, continued on a new line before column 71.
     std::string objects = "OBJECTS = ";
     size_t column = objects.size() + 1;
-    for (const Unit& unit : units_) {
-        std::string name = unit.baseName + ".o";
+    std::vector<std::string> files;
+    for (const Unit& unit : units_)
+        files.push_back(unit.baseName);
+    for (const std::string& module : DynPackage::getPackageNames())
+        files.push_back(module);
+    for (const std::string& file : files) {
+        std::string name = file + ".o";
         if (name.size() + column < 71) {
             objects += " " + name;
             column += name.size() + 1;
@@ -610,12 +677,16 @@ std::string CppCompileContext::composeVisualCppProject(const std::string& former
     };
     for (const Unit& unit : units_)
         source("\".\\" + unit.baseName + ".cpp\"");
+    for (const std::string& module : DynPackage::getPackageNames())
+        source("\".\\" + module + ".cpp\"");
     add("# End Group");
     add("# Begin Group \"Header Files\"");
     add("");
     add("# PROP Default_Filter \"h;hpp;hxx;hm;inl\"");
     for (const Unit& unit : units_)
         source("\".\\" + unit.baseName + ".h\"");
+    for (const std::string& module : DynPackage::getPackageNames())
+        source("\".\\" + module + ".h\"");
     source(".\\CppParsingTree.h");
     source(".\\UtlException.h");
     add("# End Group");

@@ -79,6 +79,10 @@ public:
     // --- project files (public for their tests) ---
     std::string composeMakefile() const;
     std::string composeVisualCppProject(const std::string& former) const;
+    /// The C++ layer of a loaded module: a class of that name whose members
+    /// call the module's functions, and whose object in `main` loads it.
+    static std::string composeModuleHeader(const std::string& module);
+    static std::string composeModuleBody(const std::string& module);
     /// The project name: the main unit's base name cut before its last '_'.
     std::string getProjectName() const;
 
@@ -89,6 +93,8 @@ public:
         std::string parentBase; ///< the calling unit's base name; empty for the main unit
         /// Base names of the units whose scripts this one runs.
         std::set<std::string> calledUnits;
+        /// Modules whose functions this one calls.
+        std::set<std::string> modules;
         std::string header;
         std::string body;
         bool isMain() const { return parentBase.empty(); }

@@ -28,6 +28,8 @@
 #include "core/text/Numbers.h"
 #include "core/text/UtlTimer.h"
 #include "cpp/CppCompileContext.h"
+#include "modules/DynFunction.h"
+#include "modules/DynPackage.h"
 #include "parser/DtaDesignScript.h"
 #include "template/DtaGenerationHooks.h"
 #include "template/DtaPatternScript.h"
@@ -361,6 +363,31 @@ std::string KXRuntime::callBuiltin(const char* name, EXECUTE_FUNCTION* script,
                                    std::initializer_list<std::pair<const char*, CppParsingTree_var>> locals) {
     if (script == nullptr) throw UtlException(std::string(name) + ": no translated script to run");
     return invokeBuiltin(name, script, arguments, paths, locals);
+}
+
+std::string KXRuntime::callModuleFunction(const char* module, const char* function,
+                                          std::initializer_list<CppParsingTree_var> arguments) {
+    // A program's packages have no scope: their modules reach the predefined functions only.
+    DynPackage* package = DynPackage::addPackage(module, nullptr);
+    DynFunction* called = package->getFunction(function);
+    if (called == nullptr)
+        throw UtlException(std::string("runtime error: the module '") + module + "' has no function '" +
+                           function + "'");
+    CallFrame frame({});
+    std::vector<ExprPtr> nodes;
+    nodes.reserve(arguments.size());
+    for (const CppParsingTree_var& argument : arguments)
+        nodes.push_back(std::make_unique<ExprScriptResolvedVariable>(argument.getInternalNode()));
+    return called->call(frame.node, nodes, std::string());
+}
+
+void KXRuntime::useModule(const char* module) {
+    DynPackage::addPackage(module, nullptr);
+}
+
+CppParsingTree_var KXRuntime::moduleVariable(const char* module, const char* name, bool create) {
+    DynPackage* package = DynPackage::addPackage(module, nullptr);
+    return create ? package->getOrCreateVariable(name) : package->getVariable(name);
 }
 
 std::string KXRuntime::concatenate(std::initializer_list<std::string> operands) {

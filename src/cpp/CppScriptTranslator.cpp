@@ -21,6 +21,8 @@
 #include "commands/Operators.h"
 #include "commands/VariableStatements.h"
 #include "core/project/DtaGlobalProject.h"
+#include "modules/DynFunction.h"
+#include "modules/DynPackage.h"
 #include "parser/DtaScript.h"
 #include "template/GenerationHookFunctions.h"
 
@@ -125,12 +127,15 @@ std::string CppScriptTranslator::declareLocal(const std::string& name) {
 std::string CppScriptTranslator::node(const ExprScriptVariable& variable, bool create) {
     std::string code;
     for (const ExprScriptVariable* step = &variable; step != nullptr; step = step->getNext()) {
-        if (step->getModule() != nullptr) refuse(variable.toString());
+        if (step->getModule() != nullptr && step != &variable) refuse(variable.toString());
         if (step->hasFlag(EXPRVAR_EVALUATED)) refuse("#evaluateVariable in " + variable.toString());
         const std::string& name = step->getName();
         if (step == &variable) {
             std::string found = local(name);
-            if (!found.empty())
+            if (step->getModule() != nullptr)
+                code = "KXRuntime::moduleVariable(" + literal(step->getModule()->getName()) + ".c_str(), " +
+                       literal(name) + ".c_str(), " + (create ? "true" : "false") + ")";
+            else if (!found.empty())
                 code = found;
             else if (function_ != nullptr && name == function_->getName())
                 code = "_compilerFunctionResult";
@@ -285,6 +290,12 @@ void CppScriptTranslator::translate() {
             included.insert(unit.baseName);
     for (const std::string& called : included)
         if (called != unit_.baseName) b += "#include \"" + called + ".h\"\n";
+    std::set<std::string> modules = unit_.modules;
+    if (unit_.isMain())
+        for (const std::string& module : DynPackage::getPackageNames())
+            modules.insert(module);
+    for (const std::string& module : modules)
+        b += "#include \"" + module + ".h\"\n";
     b += "\nusing namespace Quarnefold;\n\n";
     if (unit_.isMain()) {
         b += "// global variables:\nnamespace _compilerGlobals {\n";
@@ -310,6 +321,9 @@ void CppScriptTranslator::translate() {
                      std::string(typeid(*f) == typeid(GrfReadonlyHook) ? "Readonly" : "Writefile") + "Hook(" +
                      id + "::_compilerFunction_" + CppCompileContext::convertToCppIdentifier(f->getName()) +
                      ");\n";
+    // Each module's layer object loads it for the program's whole run.
+    for (const std::string& module : DynPackage::getPackageNames())
+        b += "\t\t" + module + " initializeDynamicPackage" + module + ";\n";
     b += "\t\tiReturnCode = KXRuntime::entryPoint(iNargs, tsArgs, &Execute" + id + "::instance());\n";
     b += "\t} catch(UtlExitException& exit) {\n\t\tiReturnCode = exit.getCode();\n";
     b += "\t} catch(std::exception& exception) {\n\t\tKXRuntime::traceLine(exception.what());\n\t}\n";
@@ -1194,6 +1208,18 @@ void CppScriptTranslator::visit(const ExprScriptFunction& expression) {
     std::vector<const ExprScriptExpression*> sources;
     for (auto& p : parameters)
         sources.push_back(p.get());
+    if (auto* member = dynamic_cast<const DynFunction*>(expression.getUserFunction())) {
+        // A module function: its arguments as for a script function.
+        for (size_t i = 0; i < parameters.size(); ++i) {
+            bool isNode = (member->getParameterType(static_cast<unsigned>(i)) & 0xff) == PARAMETER_NODE;
+            arguments.push_back(argument(*parameters[i], isNode, true, member->getName().c_str()));
+        }
+        // Through the module's layer class, which main's object of it loads.
+        unit_.modules.insert(member->getModuleName());
+        fromText(call(member->getModuleName() + "::instance()._compilerFunction_" + member->getName() + "(",
+                      arguments, sources, false));
+        return;
+    }
     if (GrfFunction* user = expression.getUserFunction()) {
         if (!functionNames_.count(user->getName()) || user->isGeneric() || !user->getTemplateKey().empty())
             refuse(expression.toString());

@@ -104,6 +104,10 @@ void DynFunction::addParameters(int count, const int* isNode) {
         addParameter("p" + std::to_string(i + 1), isNode[i] != 0 ? PARAMETER_NODE : PARAMETER_VALUE);
 }
 
+const std::string& DynFunction::getModuleName() const {
+    return packageOf(interpreter).getName();
+}
+
 std::string DynFunction::call(DtaScriptVariable& visibility, const std::vector<ExprPtr>& arguments,
                               const std::string&) {
     UtlScriptCallStack frame(moduleFileName.c_str(), getName().c_str(), 0);

@@ -25,6 +25,8 @@ public:
     ~DynFunction() override;
 
     QF4dl::Interpreter* getInterpreter() const { return interpreter; }
+    /// The name of the module that declared the function.
+    const std::string& getModuleName() const;
     /// "<module>qf.dll": the file shown in call-stack frames.
     const std::string& getModuleFileName() const { return moduleFileName; }
     void* getEntry() const { return entry; }

@@ -151,6 +151,20 @@ void DynPackage::loadModule() {
     }
 }
 
+std::vector<std::string> DynPackage::getPackageNames() {
+    std::vector<std::string> names;
+    for (const auto& [name, package] : packages())
+        names.push_back(name);
+    return names;
+}
+
+std::vector<const DynFunction*> DynPackage::getFunctions() const {
+    std::vector<const DynFunction*> list;
+    for (const auto& [name, function] : functions)
+        list.push_back(function.get());
+    return list;
+}
+
 DynFunction* DynPackage::getFunction(const std::string& functionName) const {
     auto it = functions.find(functionName);
     return it == functions.end() ? nullptr : it->second.get();

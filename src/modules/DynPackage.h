@@ -28,6 +28,8 @@ public:
     static DynPackage* addPackage(const std::string& name, GrfBlock* scope);
     /// Null when no package of that name was loaded.
     static DynPackage* getPackage(const std::string& name);
+    /// The names of the loaded packages, in ascending order.
+    static std::vector<std::string> getPackageNames();
     /// Forgets `block` as the scope of every package that holds it; called
     /// when a block (or the script that owns it) dies.
     static void dropScope(const GrfBlock& block);
@@ -61,6 +63,8 @@ public:
 
     /// Null when the module declared no function of that name.
     DynFunction* getFunction(const std::string& functionName) const;
+    /// Every function that the module declared, by ascending name.
+    std::vector<const DynFunction*> getFunctions() const;
     /// Null when the module declared no variable of that name.
     DtaScriptVariable* getVariable(const std::string& variableName) const;
     /// The variable, created (without parent, owned here) when absent.

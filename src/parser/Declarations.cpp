@@ -63,7 +63,9 @@ GrfFunction* DtaScript::parseFunction(GrfBlock& block, UtlTextStream& stream, bo
                    "\"");
     }
 
-    GrfFunction* function = block.getFunction(name, key, generic);
+    // A script run by another sees the caller's functions, but what it
+    // declares is its own and hides them.
+    GrfFunction* function = block.getFunction(name, key, generic, &getBlock());
     bool declaredBefore = function != nullptr;
     int expected = declaredBefore ? function->getArity() : -1;
     GrfFunction* templateFunction = nullptr;
@@ -72,15 +74,15 @@ GrfFunction* DtaScript::parseFunction(GrfBlock& block, UtlTextStream& stream, bo
         if (ExprScriptFunction::findBuiltin(name) != nullptr)
             fail(stream, "syntax error, function \"" + name + "\" is reserved");
         if (!key.empty()) {
-            templateFunction = block.getFunction(name, "", false);
+            templateFunction = block.getFunction(name, "", false, &getBlock());
             if (templateFunction != nullptr) {
                 expected = templateFunction->getArity();
             } else {
-                templateFunction = block.addFunction(name, "", false);
+                templateFunction = block.addFunction(name, "", false, &getBlock());
                 templateMadeNow = true;
             }
         }
-        function = block.addFunction(name, key, generic);
+        function = block.addFunction(name, key, generic, &getBlock());
         if (function == nullptr)
             fail(stream, "syntax error, function \"" + name + "\" has already been defined");
         recordLocation(*function, stream);

@@ -178,7 +178,8 @@ void DtaScript::parseSyntaxDirective(UtlTextStream& stream, GrfBlock& block) {
     if (row == nullptr)
         fail(stream, "directive '#syntax' needs the BNF engine, which is not available in this build");
     auto& command = append(block, std::make_unique<GrfPredefinedProcedure>(*row), stream);
-    command.addParameter(std::make_unique<ExprScriptScriptFile>(std::make_unique<ExprScriptConstant>(file)));
+    command.addParameter(
+        std::make_unique<ExprScriptScriptFile>(std::make_unique<ExprScriptConstant>(file), block));
     command.addParameter(std::make_unique<ExprScriptVariable>("this"));
     command.addParameter(std::make_unique<ExprScriptConstant>(text));
 }

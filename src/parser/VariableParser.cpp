@@ -273,7 +273,7 @@ std::unique_ptr<ExprScriptScriptFile>
 DtaScript::parseScriptFileParameter(GrfBlock& block, UtlTextStream& stream, int scriptKind) {
     skip(stream);
     if (stream.peekChar() != '{')
-        return std::make_unique<ExprScriptScriptFile>(parseExpression(block, stream));
+        return std::make_unique<ExprScriptScriptFile>(parseExpression(block, stream), block);
     std::shared_ptr<DtaScript> script = createScript(scriptKind, &block);
     if (!script)
         fail(stream, scriptKind == PATTERN_SCRIPT

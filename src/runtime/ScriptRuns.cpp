@@ -1,12 +1,12 @@
 // Scripts run from scripts: a text run as a common script, a text added to
 // the script being executed, and free-parsing scripts run on a file.
 //
-// A free-parsing script named by a file is parsed once per name and kept
-// only once the parse succeeded; a virtual file of that name is parsed again
-// at every call, since it may change between runs. Whoever runs a script
-// holds a share of it, so a call that replaces the cache meanwhile (the
-// script parses itself again through recursion) frees nothing that runs.
-#include <map>
+// A free-parsing script named by a file is read by its call from the
+// current directory, under the call's block, and kept by the call once the
+// parse succeeded; a virtual file of that name is read again at every call,
+// since it may change between runs. Whoever runs a script holds a share of
+// it, so a call that reads it again meanwhile (the script parses itself
+// again through recursion) frees nothing that runs.
 #include <memory>
 
 #include "KXRuntime.h"
@@ -19,6 +19,7 @@
 #include "core/context/KXExecutionContext.h"
 #include "core/node/DtaScriptVariable.h"
 #include "core/stream/UtlTextStream.h"
+#include "parser/CalledScripts.h"
 #include "parser/DtaDesignScript.h"
 #include "parser/DtaScript.h"
 #include "runtime/ScriptRunTables.h"
@@ -26,11 +27,6 @@
 namespace Quarnefold {
 
 namespace {
-
-std::map<std::string, std::shared_ptr<DtaDesignScript>>& designScripts() {
-    static std::map<std::string, std::shared_ptr<DtaDesignScript>> cache;
-    return cache;
-}
 
 /// A run of "return", "break" or "continue" ends only the called script.
 int calledScriptCode(int code) {
@@ -57,20 +53,14 @@ DtaScriptVariable& createdNode(DtaScriptVariable& visibility, const ExprScriptEx
     return *node;
 }
 
-/// The free-parsing script of a name: a compiled one registered under it
-/// (then `compiled` is set and the result null), else the cached parse.
-std::shared_ptr<DtaDesignScript> designScriptNamed(const std::string& name, EXECUTE_FUNCTION*& compiled) {
-    compiled = nullptr;
-    bool virtualFile = UtlTextStream::existVirtualFile(name);
-    auto& cache = designScripts();
-    auto cached = cache.find(name);
-    if (cached != cache.end() && !virtualFile) return cached->second;
-    compiled = DtaScript::getRegisteredScript(name.c_str());
+constexpr CalledScriptLookup designLookup{DESIGN_SCRIPT, false, true};
+
+std::shared_ptr<DtaDesignScript> asDesignScript(std::shared_ptr<DtaScript> script,
+                                                EXECUTE_FUNCTION* compiled) {
     if (compiled != nullptr) return nullptr;
-    auto script = std::make_shared<DtaDesignScript>(nullptr);
-    script->DtaScript::parseFile(name.c_str());
-    cache[name] = script;
-    return script;
+    auto design = std::dynamic_pointer_cast<DtaDesignScript>(std::move(script));
+    if (!design) throw UtlException("internal error: a free-parsing script is expected");
+    return design;
 }
 
 int runDesignScript(const std::shared_ptr<DtaDesignScript>& script, EXECUTE_FUNCTION* compiled,
@@ -84,24 +74,42 @@ int runDesignScript(const std::shared_ptr<DtaDesignScript>& script, EXECUTE_FUNC
 }
 
 /// parseFree(script, this, file): the script written inline, or named by a
-/// text evaluated after the node and the file.
-void parseFreeCall(DtaScriptVariable& visibility, Builtin::Arguments arguments, const char* procedure) {
+/// text evaluated after the node and the file. A call that keeps its own site
+/// (parseFreeQuiet) passes it.
+void parseFreeCall(DtaScriptVariable& visibility, Builtin::Arguments arguments, const char* procedure,
+                   DtaCalledScriptSite* site = nullptr) {
     DtaScriptVariable& thisNode = createdNode(visibility, *arguments[1], procedure);
     std::string inputFile = arguments[2]->getValue(visibility);
-    std::shared_ptr<DtaDesignScript> script;
     EXECUTE_FUNCTION* compiled = nullptr;
-    auto* scriptFile = dynamic_cast<const ExprScriptScriptFile*>(arguments[0].get());
-    if (scriptFile != nullptr && !scriptFile->isFileName()) {
-        auto* inlined = dynamic_cast<DtaDesignScript*>(scriptFile->getScript());
-        if (inlined == nullptr)
-            throw UtlException("internal error: an inline free-parsing script is expected");
-        // Owned by the call, which outlives its run.
-        script = std::shared_ptr<DtaDesignScript>(std::shared_ptr<void>(), inlined);
-    } else {
-        script = designScriptNamed(arguments[0]->getValue(visibility), compiled);
-    }
-    runDesignScript(script, compiled, thisNode, inputFile);
+    std::shared_ptr<DtaScript> script =
+        site != nullptr ? calledScript(*site, arguments[0]->getValue(visibility), designLookup, compiled)
+                        : calledScript(*arguments[0], visibility, designLookup, compiled);
+    runDesignScript(asDesignScript(std::move(script), compiled), compiled, thisNode, inputFile);
 }
+
+/// parseFreeQuiet keeps the script it names, as the parseFree procedure does.
+class ExprScriptParseFreeQuiet : public ExprScriptFunction {
+public:
+    ExprScriptParseFreeQuiet(const Builtin& row, GrfBlock& block) : ExprScriptFunction(row) {
+        site_.block = &block;
+    }
+    void appendValue(DtaScriptVariable& visibility, std::string& out) const override {
+        ++getBuiltin()->counter;
+        if (getParameters().size() < 3) throw UtlException("parseFreeQuiet: three arguments are expected");
+        quietRun(visibility, getParameters().data(), out, &site_);
+    }
+    // What the run traces is the result; the console sees nothing, also when
+    // the run fails.
+    static void quietRun(DtaScriptVariable& visibility, Builtin::Arguments arguments, std::string& out,
+                         DtaCalledScriptSite* site) {
+        KXQuietOutput quiet;
+        parseFreeCall(visibility, arguments, "parseFree", site);
+        out += quiet.getOutput();
+    }
+
+private:
+    mutable DtaCalledScriptSite site_;
+};
 
 int executeString(const GrfCommand& call, DtaScriptVariable& visibility, Builtin::Arguments arguments) {
     DtaScriptVariable& thisNode = createdNode(visibility, *arguments[0], "executeString");
@@ -139,14 +147,15 @@ Builtin parseFreeRow() {
     return r;
 }
 
-// What the run traces is the result; the console sees nothing, also when
-// the run fails.
 Builtin parseFreeQuietRow() {
     Builtin r = row("parseFreeQuiet", {PARAMETER_VALUE, PARAMETER_NODE, PARAMETER_VALUE}, CPP_RESULT_STRING);
+    // Translated code calls the row, without a call to keep the script.
     r.invoke = [](DtaScriptVariable& visibility, Builtin::Arguments arguments, std::string& out) {
-        KXQuietOutput quiet;
-        parseFreeCall(visibility, arguments, "parseFree");
-        out += quiet.getOutput();
+        ExprScriptParseFreeQuiet::quietRun(visibility, arguments, out, nullptr);
+    };
+    r.create = [](GrfBlock& block) -> std::unique_ptr<ExprScriptFunction> {
+        return std::make_unique<ExprScriptParseFreeQuiet>(*ExprScriptFunction::findBuiltin("parseFreeQuiet"),
+                                                          block);
     };
     return r;
 }
@@ -210,8 +219,9 @@ int KXRuntime::parseFree(const std::string& scriptFile, DtaScriptVariable* thisT
                          const std::string& file) {
     DtaScriptVariable& node = nodeOrFail(thisTree, "parseFree");
     EXECUTE_FUNCTION* compiled = nullptr;
-    std::shared_ptr<DtaDesignScript> script = designScriptNamed(scriptFile, compiled);
-    runDesignScript(script, compiled, node, file);
+    ExprScriptConstant name(scriptFile);
+    std::shared_ptr<DtaScript> script = calledScript(name, node, designLookup, compiled);
+    runDesignScript(asDesignScript(std::move(script), compiled), compiled, node, file);
     return 0;
 }
 

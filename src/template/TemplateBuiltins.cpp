@@ -1,9 +1,8 @@
 // The built-ins that run a template: generate, expand, generateString and
-// autoexpand, and the installation of template generation into the floors
-// below. A template named by a file is parsed once and kept while the file
-// stays the same; whoever runs it holds it, so a cache replaced meanwhile
-// (the template regenerates itself) never frees a running script.
-#include <map>
+// autoexpand. A template named by a file is read from the directory current
+// when the call was parsed, except by generateString, which reads it from the
+// current one; whoever runs it holds it, so a call that reads it again
+// meanwhile (the template regenerates itself) never frees a running script.
 #include <memory>
 
 #include "KXRuntime.h"
@@ -15,8 +14,7 @@
 #include "core/context/KXExecutionContext.h"
 #include "core/node/DtaScriptVariable.h"
 #include "core/stream/UtlTextStream.h"
-#include "platform/File.h"
-#include "platform/FileSystem.h"
+#include "parser/CalledScripts.h"
 #include "template/DtaOutputFile.h"
 #include "template/DtaPatternScript.h"
 #include "template/TemplateBuiltins.h"
@@ -25,56 +23,17 @@ namespace Quarnefold {
 
 namespace {
 
-struct CachedTemplate {
-    std::shared_ptr<DtaPatternScript> script;
-    std::int64_t size = -1;
-    std::int64_t modificationTime = -1;
-};
-
-std::map<std::string, CachedTemplate>& templateCache() {
-    static std::map<std::string, CachedTemplate> cache;
-    return cache;
-}
-
-void statusOf(const std::string& name, std::int64_t& size, std::int64_t& time) {
-    platform::FileStatus status;
-    int error = 0;
-    if (platform::statPath(name, status, error)) {
-        size = status.size;
-        time = status.modificationTime;
-    } else {
-        size = time = -1;
-    }
-}
-
-/// The template of a script argument: the one written inline, or the file
-/// it names, parsed again when the file or a virtual file of that name changed.
+/// The template of a script argument; a compiled template registered under
+/// the name takes over, and the call keeps what it read before.
 std::shared_ptr<DtaPatternScript> templateOf(const ExprScriptExpression& argument,
-                                             DtaScriptVariable& visibility) {
-    auto* scriptFile = dynamic_cast<const ExprScriptScriptFile*>(&argument);
-    if (scriptFile != nullptr && !scriptFile->isFileName()) {
-        auto* inlined = dynamic_cast<DtaPatternScript*>(scriptFile->getScript());
-        if (inlined == nullptr) throw UtlException("internal error: an inline template is expected");
-        // Owned by the command; aliased so that callers hold it uniformly.
-        return std::shared_ptr<DtaPatternScript>(std::shared_ptr<void>(), inlined);
-    }
-    std::string name = argument.getValue(visibility);
-    std::int64_t size = -1, time = -1;
-    bool virtualFile = UtlTextStream::existVirtualFile(name);
-    if (!virtualFile) statusOf(name, size, time);
-    CachedTemplate& cached = templateCache()[name];
-    if (cached.script && !virtualFile && cached.size == size && cached.modificationTime == time)
-        return cached.script;
-    // A compiled template registered under the name takes over; the cache
-    // stays as it is.
-    if (EXECUTE_FUNCTION* compiled = DtaScript::getRegisteredScript(name.c_str()))
-        return std::make_shared<DtaPatternScript>(compiled, false);
-    auto script = std::make_shared<DtaPatternScript>(false);
-    script->parseFile(name.c_str());
-    cached.script = script;
-    cached.size = size;
-    cached.modificationTime = time;
-    return script;
+                                             DtaScriptVariable& visibility, bool fromCallDirectory) {
+    EXECUTE_FUNCTION* compiled = nullptr;
+    std::shared_ptr<DtaScript> script =
+        calledScript(argument, visibility, {PATTERN_SCRIPT, fromCallDirectory, true}, compiled);
+    if (compiled != nullptr) return std::make_shared<DtaPatternScript>(compiled, false);
+    auto pattern = std::dynamic_pointer_cast<DtaPatternScript>(script);
+    if (!pattern) throw UtlException("internal error: a template is expected");
+    return pattern;
 }
 
 DtaScriptVariable& existingNode(DtaScriptVariable& visibility, const ExprScriptExpression& argument,
@@ -98,7 +57,7 @@ void applyStackLimit() {
 void runGenerate(DtaScriptVariable& visibility, Builtin::Arguments arguments, std::string&) {
     DtaScriptVariable& thisNode = existingNode(visibility, *arguments[1], "generate", true);
     std::string outputFile = arguments[2]->getValue(visibility);
-    std::shared_ptr<DtaPatternScript> script = templateOf(*arguments[0], visibility);
+    std::shared_ptr<DtaPatternScript> script = templateOf(*arguments[0], visibility, true);
     DtaNodePin pin(&thisNode);
     applyStackLimit();
     script->generate(outputFile.c_str(), thisNode);
@@ -107,7 +66,7 @@ void runGenerate(DtaScriptVariable& visibility, Builtin::Arguments arguments, st
 void runExpand(DtaScriptVariable& visibility, Builtin::Arguments arguments, std::string&) {
     DtaScriptVariable& thisNode = existingNode(visibility, *arguments[1], "expand", true);
     std::string file = arguments[2]->getValue(visibility);
-    std::shared_ptr<DtaPatternScript> script = templateOf(*arguments[0], visibility);
+    std::shared_ptr<DtaPatternScript> script = templateOf(*arguments[0], visibility, true);
     DtaNodePin pin(&thisNode);
     applyStackLimit();
     script->expand(file.c_str(), thisNode);
@@ -116,7 +75,7 @@ void runExpand(DtaScriptVariable& visibility, Builtin::Arguments arguments, std:
 void runGenerateString(DtaScriptVariable& visibility, Builtin::Arguments arguments, std::string&) {
     DtaScriptVariable& thisNode = existingNode(visibility, *arguments[1], "generateString", false);
     DtaScriptVariable& output = existingNode(visibility, *arguments[2], "generateString", false);
-    std::shared_ptr<DtaPatternScript> script = templateOf(*arguments[0], visibility);
+    std::shared_ptr<DtaPatternScript> script = templateOf(*arguments[0], visibility, false);
     DtaNodePin thisPin(&thisNode);
     DtaNodePin outputPin(&output);
     applyStackLimit();

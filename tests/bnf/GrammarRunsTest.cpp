@@ -26,6 +26,12 @@ private:
     DtaScriptVariable& tree_;
 };
 
+/// A compiled translation body.
+class CompiledTranslation : public EXECUTE_FUNCTION {
+public:
+    void run() override { KXRuntime::writeText("compiled " + KXRuntime::readChars(2)); }
+};
+
 } // namespace
 
 class GrammarRuns : public ScriptTest {};
@@ -40,6 +46,23 @@ TEST_F(GrammarRuns, GrammarFilesParseTextsAndTranslate) {
     // An entry rule that does not match translates into nothing.
     KXRuntime::createVirtualFile("z.qtx", "#implicitCopy s ::= 'z';");
     EXPECT_EQ(KXRuntime::translateString("z.qtx", root, "abc"), "");
+}
+
+TEST_F(GrammarRuns, ACompiledTranslationRegisteredUnderTheNameTakesOverWhereAGrammarDoesNot) {
+    CompiledTranslation compiled;
+    KXRuntime::registerScript("registered", &compiled);
+    KXRuntime::createVirtualFile("in.txt", "ab");
+    // No file of that name exists; a grammar run by that name reads the file.
+    std::string traced = KXRuntime::executeStringQuiet(
+        &root, "traceLine(translateString(\"registered.qtx\", project, \"xy\"));\n"
+               "translate(\"registered.qtx\", project, \"in.txt\", \"out.txt\");\n"
+               "traceLine(loadFile(\"out.txt\"));\n"
+               "try { parseStringAsBNF(\"registered.qfp\", project, \"xy\"); }\n"
+               "catch (e) { traceLine(\"no grammar\"); }");
+    KXRuntime::registerScript("registered", nullptr);
+    KXRuntime::deleteFile("out.txt");
+    EXPECT_EQ(traced, "compiled xy" + KXRuntime::endl() + "compiled ab" + KXRuntime::endl() + "no grammar" +
+                          KXRuntime::endl());
 }
 
 TEST_F(GrammarRuns, CompiledGrammarsReportTheInputLocation) {

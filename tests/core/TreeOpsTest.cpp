@@ -224,3 +224,104 @@ TEST(TreeOps, FailedSlidePutsTheContentBack) {
     }
     EXPECT_EQ(x.getAttribute("a"), a);
 }
+
+namespace {
+
+/// The items of a list as "key=value" and the answer of a key lookup for each
+/// key given, so that a move and a copy can be compared.
+std::vector<std::string> listState(DtaScriptVariable& list, const std::vector<std::string>& keys) {
+    std::vector<std::string> state;
+    DtaArrayContainer* array = list.getOwnArray();
+    for (int i = 0; array && i < array->size(); ++i) {
+        DtaScriptVariable* item = array->at(i);
+        state.push_back(std::string(item->getNameView()) + "=" + item->getValue() +
+                        (item->getParent() == &list ? "" : " (wrong parent)"));
+    }
+    for (const std::string& key : keys) {
+        DtaScriptVariable* found = list.getArrayNodeFromKey(key);
+        state.push_back(key + "->" + (found ? found->getValue() : "none"));
+    }
+    return state;
+}
+
+void fill(DtaScriptVariable& list, const std::vector<std::string>& keys, const std::string& prefix,
+          bool lookUp) {
+    int n = 0;
+    for (const std::string& key : keys)
+        list.createArrayItem(key)->setValue(prefix + std::to_string(n++));
+    // A lookup on 12 items or more makes shared keys answer their last item.
+    if (lookUp) list.getArrayNodeFromKey("none");
+}
+
+} // namespace
+
+TEST(TreeOps, MovingListItemsOutOfADyingFrameAnswersAsTheirCopyWould) {
+    const std::vector<std::string> twelveZeros(12, "0");
+    const std::vector<std::string> positions{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"};
+    struct Case {
+        std::vector<std::string> destination, source;
+        bool destinationLooked, sourceLooked;
+    } cases[] = {
+        {{"0"}, twelveZeros, false, false}, // the right-recursive list: shared keys
+        {{}, {"a", "b"}, false, false},
+        {{"0", "1"}, {"0", "1", "2"}, false, false},
+        {{"0", "1"}, {"2", "3", "4"}, false, false}, // still positions
+        {positions, twelveZeros, true, true},        // both answer the last of a key
+        {{"x"}, twelveZeros, false, true},           // only the source does
+        {{"0", "x", "0"}, {"x", "0"}, false, false}, // more items where they go
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> keys{"0", "1", "2", "x", "a"};
+        DtaScriptVariable caller(nullptr, "##stack## clause 'a'"), callee(nullptr, "##stack## clause 'b'");
+        DtaScriptVariable copyCaller(nullptr, "##stack## clause 'a'"),
+            copyCallee(nullptr, "##stack## clause 'b'");
+        DtaScriptVariable* destination = caller.insertAttribute("a");
+        DtaScriptVariable* copy = copyCaller.insertAttribute("a");
+        destination->setValue("kept");
+        destination->insertAttribute("own")->setValue("o");
+        copy->setValue("kept");
+        copy->insertAttribute("own")->setValue("o");
+        fill(*destination, c.destination, "d", c.destinationLooked);
+        fill(*copy, c.destination, "d", c.destinationLooked);
+        DtaScriptVariable* source = callee.insertAttribute("b");
+        DtaScriptVariable* copySource = copyCallee.insertAttribute("b");
+        fill(*source, c.source, "s", c.sourceLooked);
+        fill(*copySource, c.source, "s", c.sourceLooked);
+        source->insertAttribute("dropped");
+
+        ASSERT_TRUE(destination->moveFrom(*source, true));
+        copy->appendArray(copySource);
+        DtaScriptVariable* moved = caller.getAttribute("a");
+        EXPECT_EQ(listState(*moved, keys), listState(*copy, keys)) << c.destination.size();
+        EXPECT_STREQ(moved->getValue(), "kept");
+        EXPECT_EQ(attributeNames(*moved), (std::vector<std::string>{"own"}));
+        EXPECT_EQ(moved->getNode("own")->getParent(), moved);
+        // A key entered afterwards is found as in the copy.
+        moved->createArrayItem("0")->setValue("late");
+        copy->createArrayItem("0")->setValue("late");
+        EXPECT_EQ(listState(*moved, keys), listState(*copy, keys)) << c.destination.size();
+    }
+}
+
+TEST(TreeOps, AMovedSubtreeIsLookedAtAgainWhereItChanged) {
+    DtaScriptVariable outside(nullptr, "outside");
+    DtaScriptVariable first(nullptr, "##stack## clause 'a'"), second(nullptr, "##stack## clause 'b'"),
+        third(nullptr, "##stack## clause 'c'");
+    DtaScriptVariable* source = first.insertAttribute("a");
+    DtaScriptVariable* inner = source->insertNode("x")->insertNode("y");
+    DtaScriptVariable* middle = second.insertAttribute("b");
+    ASSERT_TRUE(middle->moveFrom(*source, false));
+    ASSERT_EQ(middle->getNode("x")->getNode("y"), inner);
+    // Moved once, the subtree is marked; a reference made into it since, or a
+    // pin, must still keep the next move from taking it.
+    DtaScriptVariable* last = third.insertAttribute("c");
+    DtaScriptVariable* referrer = outside.insertNode("r");
+    referrer->setValue(inner);
+    EXPECT_FALSE(last->moveFrom(*middle, false));
+    referrer->clearValue();
+    inner->pin();
+    EXPECT_FALSE(last->moveFrom(*middle, false));
+    inner->unpin();
+    ASSERT_TRUE(last->moveFrom(*middle, false));
+    EXPECT_EQ(last->getNode("x")->getNode("y"), inner);
+}

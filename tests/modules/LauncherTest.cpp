@@ -36,6 +36,21 @@ Outcome runScript(const std::string& text) {
     return run;
 }
 
+Outcome runCommand(const std::string& command) {
+    Outcome run{"", -1};
+    FILE* pipe =
+        popen((std::string("cd '") + QF_TEST_MODULES + "' && " + command + " < /dev/null 2>&1").c_str(), "r");
+    if (pipe != nullptr) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            run.output.append(buffer, n);
+        int status = pclose(pipe);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    return run;
+}
+
 TEST(ModulesFromScripts, CallsNodesAndVariablesOfTheCAndCppModules) {
     Outcome run = runScript(R"(#use cmod
 #use cppmod
@@ -91,6 +106,39 @@ TEST(ModulesFromScripts, ParseErrors) {
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.script << run.output;
         EXPECT_EQ(run.status, 255) << c.script;
     }
+}
+
+// A translated program calls the module's functions and reads and writes its
+// variables as the interpreted script does.
+TEST(ModulesFromScripts, TranslatedProgramCallsTheModule) {
+#ifdef QF_SANITIZE
+    GTEST_SKIP() << "the sanitized archive does not link into a plain program";
+#endif
+    const std::string script = R"(#use cmod
+traceLine(cmod::hello());
+traceLine(cmod :: describe("x" + 1));
+local t;
+cmod::fill(t);
+traceLine(t + " " + t.count + " " + t#[0]);
+cmod::bump();
+traceLine("counter " + cmod::counter);
+cmod::counter = 10;
+traceLine("bumped " + cmod::bump() + " " + cmod::counter);
+function f() { return cmod::describe("in f"); }
+traceLine(f());
+)";
+    std::string name = "translated-" + std::to_string(::getpid());
+    std::ofstream(std::string(QF_TEST_MODULES) + "/" + name + ".qfs", std::ios::binary) << script;
+    Outcome translation =
+        runCommand(std::string("'") + QF_LAUNCHER + "' -nologo -compile " + name + ".qfs -c++ " + name);
+    ASSERT_EQ(translation.status, 0) << translation.output;
+    Outcome build = runCommand("g++ -w -I'" QF_INCLUDE_DIR "' -o " + name + "/program " + name +
+                               "/*.cpp '" QF_LIBRARY "' -lm -ldl");
+    ASSERT_EQ(build.status, 0) << build.output.substr(0, 4000);
+    Outcome run = runCommand(name + "/program -nologo");
+    EXPECT_EQ(run.output, "hello from cmod\n[x1]\nfilled 42 zero\ncounter 1\nbumped 11 11\n[in f]\n");
+    EXPECT_EQ(run.status, 0);
+    runCommand("rm -rf " + name + " " + name + ".qfs");
 }
 
 } // namespace

@@ -25,11 +25,17 @@ DtaArrayContainer::~DtaArrayContainer() {
 
 template <class F>
 void DtaArrayContainer::reorder(F&& f) {
+    changed();
     for (DtaArrayIterator* i = iterators_; i; i = i->nextIterator_)
         i->beforeReorder();
     f();
     for (DtaArrayIterator* i = iterators_; i; i = i->nextIterator_)
         i->afterReorder();
+}
+
+void DtaArrayContainer::changed() {
+    verifiedItems_ = 0;
+    owner_->forgetMovable();
 }
 
 int DtaArrayContainer::positionOf(const DtaScriptVariable* item) const {
@@ -152,6 +158,7 @@ void DtaArrayContainer::eraseKey(DtaScriptVariable* item) {
 }
 
 void DtaArrayContainer::append(DtaScriptVariable* item) {
+    changed();
     int position = size();
     if (dense_ && item->name_ != NameTable::fromIndex(base_ + static_cast<std::uint32_t>(position))) {
         if (empty() && NameTable::isIndex(item->name_)) {
@@ -171,6 +178,7 @@ void DtaArrayContainer::append(DtaScriptVariable* item) {
 }
 
 void DtaArrayContainer::insert(int position, DtaScriptVariable* item) {
+    changed();
     if (position >= size()) {
         append(item);
         return;
@@ -186,6 +194,7 @@ void DtaArrayContainer::insert(int position, DtaScriptVariable* item) {
 }
 
 DtaScriptVariable* DtaArrayContainer::unlink(int position) {
+    changed();
     DtaScriptVariable* item = at(position);
     int last = size() - 1;
     if (position == 0) {
@@ -229,6 +238,7 @@ void DtaArrayContainer::compactHead() {
 }
 
 void DtaArrayContainer::unlinkAll(std::vector<DtaScriptVariable*>& out) {
+    changed();
     // Into an empty list the items are handed over whole, without allocating:
     // a tree must still be destroyed when memory has run out.
     if (out.empty()) {
@@ -250,7 +260,53 @@ void DtaArrayContainer::unlinkAll(std::vector<DtaScriptVariable*>& out) {
     }
 }
 
+void DtaArrayContainer::prependAll(DtaArrayContainer& front) {
+    int count = front.size();
+    if (count == 0) return;
+    bool dense =
+        front.dense_ && dense_ && (empty() || base_ == front.base_ + static_cast<std::uint32_t>(count));
+    auto m = static_cast<std::uint32_t>(count);
+    if (head_ < m) {
+        // Room in front as large as the array, so that prepending stays
+        // amortised constant per item.
+        std::size_t room = static_cast<std::size_t>(size()) + m;
+        std::vector<DtaScriptVariable*> grown(room + m, nullptr);
+        grown.insert(grown.end(), begin(), end());
+        items_.swap(grown);
+        head_ = static_cast<std::uint32_t>(room + m);
+    }
+    head_ -= m;
+    std::copy(front.begin(), front.end(), items_.begin() + head_);
+    if (dense) {
+        base_ = front.base_;
+    } else {
+        dense_ = false;
+        if (hash_) {
+            // From the back: the first of a shared key wins unless the last does.
+            for (int i = count - 1; i >= 0; --i) {
+                DtaScriptVariable* item = front.at(i);
+                auto [it, inserted] = hash_->try_emplace(item->name_, item);
+                if (inserted) continue;
+                duplicates_ = true;
+                if (!lastWins_) it.value() = item;
+            }
+        } else if (lastWins_) {
+            buildHash();
+        }
+    }
+    sorted_.reset(); // built again when asked for
+    front.items_.clear();
+    front.head_ = 0;
+    front.base_ = 0;
+    front.dense_ = true;
+    front.duplicates_ = false;
+    front.hash_.reset();
+    front.sorted_.reset();
+    front.verifiedItems_ = 0;
+}
+
 void DtaArrayContainer::replace(int position, DtaScriptVariable* item) {
+    changed();
     DtaScriptVariable* old = at(position);
     items_[head_ + position] = item;
     if (hash_) {

@@ -70,6 +70,12 @@ private:
     void insert(int position, DtaScriptVariable* item);
     /// Unlinks the item at position and answers it (not deleted).
     DtaScriptVariable* unlink(int position);
+    /// Moves every item of front, in order, before the items of this array,
+    /// which then answers as if they had been appended to front; front is
+    /// left empty. Neither may have iterators.
+    void prependAll(DtaArrayContainer& front);
+    /// Something changed that `DtaScriptVariable::moveFrom` must look at again.
+    void changed();
     /// Unlinks every item into out, in order (not deleted); iterators go to
     /// their end.
     void unlinkAll(std::vector<DtaScriptVariable*>& out);
@@ -105,6 +111,8 @@ private:
     std::unique_ptr<KeyHash> hash_;
     std::unique_ptr<DtaSortedIndex> sorted_;
     DtaArrayIterator* iterators_ = nullptr;
+    /// The last so many items carry the movable mark of the owner's class.
+    std::uint32_t verifiedItems_ = 0;
 };
 
 } // namespace Quarnefold

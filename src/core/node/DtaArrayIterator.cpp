@@ -15,6 +15,7 @@ void DtaArrayIterator::attach(DtaArrayContainer* array) {
     detach();
     if (!array) return;
     array_ = array;
+    array->changed();
     nextIterator_ = array->iterators_;
     if (nextIterator_) nextIterator_->prevIterator_ = this;
     array->iterators_ = this;

@@ -25,7 +25,10 @@ DtaArrayContainer* DtaScriptVariable::getOwnArray() const {
 
 DtaArrayContainer& DtaScriptVariable::ensureArray() {
     Extra& e = extra();
-    if (!e.array) e.array = std::make_unique<DtaArrayContainer>(this);
+    if (!e.array) {
+        forgetMovable(); // a moved subtree holds no empty arrays
+        e.array = std::make_unique<DtaArrayContainer>(this);
+    }
     return *e.array;
 }
 

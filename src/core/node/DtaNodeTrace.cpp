@@ -1,6 +1,9 @@
 // Dumps of a node's subtree and of the frames of locals, for the `traceObject`
 // and `traceStack` procedures and the debugger.
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "UtlException.h"
 #include "core/context/Tracing.h"
@@ -41,9 +44,47 @@ bool hasItems(DtaScriptVariable* node) {
     return array && !array->empty();
 }
 
+/// The nodes whose trace is under way, outermost first. A reference back to
+/// one of them is shown but not followed: a cyclic tree would otherwise be
+/// traced again at every turn, twice as often for two such references.
+std::vector<const DtaScriptVariable*>* descent = nullptr;
+
+/// One trace's descent; a trace started while another runs (from a console
+/// handler) has its own.
+class TraceDescent {
+public:
+    TraceDescent() : outer_(descent) { descent = &nodes_; }
+    ~TraceDescent() { descent = outer_; }
+    TraceDescent(const TraceDescent&) = delete;
+    TraceDescent& operator=(const TraceDescent&) = delete;
+
+private:
+    std::vector<const DtaScriptVariable*> nodes_;
+    std::vector<const DtaScriptVariable*>* outer_;
+};
+
+class DescentStep {
+public:
+    explicit DescentStep(const DtaScriptVariable* node) {
+        if (descent == nullptr) own_.emplace();
+        descent->push_back(node);
+    }
+    ~DescentStep() { descent->pop_back(); }
+    DescentStep(const DescentStep&) = delete;
+    DescentStep& operator=(const DescentStep&) = delete;
+
+private:
+    std::optional<TraceDescent> own_;
+};
+
+bool isBeingTraced(const DtaScriptVariable* node) {
+    return descent != nullptr && std::find(descent->begin(), descent->end(), node) != descent->end();
+}
+
 } // namespace
 
 void DtaScriptVariable::traceObject(int depth) {
+    TraceDescent own;
     traceObject(depth, std::string());
 }
 
@@ -53,6 +94,7 @@ void DtaScriptVariable::traceObject(int depth, const std::string& indent) {
     // the native stack allows.
     if (platform::remainingStack() < 64 * 1024)
         throw UtlException("traceObject: the tree is too deep to be traced");
+    DescentStep step(this);
     std::string child = indent + "    ";
     bool top = indent.empty();
     if (top) {
@@ -118,7 +160,7 @@ bool DtaScriptVariable::traceValue(int depth, const std::string& indent, const s
         line += target->getCompleteName();
         std::string_view value = target->getValueView();
         traceLine(value.empty() ? line + "'" : line + "' = " + quoted(value));
-        target->traceObject(depth, indent);
+        if (!isBeingTraced(target)) target->traceObject(depth, indent);
         return true;
     }
     case storeExternal: {

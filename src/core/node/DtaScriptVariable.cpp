@@ -491,6 +491,7 @@ void DtaScriptVariable::setValue(DtaExternalValueNode* value) {
     if (!value) return;
     value_.external = value;
     store_ = storeExternal;
+    forgetMovable();
     notify([&](DtaNodeListener& l) { l.onSetExternalValue(value); });
 }
 
@@ -503,6 +504,8 @@ void DtaScriptVariable::setValue(DtaScriptVariable* target) {
 }
 
 void DtaScriptVariable::linkReference(DtaScriptVariable* target) {
+    forgetMovable();
+    target->forgetMovable();
     value_.ref = {target, nullptr, target->referrers_};
     if (target->referrers_) target->referrers_->value_.ref.prev = this;
     target->referrers_ = this;
@@ -543,6 +546,7 @@ void DtaScriptVariable::setIteratorSlot(DtaIteratorSlot* slot) {
     clearValue();
     value_.slot = slot;
     store_ = storeIterator;
+    forgetMovable();
     notify([&](DtaNodeListener& l) { l.onSetIterator(slot); });
 }
 
@@ -629,6 +633,7 @@ DtaScriptVariable* DtaScriptVariable::insertReferenceAttribute(NameId name, DtaS
 // --- listeners ---
 
 void DtaScriptVariable::addListener(DtaNodeListener* listener) {
+    forgetMovable();
     Extra& e = extra();
     if (!e.listeners) e.listeners = std::make_unique<DtaNodeListenerBag>(this);
     e.listeners->add(listener);

@@ -358,6 +358,9 @@ public:
     /// copy gives that: something refers into the subtree, pins or watches it,
     /// it holds a reference, iterator or external value, or an array that a
     /// copy would reshape (shared keys) or that an iterator walks.
+    /// Afterwards `source` must not be used: moving items may leave the
+    /// source node in this node's place and this node, holding the leftovers,
+    /// in the source's, to die with it.
     bool moveFrom(DtaScriptVariable& source, bool asItems);
     /// Moves this node's whole content into the node that resolveDestination
     /// answers when called on this emptied node. When it throws or answers a
@@ -376,7 +379,10 @@ public:
 
     // --- pins ---
 
-    void pin() { ++pins_; }
+    void pin() {
+        ++pins_;
+        forgetMovable();
+    }
     /// Frees the node when it was removed while pinned and this was the last pin.
     void unpin();
     bool isPinned() const { return pins_ != 0; }
@@ -397,6 +403,11 @@ private:
     static constexpr std::uint8_t removedBit = 1;
     static constexpr std::uint8_t intTextBit = 2;
     static constexpr std::uint8_t ownIteratorBit = 4;
+    /// The subtree was found movable by `moveFrom` and has not changed in a
+    /// way that matters since: a later move need not look into it again. Any
+    /// node that loses it takes it from its ancestors too, so a marked node
+    /// has only marked nodes below it.
+    static constexpr std::uint8_t movableBit = 8;
     static constexpr int inlineCapacity = 23;
 
     struct HeapText {
@@ -486,6 +497,7 @@ private:
     }
     void appendAttributeNode(DtaScriptVariable* child) {
         attributes_.append(child->name_, child);
+        forgetMovable();
         if (isFrame()) NameTable::addFrameUse(child->name_);
         if (extra_) notifyAddAttribute(child);
     }
@@ -495,8 +507,21 @@ private:
     bool equalNodes(DtaScriptVariable& other,
                     std::vector<std::pair<DtaScriptVariable*, DtaScriptVariable*>>& work);
     /// Whether `moveFrom` may take the subtree (see there), with the arrays
-    /// that a copy would have made.
-    bool isMovable(bool asItems, std::vector<DtaScriptVariable*>& copiedArrays);
+    /// that a copy would have made and the nodes it had to look at; it does
+    /// not look below marked nodes.
+    bool isMovable(bool asItems, std::vector<DtaScriptVariable*>& copiedArrays,
+                   std::vector<DtaScriptVariable*>& visited);
+    /// Drops the movable mark of this node and of its marked ancestors: called
+    /// by everything that could make a subtree unfit to move.
+    void forgetMovable() {
+        if (bits_ & movableBit) forgetMovableSlowly();
+    }
+    void forgetMovableSlowly();
+    /// Moving items into this node by trading places with the source, so that
+    /// the source's items keep their parent: only when nobody could tell the
+    /// two nodes apart (see `moveFrom`).
+    bool canTradePlaces(const DtaScriptVariable& source) const;
+    void tradePlaces(DtaScriptVariable& source);
     /// Moves value, attributes and array of from into the empty node to.
     static void moveContent(DtaScriptVariable& from, DtaScriptVariable& to);
     /// Whether following from `from` (itself included) meets node; a chain

@@ -286,7 +286,18 @@ void DtaScriptVariable::appendArray(DtaScriptVariable* source) {
 
 // --- moving a dying subtree ---
 
-bool DtaScriptVariable::isMovable(bool asItems, std::vector<DtaScriptVariable*>& copiedArrays) {
+void DtaScriptVariable::forgetMovableSlowly() {
+    for (DtaScriptVariable* node = this; node->bits_ & movableBit; node = node->parent_) {
+        node->bits_ &= static_cast<std::uint8_t>(~movableBit);
+        if (node->parent_ == nullptr || node->getRole() == DtaNodeRole::Detached) return;
+        if (node->isItem()) {
+            if (DtaArrayContainer* array = node->parent_->getOwnArray()) array->verifiedItems_ = 0;
+        }
+    }
+}
+
+bool DtaScriptVariable::isMovable(bool asItems, std::vector<DtaScriptVariable*>& copiedArrays,
+                                  std::vector<DtaScriptVariable*>& visited) {
     std::vector<DtaScriptVariable*> work{this};
     while (!work.empty()) {
         DtaScriptVariable* node = work.back();
@@ -294,8 +305,10 @@ bool DtaScriptVariable::isMovable(bool asItems, std::vector<DtaScriptVariable*>&
         if (node->referrers_ || node->listeners() || node->pins_ != 0 || node->store_ == storeRef ||
             node->store_ == storeIterator || node->store_ == storeExternal)
             return false;
-        for (const DtaAttributeEntry& entry : node->attributes_)
-            work.push_back(entry.node);
+        visited.push_back(node);
+        for (const DtaAttributeEntry& entry : node->attributes_) {
+            if ((entry.node->bits_ & movableBit) == 0) work.push_back(entry.node);
+        }
         DtaArrayContainer* array = node->getOwnArray();
         if (!array) continue;
         if (array->iterators_) return false;
@@ -305,19 +318,70 @@ bool DtaScriptVariable::isMovable(bool asItems, std::vector<DtaScriptVariable*>&
             if (!array->dense_ && (!array->hash_ || array->duplicates_)) return false;
             copiedArrays.push_back(node);
         }
-        for (DtaScriptVariable* item : *array) {
+        // The marked items at the end were looked at by an earlier move.
+        int unknown = array->size() - static_cast<int>(array->verifiedItems_);
+        for (int i = 0; i < unknown; ++i) {
+            DtaScriptVariable* item = array->at(i);
             if (item->parent_ != node) return false;
-            work.push_back(item);
+            if ((item->bits_ & movableBit) == 0) work.push_back(item);
         }
     }
     return true;
+}
+
+bool DtaScriptVariable::canTradePlaces(const DtaScriptVariable& source) const {
+    // Nothing may hold either node: no pin, reference or listener, and each
+    // sits in its parent's attributes, which own it.
+    auto plain = [](const DtaScriptVariable& node) {
+        return node.isAttribute() && node.parent_ != nullptr && !node.isFrame() && node.pins_ == 0 &&
+               node.referrers_ == nullptr && node.listeners() == nullptr && node.store_ <= storeInt;
+    };
+    if (!plain(*this) || !plain(source)) return false;
+    const DtaArrayContainer* items = source.getOwnArray();
+    const DtaArrayContainer* own = getOwnArray();
+    if (own != nullptr && (own->iterators_ != nullptr || own->size() >= items->size())) return false;
+    // The items must go on answering shared keys as this array would.
+    return items->usesLastDuplicate() == (own != nullptr && own->usesLastDuplicate());
+}
+
+void DtaScriptVariable::tradePlaces(DtaScriptVariable& source) {
+    DtaScriptVariable* parent = parent_;
+    DtaScriptVariable* sourceParent = source.parent_;
+    int place = parent->attributes_.indexOf(this);
+    int sourcePlace = sourceParent->attributes_.indexOf(&source);
+    parent->forgetMovable();
+    // The source takes this node's value and attributes, gives it its own, and
+    // puts this node's items before its own.
+    std::swap(value_, source.value_);
+    std::swap(store_, source.store_);
+    std::swap(inlineLength_, source.inlineLength_);
+    constexpr auto valueBits = static_cast<std::uint8_t>(intTextBit | ownIteratorBit);
+    std::uint8_t bits = bits_ & valueBits;
+    bits_ = static_cast<std::uint8_t>((bits_ & ~(valueBits | movableBit)) | (source.bits_ & valueBits));
+    source.bits_ = static_cast<std::uint8_t>((source.bits_ & ~(valueBits | movableBit)) | bits);
+    std::swap(attributes_, source.attributes_);
+    for (const DtaAttributeEntry& entry : attributes_)
+        entry.node->parent_ = this;
+    for (const DtaAttributeEntry& entry : source.attributes_)
+        entry.node->parent_ = &source;
+    if (DtaArrayContainer* own = getOwnArray()) {
+        for (DtaScriptVariable* item : *own)
+            item->parent_ = &source;
+        source.extra_->array->prependAll(*own);
+        extra_->array.reset();
+    }
+    std::swap(name_, source.name_);
+    std::swap(parent_, source.parent_);
+    parent->attributes_.replace(place, &source);
+    sourceParent->attributes_.replace(sourcePlace, this);
 }
 
 bool DtaScriptVariable::moveFrom(DtaScriptVariable& source, bool asItems) {
     if (isInSubtree(this, &source) || isInSubtree(&source, this)) return false;
     if (!asItems && listeners()) return false; // they would miss the copy's events
     std::vector<DtaScriptVariable*> copiedArrays;
-    if (!source.isMovable(asItems, copiedArrays)) return false;
+    std::vector<DtaScriptVariable*> visited;
+    if (!source.isMovable(asItems, copiedArrays, visited)) return false;
     // A copy makes no empty arrays, and its arrays answer the last of a
     // shared key from then on.
     for (DtaScriptVariable* node : copiedArrays) {
@@ -326,6 +390,13 @@ bool DtaScriptVariable::moveFrom(DtaScriptVariable& source, bool asItems) {
         else
             node->extra_->array->useLastDuplicate();
     }
+    // What was looked at need not be looked at again by the next move: below
+    // the source, everything is now fit to move.
+    for (DtaScriptVariable* node : visited) {
+        if (node != &source) node->bits_ |= movableBit;
+        if (DtaArrayContainer* array = node->getOwnArray())
+            array->verifiedItems_ = static_cast<std::uint32_t>(array->size());
+    }
     if (!asItems) {
         clearNode();
         moveContent(source, *this);
@@ -333,6 +404,12 @@ bool DtaScriptVariable::moveFrom(DtaScriptVariable& source, bool asItems) {
     }
     DtaArrayContainer* items = source.getOwnArray();
     if (!items || items->empty()) return true;
+    // Moving the items one by one would set the parent of each, at every
+    // level of a right-recursive list.
+    if (canTradePlaces(source)) {
+        tradePlaces(source);
+        return true;
+    }
     std::vector<DtaScriptVariable*> moved;
     items->unlinkAll(moved);
     DtaArrayContainer& array = ensureArray();
@@ -347,6 +424,8 @@ bool DtaScriptVariable::moveFrom(DtaScriptVariable& source, bool asItems) {
 // --- sliding ---
 
 void DtaScriptVariable::moveContent(DtaScriptVariable& from, DtaScriptVariable& to) {
+    from.forgetMovable();
+    to.forgetMovable();
     if (from.store_ == storeRef) {
         DtaScriptVariable* target = from.value_.ref.target;
         from.unlinkReference();

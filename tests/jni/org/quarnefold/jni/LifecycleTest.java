@@ -9,7 +9,7 @@ import org.junit.jupiter.api.Test;
 
 /**
  * Ten thousand rounds of scripts of every kind built, run and closed from Java, failing ones included, leave the
- * process its size.
+ * process its size; free-parsing scripts are run by a common script.
  */
 class LifecycleTest {
     private static final String WORKS = "insert this.list[\"x\"] = \"1\";\n"
@@ -18,6 +18,17 @@ class LifecycleTest {
             + "generateString(\"t.qft\", this, s);\n"
             + "deleteVirtualFile(\"t.qft\");\n"
             + "insert this.generated = s;\n";
+
+    // Free-parsing scripts have no holder of their own: a script runs them by
+    // name (kept by its call), inline, failing to parse and failing to run.
+    private static final String FREE_PARSING = "createVirtualFile(\"in.txt\", \"abc def\");\n"
+            + "createVirtualFile(\"p.qfs\", \"insert this.read = readChars(3);\");\n"
+            + "parseFree(\"p.qfs\", this, \"in.txt\");\n"
+            + "parseFree({ insert this.inline = readChars(4); }, this, \"in.txt\");\n"
+            + "createVirtualFile(\"bad.qfs\", \"local x = ;\");\n"
+            + "try { parseFree(\"bad.qfs\", this, \"in.txt\"); } catch (e) { insert this.refused = \"yes\"; }\n"
+            + "deleteVirtualFile(\"p.qfs\");\n"
+            + "deleteVirtualFile(\"bad.qfs\");\n";
 
     private static long residentKilobytes() throws IOException {
         for (String line : Files.readAllLines(Path.of("/proc/self/status")))
@@ -55,6 +66,16 @@ class LifecycleTest {
             assertThrows(org.quarnefold.Exception.class, () -> script.buildFromString("local a = ;"));
             script.buildFromString("error(\"run-time failure\");");
             assertThrows(org.quarnefold.Exception.class, () -> script.execute(tree));
+        }
+        try (CompiledCommonScript script = new CompiledCommonScript(); ParseTree tree = new ParseTree()) {
+            script.buildFromString(FREE_PARSING);
+            script.execute(tree);
+            assertEquals("abc|abc |yes", tree.getNode("read").getValue() + "|" + tree.getNode("inline").getValue()
+                    + "|" + tree.getNode("refused").getValue());
+            script.buildFromString("parseFree({ error(\"run-time failure\"); }, this, \"in.txt\");");
+            assertThrows(org.quarnefold.Exception.class, () -> script.execute(tree));
+            script.buildFromString("deleteVirtualFile(\"in.txt\");");
+            script.execute(tree);
         }
     }
 
