@@ -3,6 +3,7 @@
 #include "commands/Builtin.h"
 #include "commands/GrfCommand.h"
 
+#include <cstdint>
 #include <set>
 
 #include "KXRuntime.h"
@@ -344,6 +345,19 @@ CppCompileContext::translateCalledScript(int parameterKind, const std::string& f
     calledScripts_.push_back(script);
     translateUnit(*script, unit);
     return &unit;
+}
+
+const CppCompileContext::Unit& CppCompileContext::translateInlineScript(const DtaScript& script,
+                                                                        Unit& caller) {
+    std::string key = "inline:" + std::to_string(reinterpret_cast<std::uintptr_t>(&script));
+    auto found = unitsByFile_.find(key);
+    if (found == unitsByFile_.end()) {
+        Unit& unit = newUnit(caller.baseName + "_grammar.qfp", caller.baseName);
+        found = unitsByFile_.emplace(key, &unit).first;
+        translateUnit(script, unit);
+    }
+    caller.calledUnits.insert(found->second->baseName);
+    return *found->second;
 }
 
 void CppCompileContext::writeUnits() {

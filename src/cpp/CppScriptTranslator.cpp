@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <typeinfo>
 #include <vector>
 
+#include "KXRuntime.h"
 #include "UtlException.h"
 #include "commands/BlockModifiers.h"
 #include "commands/ControlStatements.h"
@@ -962,7 +964,13 @@ std::string CppScriptTranslator::builtinCall(const Builtin& row, const std::vect
 std::string CppScriptTranslator::calledScript(int kind, const ExprScriptExpression& argument,
                                               const char* function) {
     auto* file = dynamic_cast<const ExprScriptScriptFile*>(&argument);
-    if (file != nullptr && !file->isFileName()) refuse(std::string(function) + " of a script written inline");
+    if (file != nullptr && !file->isFileName()) {
+        // A grammar or translation written inline is a unit of its own.
+        if ((kind == PARAMETER_BNF_SCRIPT || kind == PARAMETER_TRANSLATE_SCRIPT) &&
+            file->getScript() != nullptr)
+            return context_.translateInlineScript(*file->getScript(), unit_).className;
+        refuse(std::string(function) + " of a script written inline");
+    }
     const ExprScriptExpression* name = file != nullptr ? file->getFileName() : &argument;
     // Only a name known now is translated; the by-name call reads the file
     // that the name gives at run time.

@@ -203,7 +203,6 @@ public:
 
     // --- referrers ---
 
-    bool hasReferrers() const { return referrers_ != nullptr; }
     /// The nodes that hold a reference to this one (no particular order).
     std::vector<DtaScriptVariable*> getReferencedBy() const;
 
