@@ -12,6 +12,12 @@ namespace Quarnefold {
 
 struct DtaAttributeList::Hash : tsl::robin_map<NameId, int> {};
 
+// Out of line: building a block initialises its hash pointer, whose deleter
+// needs the complete hash type.
+void DtaAttributeList::useStorage(Storage& storage) {
+    block_ = new (storage.bytes) Block{0, Storage::entries, true, nullptr};
+}
+
 std::size_t DtaAttributeList::Block::bytes(int capacity) {
     return sizeof(Block) + sizeof(DtaAttributeEntry) * static_cast<std::size_t>(capacity);
 }

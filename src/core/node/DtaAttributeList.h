@@ -39,9 +39,7 @@ public:
     };
     /// Only on a list that never held a block; later growth moves to a pool
     /// block as usual.
-    void useStorage(Storage& storage) {
-        block_ = new (storage.bytes) Block{0, Storage::entries, true, nullptr};
-    }
+    void useStorage(Storage& storage);
 
     int size() const { return block_ ? block_->size : 0; }
     bool empty() const { return size() == 0; }
