@@ -384,7 +384,6 @@ void CppBNFTranslator::visit(const BNFDisjunction& block) {
 void CppBNFTranslator::visit(const BNFMultiplicity& repetition) {
     refuseLocals(repetition);
     const BNFMultiplicityBoundaries& bounds = repetition.getBoundaries();
-    if (!bounds.isConstant()) refuse(repetition.toString());
     if (repetition.getCommandCount() == 0) return;
     int min = 0;
     int max = 0;
@@ -392,6 +391,11 @@ void CppBNFTranslator::visit(const BNFMultiplicity& repetition) {
     comment(repetition);
     int n = context_.newVariableNumber();
     std::string number = std::to_string(n);
+    // Computed bounds are the names of their values; a maximum below the
+    // minimum, as -1, sets no limit.
+    std::string minimum = std::to_string(min);
+    std::string maximum = std::to_string(max);
+    std::string unbounded = max - min < 0 ? "true" : "false";
     std::string iteration = "_compilerClauseIteration_" + number;
     bool binds = repetition.getBinding().isSet() || !repetition.getConstants().empty();
     line("{");
@@ -401,12 +405,28 @@ void CppBNFTranslator::visit(const BNFMultiplicity& repetition) {
          " = theEnvironment.implicitCopy() ? KXRuntime::getOutputLocation() : -1;");
     if (binds) line("_compilerClauseImplicitCopy_" + number + " = theEnvironment.skipEmptyChars();");
     line("int _compilerClauseStart_" + number + " = KXRuntime::getInputLocation();");
+    if (!bounds.isConstant()) {
+        minimum = "_compilerClauseMin_" + number;
+        maximum = "_compilerClauseMax_" + number;
+        unbounded = "(" + maximum + " < " + minimum + ")";
+        line("int " + minimum + " = " + integer(*bounds.getBeginExpression()) + ";");
+        line("int " + maximum + " = " +
+             (bounds.getEndExpression() != nullptr ? integer(*bounds.getEndExpression()) : minimum) + ";");
+    }
     line("int " + iteration + " = 0;");
-    line("for (;" + (max >= 0 ? " " + iteration + " < " + std::to_string(max) : std::string()) + ";) {");
+    if (bounds.isConstant())
+        line("for (;" + (max >= min ? " " + iteration + " < " + maximum : std::string()) + ";) {");
+    else
+        line("for (; " + unbounded + " || " + iteration + " < " + maximum + ";) {");
     open();
-    // A plain group passes a `#break` on to the repetition around it.
-    bool target = !(min == 1 && max == 1);
-    if (target) breakTargets_.push_back({n, min, false});
+    // A plain group passes a `#break` on to the repetition around it; whether
+    // computed bounds make one is known only when they run, so a `#break`
+    // may not stand inside them.
+    bool target = bounds.isConstant() && !(min == 1 && max == 1);
+    if (target)
+        breakTargets_.push_back({n, min, false});
+    else if (!bounds.isConstant())
+        breakTargets_.push_back({-1, 0, false});
     line("int _compilerClauseBefore_" + number + " = KXRuntime::getInputLocation();");
     line("unsigned long _compilerClauseCodeRuns_" + number + " = _compilerCodeRuns;");
     line("{");
@@ -421,9 +441,11 @@ void CppBNFTranslator::visit(const BNFMultiplicity& repetition) {
     line("\tbreak;");
     line("}");
     line("++" + iteration + ";");
-    // An iteration that neither read nor ran code would repeat for ever.
-    if (max < 0) {
-        line("if (KXRuntime::getInputLocation() == _compilerClauseBefore_" + number +
+    // An iteration beyond the required ones that neither read nor ran code
+    // would repeat for ever.
+    if (unbounded != "false") {
+        line("if (" + unbounded + " && " + iteration + " > " + minimum +
+             " && KXRuntime::getInputLocation() == _compilerClauseBefore_" + number +
              " && _compilerCodeRuns == _compilerClauseCodeRuns_" + number + ") break;");
     } else {
         line("(void)_compilerClauseBefore_" + number + ";");
@@ -432,8 +454,8 @@ void CppBNFTranslator::visit(const BNFMultiplicity& repetition) {
     close();
     line("}");
     bool broken = target && breakTargets_.back().used;
-    if (target) breakTargets_.pop_back();
-    line("_compilerClauseSuccess = " + iteration + " >= " + std::to_string(min) + ";");
+    if (target || !bounds.isConstant()) breakTargets_.pop_back();
+    line("_compilerClauseSuccess = " + iteration + " >= " + minimum + ";");
     if (binds) {
         line("if (_compilerClauseSuccess) {");
         open();
