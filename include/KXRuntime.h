@@ -884,6 +884,28 @@ public:
     /// body returned, else 0.
     static int foreachItem(const CppParsingTree_var& container, const char* indexName, int flags,
                            const std::function<int(const CppParsingTree_var&)>& body);
+    /// `#evaluateVariable(path)` as a step of a path: the path written in the
+    /// text, walked by the interpreter (which keeps it parsed) from "this",
+    /// or from the node that the steps before it reached (a null handle
+    /// answers a null handle). Created when missing if asked; the locals of
+    /// translated code are not seen.
+    static CppParsingTree_var evaluateVariable(const std::string& path, bool create);
+    static CppParsingTree_var evaluateVariable(const CppParsingTree_var& start, const std::string& path,
+                                               bool create);
+    /// The questions of an index or iterator variable of translated code (a
+    /// loop variable, an iterator parameter), asked of its node; `name` is its
+    /// script name, which the errors give. `prec` and `next` move the iterator.
+    static bool first(const CppParsingTree_var& iterator, const char* name);
+    static bool last(const CppParsingTree_var& iterator, const char* name);
+    static std::string key(const CppParsingTree_var& iterator, const char* name);
+    static int index(const CppParsingTree_var& iterator, const char* name);
+    static bool prec(const CppParsingTree_var& iterator, const char* name);
+    static bool next(const CppParsingTree_var& iterator, const char* name);
+    /// The node bound to an iterator parameter: the argument's node, followed
+    /// through references, when it is an index or iterator variable, else
+    /// `empty`, as the interpreter binds a name that holds no iterator.
+    static CppParsingTree_var iteratorArgument(const CppParsingTree_var& argument,
+                                               const CppParsingTree_var& empty);
     /// Times a `delay` block on the wall clock for its whole scope: while it
     /// lives it is the project's running delay, and its end records the last delay.
     class DelayGuard {

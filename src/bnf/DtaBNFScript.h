@@ -88,6 +88,7 @@ public:
     const std::map<std::string, std::list<BNFClause*>>& getProductionRules() const {
         return productionRules_;
     }
+    const std::map<std::string, BNFClause*>& getIgnoreClauses() const { return ignoreClauses_; }
     const ExprScriptVariable* getMatchingVariable() const { return matchingVariable_.get(); }
     const ExprScriptVariable* getBuildASTVariable() const { return buildASTVariable_.get(); }
     bool isNoCase() const { return noCase_; }

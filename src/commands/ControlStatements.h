@@ -70,6 +70,7 @@ class GrfReturn : public GrfCommand {
 public:
     explicit GrfReturn(std::string functionName);
     void setExpression(ExprPtr expression) { expression_ = std::move(expression); }
+    const std::string& getFunctionNameOfReturn() const { return functionName_; }
     const ExprScriptExpression* getExpression() const { return expression_.get(); }
 
     void accept(GrfVisitor& visitor) const override;

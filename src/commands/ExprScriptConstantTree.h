@@ -29,7 +29,9 @@ public:
     void addItem(ExprPtr value) { items_.push_back({nullptr, std::move(value)}); }
     void addItemWithKey(ExprPtr key, ExprPtr value) { items_.push_back({std::move(key), std::move(value)}); }
 
+    const ExprScriptExpression* getValueExpression() const { return value_.get(); }
     const Attributes& getAttributes() const { return attributes_; }
+    const std::vector<Item>& getItems() const { return items_; }
 
     /// Writes the tree into `target`; expressions are evaluated in `visibility`.
     void setTree(DtaScriptVariable& visibility, DtaScriptVariable& target) const;

@@ -62,6 +62,7 @@ class GrfSelect : public GrfForeach {
 public:
     using GrfForeach::GrfForeach;
     void setMotif(std::unique_ptr<ExprScriptMotif> motif) { motif_ = std::move(motif); }
+    const ExprScriptMotif* getMotif() const { return motif_.get(); }
 
     void accept(GrfVisitor& visitor) const override;
     int executeInternal(DtaScriptVariable& visibility) override;

@@ -59,6 +59,7 @@ private:
 class ExprScriptMotifArray : public ExprScriptMotifPath {
 public:
     explicit ExprScriptMotifArray(ExprPtr key = nullptr) : key_(std::move(key)) {}
+    const ExprScriptExpression* getKey() const { return key_.get(); }
 
     void accept(GrfVisitor& visitor) const override;
     DtaScriptVariable* filterNodes(DtaScriptVariable& visibility, DtaScriptVariable& node,
