@@ -84,6 +84,9 @@ public:
         max = constant_ ? end_ : -1;
     }
     void evaluate(DtaScriptVariable& visibility, int& min, int& max) const;
+    /// The expressions of computed bounds; without an end the end is the begin.
+    const ExprScriptExpression* getBeginExpression() const { return beginExpression_.get(); }
+    const ExprScriptExpression* getEndExpression() const { return endExpression_.get(); }
     std::string toString() const;
 
 private:

@@ -231,6 +231,8 @@ public:
         : BNFTokenDirective(grammar, parent, continueMode, false), mode_(mode), clause_(clause) {}
     std::string toString() const override;
     int executeInternal(DtaScriptVariable& visibility) override;
+    int getIgnoreMode() const { return mode_; }
+    const GrfCommand* getIgnoreClause() const { return clause_; }
 
 private:
     int mode_;
@@ -246,6 +248,8 @@ public:
         : BNFTokenDirective(grammar, parent, continueMode, false), mode_(mode), clause_(clause) {}
     std::string toString() const override;
     int executeInternal(DtaScriptVariable& visibility) override;
+    int getIgnoreMode() const { return mode_; }
+    const GrfCommand* getIgnoreClause() const { return clause_; }
 
 private:
     int mode_;

@@ -384,7 +384,6 @@ void CppBNFTranslator::visit(const BNFDisjunction& block) {
 void CppBNFTranslator::visit(const BNFMultiplicity& repetition) {
     refuseLocals(repetition);
     const BNFMultiplicityBoundaries& bounds = repetition.getBoundaries();
-    if (!bounds.isConstant()) refuse(repetition.toString());
     if (repetition.getCommandCount() == 0) return;
     int min = 0;
     int max = 0;
@@ -392,6 +391,11 @@ void CppBNFTranslator::visit(const BNFMultiplicity& repetition) {
     comment(repetition);
     int n = context_.newVariableNumber();
     std::string number = std::to_string(n);
+    // Computed bounds are the names of their values; a maximum below the
+    // minimum, as -1, sets no limit.
+    std::string minimum = std::to_string(min);
+    std::string maximum = std::to_string(max);
+    std::string unbounded = max - min < 0 ? "true" : "false";
     std::string iteration = "_compilerClauseIteration_" + number;
     bool binds = repetition.getBinding().isSet() || !repetition.getConstants().empty();
     line("{");
@@ -401,12 +405,28 @@ void CppBNFTranslator::visit(const BNFMultiplicity& repetition) {
          " = theEnvironment.implicitCopy() ? KXRuntime::getOutputLocation() : -1;");
     if (binds) line("_compilerClauseImplicitCopy_" + number + " = theEnvironment.skipEmptyChars();");
     line("int _compilerClauseStart_" + number + " = KXRuntime::getInputLocation();");
+    if (!bounds.isConstant()) {
+        minimum = "_compilerClauseMin_" + number;
+        maximum = "_compilerClauseMax_" + number;
+        unbounded = "(" + maximum + " < " + minimum + ")";
+        line("int " + minimum + " = " + integer(*bounds.getBeginExpression()) + ";");
+        line("int " + maximum + " = " +
+             (bounds.getEndExpression() != nullptr ? integer(*bounds.getEndExpression()) : minimum) + ";");
+    }
     line("int " + iteration + " = 0;");
-    line("for (;" + (max >= 0 ? " " + iteration + " < " + std::to_string(max) : std::string()) + ";) {");
+    if (bounds.isConstant())
+        line("for (;" + (max >= min ? " " + iteration + " < " + maximum : std::string()) + ";) {");
+    else
+        line("for (; " + unbounded + " || " + iteration + " < " + maximum + ";) {");
     open();
-    // A plain group passes a `#break` on to the repetition around it.
-    bool target = !(min == 1 && max == 1);
-    if (target) breakTargets_.push_back({n, min, false});
+    // A plain group passes a `#break` on to the repetition around it; whether
+    // computed bounds make one is known only when they run, so a `#break`
+    // may not stand inside them.
+    bool target = bounds.isConstant() && !(min == 1 && max == 1);
+    if (target)
+        breakTargets_.push_back({n, min, false});
+    else if (!bounds.isConstant())
+        breakTargets_.push_back({-1, 0, false});
     line("int _compilerClauseBefore_" + number + " = KXRuntime::getInputLocation();");
     line("unsigned long _compilerClauseCodeRuns_" + number + " = _compilerCodeRuns;");
     line("{");
@@ -421,9 +441,11 @@ void CppBNFTranslator::visit(const BNFMultiplicity& repetition) {
     line("\tbreak;");
     line("}");
     line("++" + iteration + ";");
-    // An iteration that neither read nor ran code would repeat for ever.
-    if (max < 0) {
-        line("if (KXRuntime::getInputLocation() == _compilerClauseBefore_" + number +
+    // An iteration beyond the required ones that neither read nor ran code
+    // would repeat for ever.
+    if (unbounded != "false") {
+        line("if (" + unbounded + " && " + iteration + " > " + minimum +
+             " && KXRuntime::getInputLocation() == _compilerClauseBefore_" + number +
              " && _compilerCodeRuns == _compilerClauseCodeRuns_" + number + ") break;");
     } else {
         line("(void)_compilerClauseBefore_" + number + ";");
@@ -432,8 +454,8 @@ void CppBNFTranslator::visit(const BNFMultiplicity& repetition) {
     close();
     line("}");
     bool broken = target && breakTargets_.back().used;
-    if (target) breakTargets_.pop_back();
-    line("_compilerClauseSuccess = " + iteration + " >= " + std::to_string(min) + ";");
+    if (target || !bounds.isConstant()) breakTargets_.pop_back();
+    line("_compilerClauseSuccess = " + iteration + " >= " + minimum + ";");
     if (binds) {
         line("if (_compilerClauseSuccess) {");
         open();
@@ -458,19 +480,21 @@ void CppBNFTranslator::visit(const BNFMultiplicity& repetition) {
     line("}");
 }
 
+void CppBNFTranslator::ignoreGuard(const GrfCommand& directive, int mode, const GrfCommand* clause, int n) {
+    if (clause != nullptr || mode == IGNORE_CLAUSE) refuse(directive.toString());
+    if (mode != IGNORE_UNDEFINED)
+        line("KXBNFRuntimeIgnore _compilerClauseIgnore_" + std::to_string(n) + "(theEnvironment, " +
+             std::to_string(mode) + ", NULL);");
+}
+
 void CppBNFTranslator::visit(const BNFIgnore& scope) {
     refuseLocals(scope);
-    if (scope.getIgnoreClause() != nullptr || scope.getIgnoreMode() == IGNORE_CLAUSE)
-        refuse(scope.toString());
     comment(scope);
     int n = context_.newVariableNumber();
     std::string number = std::to_string(n);
     line("{");
     open();
-    // Mode 0 keeps the mode in force.
-    if (scope.getIgnoreMode() != IGNORE_UNDEFINED)
-        line("KXBNFRuntimeIgnore _compilerClauseIgnore_" + number + "(theEnvironment, " +
-             std::to_string(scope.getIgnoreMode()) + ", NULL);");
+    ignoreGuard(scope, scope.getIgnoreMode(), scope.getIgnoreClause(), n);
     line("int _compilerClauseLocation_" + number + " = KXRuntime::getInputLocation();");
     line("int _compilerClauseImplicitCopy_" + number +
          " = theEnvironment.implicitCopy() ? KXRuntime::getOutputLocation() : -1;");
@@ -653,10 +677,14 @@ void CppBNFTranslator::visit(const BNFEndOfLine& reader) {
 }
 
 void CppBNFTranslator::visit(const BNFReadByte& reader) {
-    refuse(reader.toString());
+    charReader(reader, true);
 }
 
 void CppBNFTranslator::visit(const BNFReadChar& reader) {
+    charReader(reader, false);
+}
+
+void CppBNFTranslator::charReader(const BNFReadChar& reader, bool hexadecimal) {
     comment(reader);
     int n = context_.newVariableNumber();
     std::string number = std::to_string(n);
@@ -665,6 +693,7 @@ void CppBNFTranslator::visit(const BNFReadChar& reader) {
     open();
     start(n);
     line("int " + c + " = KXRuntime::readCharAsInt();");
+    // The constants of `#readByte` are stored as the bytes their digits name.
     std::string test = c + " >= 0";
     if (!reader.getConstants().empty()) {
         std::string any;
@@ -678,11 +707,14 @@ void CppBNFTranslator::visit(const BNFReadChar& reader) {
     if (reader.getBinding().isSet()) {
         line("if (_compilerClauseSuccess) {");
         open();
-        bind(reader.getBinding(), "std::string(1, static_cast<char>(" + c + "))");
+        bind(reader.getBinding(), hexadecimal ? "std::string{KXRuntime::_tcHexa[" + c +
+                                                    " >> 4], KXRuntime::_tcHexa[" + c + " & 15]}"
+                                              : "std::string(1, static_cast<char>(" + c + "))");
         close();
         line("}");
     }
     failure(reader, reader.isContinue(), n);
+    // The byte itself is copied, never its digits.
     line("else if (_compilerClauseImplicitCopy_" + number +
          " >= 0) theEnvironment.writeBinaryData(static_cast<char>(" + c + "));");
     close();
@@ -709,21 +741,34 @@ void CppBNFTranslator::conclude(const GrfCommand& reader, bool continueMode, int
 }
 
 void CppBNFTranslator::visit(const BNFReadChars& reader) {
+    counted(reader, false);
+}
+
+void CppBNFTranslator::visit(const BNFReadBytes& reader) {
+    counted(reader, true);
+}
+
+void CppBNFTranslator::counted(const BNFReadChars& reader, bool hexadecimal) {
     if (reader.getCount() == nullptr) refuse(reader.toString());
     comment(reader);
     int n = context_.newVariableNumber();
     std::string number = std::to_string(n);
     std::string text = "_compilerClauseText_" + number;
+    std::string count = "_compilerClauseCount_" + number;
     line("{");
     open();
     start(n);
-    line("int _compilerClauseCount_" + number + " = " + integer(*reader.getCount()) + ";");
-    line("int _compilerClauseStart_" + number + " = KXRuntime::getInputLocation();");
-    // Every byte counts, a NUL among them too.
-    line("if (_compilerClauseCount_" + number + " > 0) (void)KXRuntime::readChars(_compilerClauseCount_" +
-         number + ");");
-    line("std::string " + text + " = KXRuntime::getLastReadChars(KXRuntime::getInputLocation() - " +
-         "_compilerClauseStart_" + number + ");");
+    line("int " + count + " = " + integer(*reader.getCount()) + ";");
+    if (hexadecimal) {
+        // The bytes as upper-case digits, which are bound and copied alike.
+        line("std::string " + text + " = KXRuntime::readBytes(" + count + ");");
+    } else {
+        line("int _compilerClauseStart_" + number + " = KXRuntime::getInputLocation();");
+        // Every byte counts, a NUL among them too.
+        line("if (" + count + " > 0) (void)KXRuntime::readChars(" + count + ");");
+        line("std::string " + text + " = KXRuntime::getLastReadChars(KXRuntime::getInputLocation() - " +
+             "_compilerClauseStart_" + number + ");");
+    }
     line("_compilerClauseSuccess = !" + text + ".empty();");
     conclude(reader, reader.isContinue(), n, reader.getConstants(), reader.isNoCase(), reader.getBinding(),
              text, text);
@@ -782,6 +827,95 @@ void CppBNFTranslator::visit(const BNFReadPythonString& reader) {
 
 void CppBNFTranslator::visit(const BNFReadAdaString& reader) {
     stringLiteral(reader, "readAdaString");
+}
+
+void CppBNFTranslator::visit(const BNFReadCChar& reader) {
+    comment(reader);
+    int n = context_.newVariableNumber();
+    std::string number = std::to_string(n);
+    std::string start = "_compilerClauseStart_" + number;
+    std::string decoded = "_compilerClauseDecoded_" + number;
+    std::string text = "_compilerClauseText_" + number;
+    line("{");
+    open();
+    this->start(n);
+    line("int " + start + " = KXRuntime::getInputLocation();");
+    line("std::string " + decoded + " = KXRuntime::readCChar();");
+    // A literal read is one that moved the input; its first byte is bound,
+    // the literal as written copied.
+    line("_compilerClauseSuccess = KXRuntime::getInputLocation() != " + start + ";");
+    line("std::string " + text + "(1, " + decoded + ".empty() ? '\\0' : " + decoded + "[0]);");
+    line("std::string _compilerClauseLiteral_" + number + " = KXRuntime::getLastReadChars(" +
+         "KXRuntime::getInputLocation() - " + start + ");");
+    conclude(reader, reader.isContinue(), n, reader.getConstants(), reader.isNoCase(), reader.getBinding(),
+             text, "_compilerClauseLiteral_" + number);
+    close();
+    line("}");
+}
+
+void CppBNFTranslator::visit(const BNFSkipIgnore& reader) {
+    comment(reader);
+    int n = context_.newVariableNumber();
+    std::string number = std::to_string(n);
+    std::string text = "_compilerClauseText_" + number;
+    line("{");
+    open();
+    ignoreGuard(reader, reader.getIgnoreMode(), reader.getIgnoreClause(), n);
+    // The ignorable text, empty too, is the token; the skip has copied it.
+    std::string location = start(n);
+    line("std::string " + text + " = KXRuntime::getLastReadChars(KXRuntime::getInputLocation() - " +
+         location + ");");
+    line("_compilerClauseSuccess = true;");
+    if (!reader.getConstants().empty())
+        line("_compilerClauseSuccess = " + constantTest(reader.getConstants(), text, false) + ";");
+    if (reader.getBinding().isSet()) {
+        line("if (_compilerClauseSuccess) {");
+        open();
+        bind(reader.getBinding(), text);
+        close();
+        line("}");
+    }
+    failure(reader, reader.isContinue(), n);
+    close();
+    line("}");
+}
+
+void CppBNFTranslator::visit(const BNFReadUptoIgnore& reader) {
+    comment(reader);
+    int n = context_.newVariableNumber();
+    std::string number = std::to_string(n);
+    std::string first = "_compilerClauseFirstLocation_" + number;
+    std::string last = "_compilerClauseLastLocation_" + number;
+    std::string text = "_compilerClauseText_" + number;
+    line("{");
+    open();
+    start(n);
+    line("int " + first + " = KXRuntime::getInputLocation();");
+    line("int " + last + " = " + first + ";");
+    line("{");
+    open();
+    ignoreGuard(reader, reader.getIgnoreMode(), reader.getIgnoreClause(), n);
+    line("while (KXRuntime::readCharAsInt() >= 0) {");
+    open();
+    line("++" + last + ";");
+    line("int _compilerClauseSkipCopy_" + number + " = theEnvironment.skipEmptyChars();");
+    // The skip that ends the scan copied the ignorable text; the next
+    // directive skips and copies it again.
+    line("if (KXRuntime::getInputLocation() != " + last + ") {");
+    line("\tif (_compilerClauseSkipCopy_" + number + " >= 0) KXRuntime::resizeOutputStream(" +
+         "_compilerClauseSkipCopy_" + number + ");");
+    line("\tbreak;");
+    line("}");
+    close();
+    line("}");
+    close();
+    line("}");
+    line("_compilerClauseSuccess = " + first + " != " + last + ";");
+    line("if (_compilerClauseSuccess) KXRuntime::setInputLocation(" + last + ");");
+    line("std::string " + text + " = KXRuntime::getLastReadChars(" + last + " - " + first + ");");
+    conclude(reader, reader.isContinue(), n, reader.getConstants(), false, reader.getBinding(), text, text);
+    close();
+    line("}");
 }
 
 void CppBNFTranslator::visit(const BNFNot& negation) {

@@ -63,6 +63,10 @@ public:
     void visit(const BNFMoveAhead& move) override;
     void visit(const BNFBreak& directive) override;
     void visit(const BNFReadByte& reader) override;
+    void visit(const BNFReadBytes& reader) override;
+    void visit(const BNFReadCChar& reader) override;
+    void visit(const BNFSkipIgnore& reader) override;
+    void visit(const BNFReadUptoIgnore& reader) override;
 
 private:
     void clauseFunction(const BNFClause& clause);
@@ -78,6 +82,13 @@ private:
     void bind(const BNFBinding& binding, const std::string& value);
     std::string constantTest(const BNFConstants& constants, const std::string& text, bool noCase);
     void token(const BNFReadToken& reader, const char* function);
+    /// `#readChar`, and `#readByte`, which binds the byte's two digits.
+    void charReader(const BNFReadChar& reader, bool hexadecimal);
+    /// `#readChars(n)`, and `#readBytes(n)`, which reads the bytes as digits.
+    void counted(const BNFReadChars& reader, bool hexadecimal);
+    /// The guard of an ignore mode for the rest of the C++ block; mode 0
+    /// keeps the mode in force. A named ignore clause has no C++ form yet.
+    void ignoreGuard(const GrfCommand& directive, int mode, const GrfCommand* clause, int n);
     /// The end of a reader: the constants, the binding, the copy.
     void conclude(const GrfCommand& reader, bool continueMode, int n, const BNFConstants& constants,
                   bool noCase, const BNFBinding& binding, const std::string& bound,
