@@ -48,6 +48,9 @@ public:
     /// reads the one that the name gives when it runs (a virtual file, a file
     /// that it writes itself).
     const Unit* translateCalledScript(int parameterKind, const std::string& fileName, Unit& caller);
+    /// The unit of a script written between braces as the argument of such a
+    /// call, named after the caller's unit.
+    const Unit& translateInlineScript(const DtaScript& script, Unit& caller);
     /// Writes the units and the public headers, which the passes then read.
     void writeUnits();
     /// The optimizer pass: the translation script "cppOptimizer.qfp" of the

@@ -962,7 +962,11 @@ std::string CppScriptTranslator::builtinCall(const Builtin& row, const std::vect
 std::string CppScriptTranslator::calledScript(int kind, const ExprScriptExpression& argument,
                                               const char* function) {
     auto* file = dynamic_cast<const ExprScriptScriptFile*>(&argument);
-    if (file != nullptr && !file->isFileName()) refuse(std::string(function) + " of a script written inline");
+    if (file != nullptr && !file->isFileName()) {
+        if (kind == PARAMETER_COMMON_SCRIPT || file->getScript() == nullptr)
+            refuse(std::string(function) + " of a script written inline");
+        return context_.translateInlineScript(*file->getScript(), unit_).className;
+    }
     const ExprScriptExpression* name = file != nullptr ? file->getFileName() : &argument;
     // Only a name known now is translated; the by-name call reads the file
     // that the name gives at run time.

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+// The public header names its layer base DynPackage only outside the library.
+#define QUARNEFOLD_INTERNAL_PACKAGES
 #include <DynPackage.h>
 
 namespace Quarnefold {
