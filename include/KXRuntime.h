@@ -790,6 +790,8 @@ public:
     static void parseAsBNF(EXECUTE_FUNCTION* script, DtaScriptVariable& thisTree, const std::string& file);
     static void parseAsBNF(const std::string& grammarFile, DtaScriptVariable& thisTree,
                            const std::string& file);
+    static void parseStringAsBNF(EXECUTE_FUNCTION* script, DtaScriptVariable& thisTree,
+                                 const std::string& text);
     static void parseStringAsBNF(const std::string& grammarFile, DtaScriptVariable& thisTree,
                                  const std::string& text);
     /// Translates a file into a generated file, or a text into the text
@@ -875,6 +877,28 @@ public:
     /// body returned, else 0.
     static int foreachItem(const CppParsingTree_var& container, const char* indexName, int flags,
                            const std::function<int(const CppParsingTree_var&)>& body);
+    /// `#evaluateVariable(path)` as a step of a path: the path written in the
+    /// text, walked by the interpreter (which keeps it parsed) from "this",
+    /// or from the node that the steps before it reached (a null handle
+    /// answers a null handle). Created when missing if asked; the locals of
+    /// translated code are not seen.
+    static CppParsingTree_var evaluateVariable(const std::string& path, bool create);
+    static CppParsingTree_var evaluateVariable(const CppParsingTree_var& start, const std::string& path,
+                                               bool create);
+    /// The questions of an index or iterator variable of translated code (a
+    /// loop variable, an iterator parameter), asked of its node; `name` is its
+    /// script name, which the errors give. `prec` and `next` move the iterator.
+    static bool first(const CppParsingTree_var& iterator, const char* name);
+    static bool last(const CppParsingTree_var& iterator, const char* name);
+    static std::string key(const CppParsingTree_var& iterator, const char* name);
+    static int index(const CppParsingTree_var& iterator, const char* name);
+    static bool prec(const CppParsingTree_var& iterator, const char* name);
+    static bool next(const CppParsingTree_var& iterator, const char* name);
+    /// The node bound to an iterator parameter: the argument's node, followed
+    /// through references, when it is an index or iterator variable, else
+    /// `empty`, as the interpreter binds a name that holds no iterator.
+    static CppParsingTree_var iteratorArgument(const CppParsingTree_var& argument,
+                                               const CppParsingTree_var& empty);
     /// Times a `delay` block on the wall clock for its whole scope: while it
     /// lives it is the project's running delay, and its end records the last delay.
     class DelayGuard {
@@ -910,6 +934,159 @@ public:
 
 private:
     std::unique_ptr<class DtaGlobalProject> project_;
+};
+
+// --- compiled grammars ---
+// The state of a parse run by a grammar translated to C++ or driven from Java,
+// and the guards that switch one of its settings for a block of generated code.
+
+class KXBNFRuntimeIgnore;
+class KXBNFRuntimeTransformationMode;
+class UtlTextStream;
+struct UtlTextStreamBounds;
+
+/// One area in pre-order; `size` counts the areas of its subtree and `end`
+/// stays -1 until the clause succeeds.
+struct KXBNFRuntimeMatchingArea {
+    const char* clauseSignature;
+    int begin;
+    int end;
+    int size;
+};
+
+class KXBNFRuntimeEnvironment {
+public:
+    KXBNFRuntimeEnvironment(EXECUTE_CLAUSE* ignoreClause, int ignoreMode, bool implicitCopy)
+        : ignoreClause_(ignoreClause), ignoreMode_(ignoreMode), implicitCopy_(implicitCopy) {}
+    KXBNFRuntimeEnvironment(const KXBNFRuntimeEnvironment&) = delete;
+    KXBNFRuntimeEnvironment& operator=(const KXBNFRuntimeEnvironment&) = delete;
+
+    bool implicitCopy() const { return implicitCopy_; }
+    int getIgnoreMode() const { return ignoreMode_; }
+    EXECUTE_CLAUSE* getIgnoreClause() const { return ignoreClause_; }
+    void addClauseSignature(const std::string& signature) { clauseSignatures_.push_back(signature); }
+    const std::list<std::string>& getClauseSignatures() const { return clauseSignatures_; }
+
+    void pushIgnoreMode(KXBNFRuntimeIgnore& saved, int mode, EXECUTE_CLAUSE* clause);
+    void popIgnoreMode(KXBNFRuntimeIgnore& saved);
+    void pushImplicitCopy(KXBNFRuntimeTransformationMode& saved, bool implicitCopy);
+    void popImplicitCopy(KXBNFRuntimeTransformationMode& saved);
+
+    /// Writes raw bytes at the output location of the current output.
+    void writeBinaryData(const char* data, int length);
+    void writeBinaryData(char c) { writeBinaryData(&c, 1); }
+
+    /// Skips ignorable text by the environment's mode, copying it in
+    /// implicit-copy mode; the output location from before the copy, else -1.
+    int skipEmptyChars();
+
+    // --- matching areas ---
+    /// Starts recording: from now on each validator opens an area.
+    void activateMatchingAreas();
+    bool areMatchingAreasActive() const { return areasActive_; }
+    const std::vector<KXBNFRuntimeMatchingArea>& getMatchingAreas() const { return areas_; }
+    /// Stores the recorded areas under node ("rules" and "areas").
+    void storeMatchingAreas(DtaScriptVariable& node) const;
+
+private:
+    friend class KXBNFRuntimeClauseMatchingAreaValidator;
+
+    EXECUTE_CLAUSE* ignoreClause_;
+    int ignoreMode_;
+    bool implicitCopy_;
+    std::list<std::string> clauseSignatures_;
+    bool areasActive_ = false;
+    std::vector<KXBNFRuntimeMatchingArea> areas_;
+    /// The area being recorded; -1 for the root.
+    int currentArea_ = -1;
+};
+
+class KXBNFRuntimeIgnore {
+public:
+    KXBNFRuntimeIgnore(KXBNFRuntimeEnvironment& environment, int mode, EXECUTE_CLAUSE* clause)
+        : environment_(&environment) {
+        environment.pushIgnoreMode(*this, mode, clause);
+    }
+    ~KXBNFRuntimeIgnore() { environment_->popIgnoreMode(*this); }
+    KXBNFRuntimeIgnore(const KXBNFRuntimeIgnore&) = delete;
+    KXBNFRuntimeIgnore& operator=(const KXBNFRuntimeIgnore&) = delete;
+
+private:
+    friend class KXBNFRuntimeEnvironment;
+    KXBNFRuntimeEnvironment* environment_;
+    EXECUTE_CLAUSE* savedClause_ = nullptr;
+    int savedMode_ = 0;
+};
+
+class KXBNFRuntimeTransformationMode {
+public:
+    KXBNFRuntimeTransformationMode(KXBNFRuntimeEnvironment& environment, bool implicitCopy)
+        : environment_(&environment) {
+        environment.pushImplicitCopy(*this, implicitCopy);
+    }
+    ~KXBNFRuntimeTransformationMode() { environment_->popImplicitCopy(*this); }
+    KXBNFRuntimeTransformationMode(const KXBNFRuntimeTransformationMode&) = delete;
+    KXBNFRuntimeTransformationMode& operator=(const KXBNFRuntimeTransformationMode&) = delete;
+
+private:
+    friend class KXBNFRuntimeEnvironment;
+    KXBNFRuntimeEnvironment* environment_;
+    bool savedImplicitCopy_ = false;
+};
+
+/// Hides the current input behind a location for the lifetime of a block;
+/// a location outside the content changes nothing.
+class KXBNFRuntimeResizeInput {
+public:
+    explicit KXBNFRuntimeResizeInput(int location);
+    ~KXBNFRuntimeResizeInput();
+    KXBNFRuntimeResizeInput(const KXBNFRuntimeResizeInput&) = delete;
+    KXBNFRuntimeResizeInput& operator=(const KXBNFRuntimeResizeInput&) = delete;
+
+private:
+    UtlTextStream* input_;
+    std::unique_ptr<UtlTextStreamBounds> bounds_;
+};
+
+/// The local variables of one execution of a compiled clause, in a frame
+/// named "##stack## clause" made on first use.
+class KXBNFClauseScope {
+public:
+    KXBNFClauseScope() = default;
+    ~KXBNFClauseScope();
+    KXBNFClauseScope(const KXBNFClauseScope&) = delete;
+    KXBNFClauseScope& operator=(const KXBNFClauseScope&) = delete;
+
+    /// A local of that name, else the attribute of the current "this" node;
+    /// null when neither exists.
+    DtaScriptVariable* getNode(const std::string& name);
+    /// As `getNode`, but a name found nowhere becomes a new local.
+    DtaScriptVariable* getOrCreateLocalNode(const std::string& name);
+
+private:
+    std::unique_ptr<DtaScriptVariable> scope_;
+};
+
+/// Records the area of one execution of a compiled clause; inactive when the
+/// environment records no areas.
+class KXBNFRuntimeClauseMatchingAreaValidator {
+public:
+    KXBNFRuntimeClauseMatchingAreaValidator(const char* clauseSignature,
+                                            KXBNFRuntimeEnvironment* environment);
+    ~KXBNFRuntimeClauseMatchingAreaValidator();
+    KXBNFRuntimeClauseMatchingAreaValidator(const KXBNFRuntimeClauseMatchingAreaValidator&) = delete;
+    KXBNFRuntimeClauseMatchingAreaValidator&
+    operator=(const KXBNFRuntimeClauseMatchingAreaValidator&) = delete;
+
+    /// The clause succeeded: its area ends at the input location.
+    void validate();
+    /// Drops the children of the area that end after location.
+    void purgeChildsAfterPosition(int location);
+
+private:
+    KXBNFRuntimeEnvironment* environment_;
+    int parent_ = -1;
+    int index_ = -1;
 };
 
 /// Case-insensitive comparison of ASCII letters, as translated grammars use it.

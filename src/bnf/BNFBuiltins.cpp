@@ -96,27 +96,16 @@ void runTranslateString(DtaScriptVariable& visibility, Builtin::Arguments argume
     out += output;
 }
 
-Builtin row(const char* name, Builtin::Invoke invoke, std::vector<int> kinds, int resultType) {
-    Builtin made;
-    made.name = name;
-    made.arity = static_cast<int>(kinds.size());
-    for (std::size_t i = 0; i < kinds.size(); ++i)
-        made.parameterTypes[i] = kinds[i];
-    made.resultType = resultType;
-    made.invoke = invoke;
-    return made;
-}
-
 const Builtin grammarProcedures[] = {
-    row("parseAsBNF", runParseAsBNF, {PARAMETER_BNF_SCRIPT, PARAMETER_NODE, PARAMETER_VALUE}, 0),
-    row("parseStringAsBNF", runParseStringAsBNF, {PARAMETER_BNF_SCRIPT, PARAMETER_NODE, PARAMETER_VALUE}, 0),
-    row("translate", runTranslate,
-        {PARAMETER_TRANSLATE_SCRIPT, PARAMETER_NODE, PARAMETER_VALUE, PARAMETER_VALUE}, 0),
+    row("parseAsBNF", {PARAMETER_BNF_SCRIPT, PARAMETER_NODE, PARAMETER_VALUE}, 0, runParseAsBNF),
+    row("parseStringAsBNF", {PARAMETER_BNF_SCRIPT, PARAMETER_NODE, PARAMETER_VALUE}, 0, runParseStringAsBNF),
+    row("translate", {PARAMETER_TRANSLATE_SCRIPT, PARAMETER_NODE, PARAMETER_VALUE, PARAMETER_VALUE}, 0,
+        runTranslate),
 };
 
 const Builtin grammarFunctions[] = {
-    row("translateString", runTranslateString, {PARAMETER_TRANSLATE_SCRIPT, PARAMETER_NODE, PARAMETER_VALUE},
-        CPP_RESULT_STRING),
+    row("translateString", {PARAMETER_TRANSLATE_SCRIPT, PARAMETER_NODE, PARAMETER_VALUE}, CPP_RESULT_STRING,
+        runTranslateString),
 };
 
 /// The target-language requests of the parser: the stream is parsed from
@@ -139,7 +128,18 @@ std::span<const Builtin> grammarFunctionTable() {
 
 void KXRuntime::parseAsBNF(EXECUTE_FUNCTION* script, DtaScriptVariable& thisTree, const std::string& file) {
     DtaBNFScript grammar(script);
+    DtaNodePin pin(&thisTree);
+    applyStackLimit();
     grammar.generate(file.c_str(), thisTree);
+}
+
+void KXRuntime::parseStringAsBNF(EXECUTE_FUNCTION* script, DtaScriptVariable& thisTree,
+                                 const std::string& text) {
+    DtaBNFScript grammar(script);
+    DtaNodePin pin(&thisTree);
+    applyStackLimit();
+    std::string input = text;
+    grammar.generateString(input, thisTree);
 }
 
 void KXRuntime::parseAsBNF(const std::string& grammarFile, DtaScriptVariable& thisTree,
@@ -160,6 +160,8 @@ void KXRuntime::parseStringAsBNF(const std::string& grammarFile, DtaScriptVariab
 void KXRuntime::translate(EXECUTE_FUNCTION* script, DtaScriptVariable& thisTree, const std::string& inputFile,
                           const std::string& outputFile) {
     DtaTranslateScript translation(script);
+    DtaNodePin pin(&thisTree);
+    applyStackLimit();
     translation.translate(inputFile, outputFile, thisTree);
 }
 

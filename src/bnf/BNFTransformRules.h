@@ -25,7 +25,6 @@ public:
     void setFilter(ExprPtr filter) { filter_ = std::move(filter); }
     void setHeaderTranslation(std::shared_ptr<DtaTranslateScript> script) { header_ = std::move(script); }
     void setBodyTranslation(std::shared_ptr<DtaTranslateScript> script) { body_ = std::move(script); }
-    const ExprScriptExpression* getFilter() const { return filter_.get(); }
 
     /// True when the filter selected the rule, whether or not a text changed.
     virtual bool transform(UtlTextStream& script, int headerLocation, int bodyLocation,

@@ -132,6 +132,15 @@ public:
     /// An AST directive written before the call; kept, never run.
     void addASTCommand(std::unique_ptr<ASTCommand> command);
     const std::vector<std::unique_ptr<ASTCommand>>& getASTCommands() const { return astCommands_; }
+    const BNFBinding& getBinding() const { return binding_; }
+    const BNFConstants& getConstants() const { return constants_; }
+    int getArgumentCount() const { return static_cast<int>(arguments_.size()); }
+    const ExprScriptExpression* getArgument(int i) const {
+        return arguments_[static_cast<std::size_t>(i)].get();
+    }
+    const ExprScriptExpression* getTemplateKey() const { return key_.get(); }
+    int getSuperDepth() const { return superDepth_; }
+    bool isNoCase() const { return noCase_; }
 
     /// The rule to run; throws when a template key selects nothing.
     BNFClause* resolveClause(DtaScriptVariable& visibility, std::string& key) const;

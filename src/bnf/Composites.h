@@ -108,6 +108,8 @@ public:
     }
     void setConstants(std::vector<std::string> constants) { constants_.set(std::move(constants)); }
     const BNFMultiplicityBoundaries& getBoundaries() const { return bounds_; }
+    const BNFBinding& getBinding() const { return binding_; }
+    const BNFConstants& getConstants() const { return constants_; }
 
     std::string toString() const override;
     int executeInternal(DtaScriptVariable& visibility) override;
@@ -189,6 +191,7 @@ public:
         : BNFBlockDirective(grammar, parent, false), mode_(mode), clause_(clause),
           clauseName_(std::move(clauseName)) {}
     int getIgnoreMode() const { return mode_; }
+    const GrfCommand* getIgnoreClause() const { return clause_; }
     std::string toString() const override;
     int executeInternal(DtaScriptVariable& visibility) override;
 
@@ -231,6 +234,7 @@ public:
         : BNFBlockDirective(grammar, parent, false), implicitCopy_(implicitCopy),
           copyFunction_(copyFunction) {}
     bool isImplicitCopy() const { return implicitCopy_; }
+    bool hasCopyFunction() const { return copyFunction_.call != nullptr; }
     std::string toString() const override;
     int executeInternal(DtaScriptVariable& visibility) override;
 
@@ -264,6 +268,7 @@ public:
     QF_BNF_ACCEPT
     BNFBreak(BNFGrammarState* grammar, GrfBlock* parent, std::unique_ptr<ExprScriptExpression> condition);
     ~BNFBreak() override;
+    const ExprScriptExpression* getCondition() const { return condition_.get(); }
     std::string toString() const override;
     int executeInternal(DtaScriptVariable& visibility) override;
 

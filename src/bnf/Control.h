@@ -97,6 +97,7 @@ public:
     BNFCheck(BNFGrammarState* grammar, GrfBlock* parent, bool continueMode);
     ~BNFCheck() override;
     void setCondition(std::unique_ptr<ExprScriptExpression> condition);
+    const ExprScriptExpression* getCondition() const { return condition_.get(); }
     std::string toString() const override;
     int executeInternal(DtaScriptVariable& visibility) override;
 

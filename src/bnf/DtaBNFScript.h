@@ -166,7 +166,6 @@ private:
     template <class D>
     void readSuffix(UtlTextStream& stream, GrfBlock& block, BNFClause& rule, D& directive, bool single,
                     bool constantsAllowed, const char* refusal);
-    int runInput(DtaScriptVariable& thisNode);
 
     BNFGrammarState grammar_;
     std::string inputName_;

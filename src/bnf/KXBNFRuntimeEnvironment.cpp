@@ -8,6 +8,7 @@
 #include "core/context/KXExecutionContext.h"
 #include "core/node/DtaNodeContext.h"
 #include "core/node/DtaScriptVariable.h"
+#include "core/stream/UtlTextStream.h"
 #include "runtime/CurrentStreams.h"
 
 namespace Quarnefold {
@@ -99,10 +100,11 @@ void KXBNFRuntimeEnvironment::storeMatchingAreas(DtaScriptVariable& node) const 
 }
 
 KXBNFRuntimeResizeInput::KXBNFRuntimeResizeInput(int location)
-    : input_(&currentInputStream("BNFRuntimeResizeInput")), bounds_(input_->resize(location)) {}
+    : input_(&currentInputStream("BNFRuntimeResizeInput")),
+      bounds_(std::make_unique<UtlTextStreamBounds>(input_->resize(location))) {}
 
 KXBNFRuntimeResizeInput::~KXBNFRuntimeResizeInput() {
-    input_->restoreSize(bounds_);
+    input_->restoreSize(*bounds_);
 }
 
 KXBNFClauseScope::~KXBNFClauseScope() = default;

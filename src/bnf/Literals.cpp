@@ -1,5 +1,7 @@
 #include "bnf/Literals.h"
 
+#include "core/text/Escapes.h"
+
 namespace Quarnefold {
 
 namespace {
@@ -21,41 +23,8 @@ bool hasLetter(const std::string& text) {
 
 std::string charLiteralText(int character) {
     std::string text = "'";
-    switch (character) {
-    case 7:
-        text += "\\a";
-        break;
-    case 8:
-        text += "\\b";
-        break;
-    case 9:
-        text += "\\t";
-        break;
-    case 10:
-        text += "\\n";
-        break;
-    case 11:
-        text += "\\v";
-        break;
-    case 12:
-        text += "\\f";
-        break;
-    case 13:
-        text += "\\r";
-        break;
-    case '"':
-        text += "\\\"";
-        break;
-    case '\'':
-        text += "\\'";
-        break;
-    case '\\':
-        text += "\\\\";
-        break;
-    default:
-        text += static_cast<char>(character);
-        break;
-    }
+    const char c = static_cast<char>(character);
+    appendLiteralText(text, std::string_view(&c, 1));
     return text + "'";
 }
 

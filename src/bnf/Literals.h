@@ -19,6 +19,7 @@ public:
         binding_.set(std::move(variable), concatenate, ruleName, ruleReturnType);
     }
     int getCharacter() const { return character_; }
+    const BNFBinding& getBinding() const { return binding_; }
     bool isNoCase() const { return noCase_; }
     /// No binding and no `#continue`: only the byte matters.
     bool isPlain() const { return !binding_.isSet() && !continue_; }
@@ -44,6 +45,8 @@ public:
     }
     void setConstants(std::vector<std::string> constants) { constants_.set(std::move(constants)); }
     int getLow() const { return low_; }
+    const BNFBinding& getBinding() const { return binding_; }
+    const BNFConstants& getConstants() const { return constants_; }
     int getHigh() const { return high_; }
     bool isNoCase() const { return noCase_; }
     bool isPlain() const { return !binding_.isSet() && constants_.empty() && !continue_; }
@@ -70,6 +73,7 @@ public:
         binding_.set(std::move(variable), concatenate, ruleName, ruleReturnType);
     }
     const std::string& getText() const { return text_; }
+    const BNFBinding& getBinding() const { return binding_; }
     bool isNoCase() const { return noCase_; }
     bool isPlain() const { return !binding_.isSet() && !continue_; }
     std::string toString() const override;

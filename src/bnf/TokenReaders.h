@@ -28,6 +28,9 @@ public:
     /// The token at the input location, consumed; empty when there is none.
     /// The view lives until the next write to the input or to `scratch`.
     virtual std::string_view readToken(DtaScriptVariable& visibility, std::string& scratch) = 0;
+    const BNFBinding& getBinding() const { return binding_; }
+    const BNFConstants& getConstants() const { return constants_; }
+    bool isNoCase() const { return noCase_; }
 
     std::string toString() const override;
     int executeInternal(DtaScriptVariable& visibility) override;
@@ -86,6 +89,7 @@ public:
     using BNFReadToken::BNFReadToken;
     ~BNFReadChars() override;
     void setCount(std::unique_ptr<ExprScriptExpression> count);
+    const ExprScriptExpression* getCount() const { return count_.get(); }
     const char* getFunctionName() const override { return "#readChars"; }
     std::string_view readToken(DtaScriptVariable& visibility, std::string& scratch) override;
 
@@ -113,6 +117,9 @@ public:
     }
     void setConstants(std::vector<std::string> constants) { constants_.set(std::move(constants)); }
     std::string toString() const override;
+    const BNFBinding& getBinding() const { return binding_; }
+    const BNFConstants& getConstants() const { return constants_; }
+    bool isNoCase() const { return noCase_; }
 
 protected:
     /// Reads a literal: the decoded text is bound, the literal as written copied.
@@ -132,6 +139,7 @@ public:
     BNFReadText(BNFGrammarState* grammar, GrfBlock* parent, bool continueMode, bool noCase);
     ~BNFReadText() override;
     void setText(std::unique_ptr<ExprScriptExpression> text);
+    const ExprScriptExpression* getText() const { return text_.get(); }
     const char* getFunctionName() const override { return "#readText"; }
     std::string toString() const override;
     int executeInternal(DtaScriptVariable& visibility) override;
@@ -184,6 +192,8 @@ public:
         binding_.set(std::move(variable), concatenate, ruleName, ruleReturnType);
     }
     virtual void setConstants(const std::vector<std::string>& constants) { constants_.set(constants); }
+    const BNFBinding& getBinding() const { return binding_; }
+    const BNFConstants& getConstants() const { return constants_; }
     std::string toString() const override;
     int executeInternal(DtaScriptVariable& visibility) override;
     /// Takes any byte, with no binding, constants or `#continue`.

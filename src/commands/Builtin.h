@@ -5,6 +5,7 @@
 // natives all read the same row.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -298,17 +299,20 @@ Builtin procedure(const char* name) {
     return row;
 }
 
-/// The row of a built-in whose call class is written by hand.
-inline Builtin handWritten(const char* name, Builtin::Create create, int arity, std::vector<int> kinds,
-                           int resultType) {
-    Builtin row;
-    row.name = name;
-    row.arity = arity;
-    for (size_t i = 0; i < kinds.size() && i < Builtin::MAX_PARAMETERS; ++i)
-        row.parameterTypes[i] = kinds[i];
-    row.resultType = resultType;
-    row.create = create;
-    return row;
+/// The row of a built-in that resolves its own arguments: its name, the kind
+/// of each parameter, its result type and `invoke`, or another way to run
+/// that the caller sets.
+inline Builtin row(const char* name, std::initializer_list<int> kinds, int resultType,
+                   Builtin::Invoke invoke = nullptr) {
+    Builtin r;
+    r.name = name;
+    r.arity = static_cast<int>(kinds.size());
+    int i = 0;
+    for (int kind : kinds)
+        r.parameterTypes[i++] = kind;
+    r.resultType = resultType;
+    r.invoke = invoke;
+    return r;
 }
 
 } // namespace Quarnefold

@@ -6,6 +6,7 @@
 #include "commands/GrfVisitor.h"
 #include "commands/VariableLookup.h"
 #include "core/node/DtaScriptVariable.h"
+#include "core/text/Escapes.h"
 #include "core/text/Numbers.h"
 
 namespace Quarnefold {
@@ -81,77 +82,26 @@ std::unique_ptr<ExprScriptExpression> ExprScriptConstant::clone() const {
 
 std::string ExprScriptConstant::toString() const {
     std::string text = "\"";
-    for (char c : text_) {
-        switch (c) {
-        case '\a':
-            text += "\\a";
-            break;
-        case '\b':
-            text += "\\b";
-            break;
-        case '\t':
-            text += "\\t";
-            break;
-        case '\n':
-            text += "\\n";
-            break;
-        case '\v':
-            text += "\\v";
-            break;
-        case '\f':
-            text += "\\f";
-            break;
-        case '\r':
-            text += "\\r";
-            break;
-        case '"':
-            text += "\\\"";
-            break;
-        case '\'':
-            text += "\\'";
-            break;
-        case '\\':
-            text += "\\\\";
-            break;
-        default:
-            text += c;
-        }
-    }
+    appendLiteralText(text, text_);
     text += '"';
     return text;
 }
 
 // --- target-language expressions ---
 
-namespace {
-[[noreturn]] void alienExecuted() {
-    throw UtlException("internal error: it is forbidden to execute an alien expression");
+void refuseAlienCode(const char* message) {
+    throw UtlException(message);
 }
-} // namespace
+
+ExprScriptAlien::ExprScriptAlien(std::string code, std::string language)
+    : ExprScriptAlienCode(std::move(code), std::move(language),
+                          "internal error: it is forbidden to execute an alien expression") {}
 
 void ExprScriptAlien::accept(GrfVisitor& visitor) const {
     visitor.visit(*this);
 }
-void ExprScriptAlien::appendValue(DtaScriptVariable&, std::string&) const {
-    alienExecuted();
-}
-std::string ExprScriptAlien::getValue(DtaScriptVariable&) const {
-    alienExecuted();
-}
-std::string_view ExprScriptAlien::getView(DtaScriptVariable&, std::string&) const {
-    alienExecuted();
-}
-bool ExprScriptAlien::getBooleanValue(DtaScriptVariable&) const {
-    alienExecuted();
-}
-int ExprScriptAlien::getIntValue(DtaScriptVariable&) const {
-    alienExecuted();
-}
-double ExprScriptAlien::getDoubleValue(DtaScriptVariable&) const {
-    alienExecuted();
-}
 std::unique_ptr<ExprScriptExpression> ExprScriptAlien::clone() const {
-    return std::make_unique<ExprScriptAlien>(getConstant(), language_);
+    return std::make_unique<ExprScriptAlien>(getConstant(), getLanguage());
 }
 
 // --- unary operators ---

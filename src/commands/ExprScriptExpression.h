@@ -106,25 +106,38 @@ private:
     double doubleValue_ = 0.0;
 };
 
-/// Target-language code; it exists only for translation and never runs.
-class ExprScriptAlien : public ExprScriptConstant {
+/// Throws the error of running target-language code.
+[[noreturn]] void refuseAlienCode(const char* message);
+
+/// Target-language code in the place of an expression of kind `Base`: it
+/// exists only for translation, and asking it for a value throws `refusal`.
+template <class Base>
+class ExprScriptAlienCode : public Base {
 public:
-    ExprScriptAlien(std::string code, std::string language)
-        : ExprScriptConstant(std::move(code)), language_(std::move(language)) {}
+    ExprScriptAlienCode(std::string code, std::string language, const char* refusal)
+        : Base(std::move(code)), language_(std::move(language)), refusal_(refusal) {}
     const std::string& getLanguage() const { return language_; }
 
-    void accept(GrfVisitor& visitor) const override;
-    void appendValue(DtaScriptVariable&, std::string&) const override;
-    std::string getValue(DtaScriptVariable&) const override;
-    std::string_view getView(DtaScriptVariable&, std::string&) const override;
-    bool getBooleanValue(DtaScriptVariable&) const override;
-    int getIntValue(DtaScriptVariable&) const override;
-    double getDoubleValue(DtaScriptVariable&) const override;
-    std::unique_ptr<ExprScriptExpression> clone() const override;
-    std::string toString() const override { return getConstant(); }
+    void appendValue(DtaScriptVariable&, std::string&) const override { refuseAlienCode(refusal_); }
+    std::string getValue(DtaScriptVariable&) const override { refuseAlienCode(refusal_); }
+    std::string_view getView(DtaScriptVariable&, std::string&) const override { refuseAlienCode(refusal_); }
+    bool getBooleanValue(DtaScriptVariable&) const override { refuseAlienCode(refusal_); }
+    int getIntValue(DtaScriptVariable&) const override { refuseAlienCode(refusal_); }
+    double getDoubleValue(DtaScriptVariable&) const override { refuseAlienCode(refusal_); }
 
 private:
     std::string language_;
+    const char* refusal_;
+};
+
+/// A target-language expression.
+class ExprScriptAlien : public ExprScriptAlienCode<ExprScriptConstant> {
+public:
+    ExprScriptAlien(std::string code, std::string language);
+
+    void accept(GrfVisitor& visitor) const override;
+    std::unique_ptr<ExprScriptExpression> clone() const override;
+    std::string toString() const override { return getConstant(); }
 };
 
 class ExprScriptUnaryMinus : public ExprScriptExpression {

@@ -121,35 +121,16 @@ std::string ExprScriptVariable::toString() const {
     return text;
 }
 
+ExprScriptAlienVariable::ExprScriptAlienVariable(std::string code, std::string language)
+    : ExprScriptAlienCode(
+          std::move(code), std::move(language),
+          "internal error: an alien variable expression shouldn't be executed in Quarnefold!") {}
+
 void ExprScriptAlienVariable::accept(GrfVisitor& visitor) const {
     visitor.visit(*this);
 }
-namespace {
-[[noreturn]] void alienVariableExecuted() {
-    throw UtlException("internal error: an alien variable expression shouldn't be executed in Quarnefold!");
-}
-} // namespace
-
-void ExprScriptAlienVariable::appendValue(DtaScriptVariable&, std::string&) const {
-    alienVariableExecuted();
-}
-std::string ExprScriptAlienVariable::getValue(DtaScriptVariable&) const {
-    alienVariableExecuted();
-}
-std::string_view ExprScriptAlienVariable::getView(DtaScriptVariable&, std::string&) const {
-    alienVariableExecuted();
-}
-bool ExprScriptAlienVariable::getBooleanValue(DtaScriptVariable&) const {
-    alienVariableExecuted();
-}
-int ExprScriptAlienVariable::getIntValue(DtaScriptVariable&) const {
-    alienVariableExecuted();
-}
-double ExprScriptAlienVariable::getDoubleValue(DtaScriptVariable&) const {
-    alienVariableExecuted();
-}
 std::unique_ptr<ExprScriptExpression> ExprScriptAlienVariable::clone() const {
-    return std::make_unique<ExprScriptAlienVariable>(getName(), language_);
+    return std::make_unique<ExprScriptAlienVariable>(getName(), getLanguage());
 }
 
 } // namespace Quarnefold

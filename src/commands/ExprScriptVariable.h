@@ -74,25 +74,14 @@ private:
     mutable DtaLookupHint hint_;
 };
 
-/// A variable written in the target language of a translation; never runs.
-class ExprScriptAlienVariable : public ExprScriptVariable {
+/// A variable written in the target language of a translation.
+class ExprScriptAlienVariable : public ExprScriptAlienCode<ExprScriptVariable> {
 public:
-    ExprScriptAlienVariable(std::string code, std::string language)
-        : ExprScriptVariable(std::move(code)), language_(std::move(language)) {}
-    const std::string& getLanguage() const { return language_; }
+    ExprScriptAlienVariable(std::string code, std::string language);
 
     void accept(GrfVisitor& visitor) const override;
-    void appendValue(DtaScriptVariable&, std::string&) const override;
-    std::string getValue(DtaScriptVariable&) const override;
-    std::string_view getView(DtaScriptVariable&, std::string&) const override;
-    bool getBooleanValue(DtaScriptVariable&) const override;
-    int getIntValue(DtaScriptVariable&) const override;
-    double getDoubleValue(DtaScriptVariable&) const override;
     std::unique_ptr<ExprScriptExpression> clone() const override;
     std::string toString() const override { return getName(); }
-
-private:
-    std::string language_;
 };
 
 } // namespace Quarnefold

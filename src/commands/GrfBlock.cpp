@@ -174,18 +174,6 @@ bool GrfBlock::removeFunction(const std::string& name, const std::string& templa
     return false;
 }
 
-bool GrfBlock::removeGenericFunction(const std::string& name) {
-    if (!functions_) return false;
-    for (auto it = functions_->begin(); it != functions_->end(); ++it) {
-        if ((*it)->getName() == name && (*it)->isGeneric()) {
-            std::unique_ptr<GrfFunction> doomed = std::move(*it);
-            functions_->erase(it);
-            return true;
-        }
-    }
-    return false;
-}
-
 void GrfBlock::moveFunctionsTo(GrfBlock& target) {
     if (!functions_) return;
     auto moved = std::move(functions_);

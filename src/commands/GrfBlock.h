@@ -48,6 +48,8 @@ public:
     /// False when the name is already declared in this block; the type stays.
     bool addLocalVariable(const std::string& name, int typeWord);
     bool hasLocalVariables() const { return locals_ != nullptr; }
+    /// The names declared in this block, with their types; null for none.
+    const std::map<std::string, int>* getLocalVariables() const { return locals_.get(); }
     virtual bool addBNFLocalVariable(const std::string& name, int typeWord);
     virtual int getLocalVariableType(const std::string& name) const;
     /// -1 when the name is not visible from this block.
@@ -63,7 +65,6 @@ public:
                              const GrfBlock* last = nullptr);
     GrfFunction* insertFunction(std::unique_ptr<GrfFunction> function);
     bool removeFunction(const std::string& name, const std::string& templateKey);
-    bool removeGenericFunction(const std::string& name);
     void moveFunctionsTo(GrfBlock& target);
     const std::vector<std::unique_ptr<GrfFunction>>* getFunctions() const { return functions_.get(); }
 

@@ -19,7 +19,6 @@ public:
     /// The innermost active context, null when none runs.
     static GrfExecutionContext* getCurrentContext() { return currentContext_; }
     GrfExecutionContext* getNextOuterContext() const { return nextOuter_; }
-    GrfCommand* getCurrentCommand() const { return currentCommand_; }
     /// Call sites of the running calls, innermost last.
     const std::vector<GrfCommand*>& getCallStack() const { return callStack_; }
 
@@ -35,8 +34,6 @@ public:
                                       UtlException& exception) = 0;
     virtual void handleStartingFunction(GrfCommand* callee);
     virtual void handleEndingFunction(GrfCommand* callee);
-    virtual void handleStartingBNFClause(GrfCommand* callee) { handleStartingFunction(callee); }
-    virtual void handleEndingBNFClause(GrfCommand* callee) { handleEndingFunction(callee); }
     virtual void handleBeforeScriptExecution(GrfBlock& rootBlock, DtaScriptVariable& visibility);
     virtual void handleAfterScriptExecution(GrfBlock&, DtaScriptVariable&) {}
 

@@ -19,7 +19,6 @@ public:
     bool hasCase(const std::string& label) const { return cases_.count(label) != 0; }
     bool hasStart(const std::string& label) const { return starts_.count(label) != 0; }
     void setDefault() { default_ = getCommandCount(); }
-    void setDefaultIndex(int index) { default_ = index; }
 
     const ExprScriptExpression* getExpression() const { return expression_.get(); }
     const std::map<std::string, int, std::less<>>& getCases() const { return cases_; }

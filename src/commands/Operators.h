@@ -33,7 +33,6 @@ public:
     /// Appends an operand; a nested concatenation is flattened into this one.
     void addOperand(ExprPtr operand);
     const std::vector<ExprPtr>& getOperands() const { return operands_; }
-    std::vector<ExprPtr> releaseOperands() { return std::move(operands_); }
 
     void accept(GrfVisitor& visitor) const override;
     bool isBinary() const override { return true; }

@@ -3,6 +3,7 @@
 #include "commands/Builtin.h"
 #include "commands/GrfCommand.h"
 
+#include <cstdint>
 #include <set>
 
 #include "KXRuntime.h"
@@ -348,10 +349,16 @@ CppCompileContext::translateCalledScript(int parameterKind, const std::string& f
 
 const CppCompileContext::Unit& CppCompileContext::translateInlineScript(const DtaScript& script,
                                                                         Unit& caller) {
-    Unit& unit = newUnit(caller.baseName + "_inline", caller.baseName);
-    caller.calledUnits.insert(unit.baseName);
-    translateUnit(script, unit);
-    return unit;
+    std::string key = "inline:" + std::to_string(reinterpret_cast<std::uintptr_t>(&script));
+    auto found = unitsByFile_.find(key);
+    if (found == unitsByFile_.end()) {
+        Unit& unit = newUnit(caller.baseName + (script.getType() == PATTERN_SCRIPT ? "_template.qft" : "_grammar.qfp"),
+                             caller.baseName);
+        found = unitsByFile_.emplace(key, &unit).first;
+        translateUnit(script, unit);
+    }
+    caller.calledUnits.insert(found->second->baseName);
+    return *found->second;
 }
 
 void CppCompileContext::writeUnits() {

@@ -30,6 +30,7 @@
 #include "cpp/CppCompileContext.h"
 #include "modules/DynFunction.h"
 #include "parser/DtaDesignScript.h"
+#include "runtime/IteratorQueries.h"
 #include "template/DtaGenerationHooks.h"
 #include "template/DtaPatternScript.h"
 
@@ -480,6 +481,67 @@ std::string KXRuntime::caughtText(const std::exception& exception) {
     std::string text = exception.what();
     if (text.empty() || text.back() != '\n') text += UtlTextStream::endOfLine;
     return text;
+}
+
+namespace {
+
+// The interpreter's own question, in a frame where the name is the node.
+std::string ask(IteratorQuery query, const CppParsingTree_var& iterator, const char* name) {
+    CallFrame frame({{name, iterator}});
+    std::string answer;
+    askIterator(query, frame.node, name, answer);
+    return answer;
+}
+
+} // namespace
+
+bool KXRuntime::first(const CppParsingTree_var& iterator, const char* name) {
+    return !ask(IteratorQuery::first, iterator, name).empty();
+}
+bool KXRuntime::last(const CppParsingTree_var& iterator, const char* name) {
+    return !ask(IteratorQuery::last, iterator, name).empty();
+}
+std::string KXRuntime::key(const CppParsingTree_var& iterator, const char* name) {
+    return ask(IteratorQuery::key, iterator, name);
+}
+int KXRuntime::index(const CppParsingTree_var& iterator, const char* name) {
+    return parseInt(ask(IteratorQuery::index, iterator, name));
+}
+bool KXRuntime::prec(const CppParsingTree_var& iterator, const char* name) {
+    return !ask(IteratorQuery::prec, iterator, name).empty();
+}
+bool KXRuntime::next(const CppParsingTree_var& iterator, const char* name) {
+    return !ask(IteratorQuery::next, iterator, name).empty();
+}
+
+namespace {
+
+DtaScriptVariable* evaluatedStep(DtaScriptVariable& start, const std::string& path, bool special,
+                                 bool create) {
+    ExprScriptVariable step{std::string()};
+    step.setEvaluatedExpression(std::make_unique<ExprScriptConstant>(path));
+    return getVariable(start, start, step, special, create, true);
+}
+
+} // namespace
+
+CppParsingTree_var KXRuntime::evaluateVariable(const std::string& path, bool create) {
+    return evaluatedStep(*getThisTree().getInternalNode(), path, true, create);
+}
+
+CppParsingTree_var KXRuntime::evaluateVariable(const CppParsingTree_var& start, const std::string& path,
+                                               bool create) {
+    DtaScriptVariable* node = final(start.getInternalNode());
+    return node != nullptr ? evaluatedStep(*node, path, false, create) : nullptr;
+}
+
+CppParsingTree_var KXRuntime::iteratorArgument(const CppParsingTree_var& argument,
+                                               const CppParsingTree_var& empty) {
+    // References are followed, the iterator is not: it is what is handed over.
+    DtaScriptVariable* node = argument.getInternalNode();
+    while (node != nullptr && node->getValueKind() == REFERENCE_VALUE)
+        node = node->getReference();
+    return node != nullptr && node->getValueKind() == ITERATOR_VALUE ? CppParsingTree_var(node) : empty;
 }
 
 int KXRuntime::foreachItem(const CppParsingTree_var& container, const char* indexName, int flags,

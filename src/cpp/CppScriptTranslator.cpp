@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <typeinfo>
 #include <vector>
 
+#include "KXRuntime.h"
 #include "UtlException.h"
 #include "commands/BlockModifiers.h"
 #include "commands/ControlStatements.h"
@@ -128,7 +130,19 @@ std::string CppScriptTranslator::node(const ExprScriptVariable& variable, bool c
     std::string code;
     for (const ExprScriptVariable* step = &variable; step != nullptr; step = step->getNext()) {
         if (step->getModule() != nullptr && step != &variable) refuse(variable.toString());
-        if (step->hasFlag(EXPRVAR_EVALUATED)) refuse("#evaluateVariable in " + variable.toString());
+        if (step->hasFlag(EXPRVAR_EVALUATED)) {
+            std::string path = text(*step->getIndexExpression());
+            const char* creates = create ? "true" : "false";
+            if (step != &variable) {
+                code = "KXRuntime::evaluateVariable(" + code + ", " + path + ", " + creates + ")";
+                continue;
+            }
+            // The interpreter creates a name it finds nowhere in its innermost
+            // frame, which the translated program does not have.
+            if (create) refuse("#evaluateVariable in " + variable.toString());
+            code = "KXRuntime::evaluateVariable(" + path + ", " + creates + ")";
+            continue;
+        }
         const std::string& name = step->getName();
         if (step == &variable) {
             std::string found = local(name);
@@ -219,22 +233,19 @@ void CppScriptTranslator::translate() {
     std::string functions;
     std::string declarations;
     if (auto* list = root.getFunctions()) {
-        for (auto& f : *list)
-            functionNames_.insert(f->getName());
+        nameFunctions(*list);
         for (auto& f : *list) {
             out_ = &functions;
             function(*f);
-            const auto& parameters = f->getParameters();
-            std::string signature = "\t\tstatic std::string _compilerFunction_" +
-                                    CppCompileContext::convertToCppIdentifier(f->getName()) + "(";
-            for (size_t i = 0; i < parameters.size(); ++i) {
-                if (i) signature += ", ";
-                signature += (parameters[i].typeWord & 0xff) == PARAMETER_NODE
-                                 ? "const Quarnefold::CppParsingTree_var& "
-                                 : "Quarnefold::CppParsingTree_value ";
-                signature += CppCompileContext::convertToCppVariable(parameters[i].name);
+            declarations += "\t\tstatic std::string " + cppNames_.at(f.get()) + "(" +
+                            parameterList(*f, "Quarnefold::") + ");\n";
+            if (isTemplateRoot(*f)) {
+                dispatcher(*f);
+                declarations += "\t\tstatic std::string " + dispatcherName(*f) +
+                                "(const std::string& _compilerTemplateFunction_dispatching" +
+                                (f->getParameters().empty() ? "" : ", ") +
+                                parameterList(*f, "Quarnefold::", false) + ");\n";
             }
-            declarations += signature + ");\n";
         }
     }
 
@@ -319,8 +330,7 @@ void CppScriptTranslator::translate() {
             if (isHook(*f))
                 b += "\t\tKXRuntime::register" +
                      std::string(typeid(*f) == typeid(GrfReadonlyHook) ? "Readonly" : "Writefile") + "Hook(" +
-                     id + "::_compilerFunction_" + CppCompileContext::convertToCppIdentifier(f->getName()) +
-                     ");\n";
+                     id + "::" + cppNames_.at(f.get()) + ");\n";
     // Each module's layer object loads it for the program's whole run.
     for (const std::string& module : DynPackage::getPackageNames())
         b += "\t\t" + module + " initializeDynamicPackage" + module + ";\n";
@@ -331,34 +341,33 @@ void CppScriptTranslator::translate() {
 }
 
 void CppScriptTranslator::function(const GrfFunction& f) {
-    if (f.isGeneric() || !f.getTemplateKey().empty() || f.isATemplateInstantiation())
-        refuse("template function " + f.getName());
+    const GrfFunction* root = f.getTemplateFunction() != nullptr ? f.getTemplateFunction() : &f;
+    // A body written as a template makes instantiations while the script runs.
+    if (root->getPatternTemplateBody() != nullptr) refuse("template function " + f.getName());
     if (f.isExternal()) refuse("external function " + f.getName());
     // The generation hooks are plain functions that the entry registers;
     // the other functions of a kind of their own have no C++ form.
     if (typeid(f) != typeid(GrfFunction) && !isHook(f)) refuse(f.getName());
-    if (f.getPatternTemplateBody() != nullptr) refuse("template body of function " + f.getName());
     function_ = &f;
     scopes_.assign(1, {});
     loops_.clear();
     indent_.clear();
-    std::string header = "std::string " + unit_.className + "::_compilerFunction_" +
-                         CppCompileContext::convertToCppIdentifier(f.getName()) + "(";
-    const auto& parameters = f.getParameters();
-    for (size_t i = 0; i < parameters.size(); ++i) {
-        int mode = parameters[i].typeWord & 0xff;
-        if (mode != PARAMETER_VALUE && mode != PARAMETER_NODE)
-            refuse("parameter '" + parameters[i].name + "' of function " + f.getName() +
-                   ": only value and node parameters");
-        if (i) header += ", ";
-        header += mode == PARAMETER_NODE ? "const CppParsingTree_var& " : "CppParsingTree_value ";
-        header += declareLocal(parameters[i].name);
+    for (const auto& parameter : f.getParameters()) {
+        if ((parameter.typeWord & 0xff) == PARAMETER_REFERENCE)
+            refuse("parameter '" + parameter.name + "' of function " + f.getName() +
+                   ": only value, node and iterator parameters");
+        // The key variable and a parameter of one name would be one local.
+        if (f.isGeneric() && parameter.name == f.getTemplateKey()) refuse("template function " + f.getName());
+        declareLocal(parameter.name);
     }
-    line(header + ") {");
+    if (f.isGeneric()) declareLocal(f.getTemplateKey());
+    line("std::string " + unit_.className + "::" + cppNames_.at(&f) + "(" + parameterList(f, "") + ") {");
     open();
     line("KXRuntime::CallDepthGuard _compilerCallDepth;");
     line("CppParsingTree_value _compilerFunctionResult;");
-    if (const GrfBlock* finally = f.getFinallyBlock()) {
+    if (!f.isImplemented()) {
+        line(notImplemented(f) + ";");
+    } else if (const GrfBlock* finally = f.getFinallyBlock()) {
         // The finally block runs once, after the body however it ends, and
         // before a script error goes on; `exit` passes by. Its own jumps end
         // only itself.
@@ -385,6 +394,94 @@ void CppScriptTranslator::function(const GrfFunction& f) {
     line("}");
     *out_ += "\n";
     function_ = nullptr;
+}
+
+std::string CppScriptTranslator::notImplemented(const GrfFunction& f) {
+    return "throw UtlException(" + literal("function '" + f.getSignature() + "' hasn't been implemented") +
+           ")";
+}
+
+void CppScriptTranslator::nameFunctions(const std::vector<std::unique_ptr<GrfFunction>>& list) {
+    std::set<std::string> taken;
+    for (auto& f : list) {
+        functionNames_.insert(f->getName());
+        std::string id = CppCompileContext::convertToCppIdentifier(f->getName());
+        std::string name;
+        if (f->getTemplateFunction() == nullptr)
+            name = "_compilerFunction_" + id;
+        else if (f->isGeneric())
+            name = "_compilerTemplateFunction_" + id + "_compilerGeneric";
+        else
+            name = "_compilerTemplateFunction_" + id + "_compilerInstantiation_" +
+                   CppCompileContext::convertToCppIdentifier(f->getTemplateKey());
+        // Keys that differ only in bytes an identifier cannot hold.
+        std::string unique = name;
+        for (int n = 2; !taken.insert(unique).second; ++n)
+            unique = name + "_" + std::to_string(n);
+        cppNames_[f.get()] = unique;
+    }
+}
+
+bool CppScriptTranslator::isTemplateRoot(const GrfFunction& f) {
+    return f.getTemplateFunction() == nullptr &&
+           (!f.getInstantiations().empty() || f.getGenericInstantiation() != nullptr);
+}
+
+std::string CppScriptTranslator::dispatcherName(const GrfFunction& root) {
+    return "_compilerTemplateFunction_" + CppCompileContext::convertToCppIdentifier(root.getName());
+}
+
+std::string CppScriptTranslator::parameterList(const GrfFunction& f, const std::string& qualifier,
+                                               bool withKey) {
+    std::string list;
+    if (withKey && f.isGeneric())
+        list =
+            qualifier + "CppParsingTree_value " + CppCompileContext::convertToCppVariable(f.getTemplateKey());
+    for (const auto& parameter : f.getParameters()) {
+        if (!list.empty()) list += ", ";
+        list += (parameter.typeWord & 0xff) != PARAMETER_VALUE ? "const " + qualifier + "CppParsingTree_var& "
+                                                               : qualifier + "CppParsingTree_value ";
+        list += CppCompileContext::convertToCppVariable(parameter.name);
+    }
+    return list;
+}
+
+void CppScriptTranslator::dispatcher(const GrfFunction& root) {
+    // The instantiation of a key, as the interpreter looks it up: a keyed one,
+    // the template itself for the empty key, else the generic one.
+    std::string names;
+    for (const auto& parameter : root.getParameters())
+        names += ", " + CppCompileContext::convertToCppVariable(parameter.name);
+    auto pass = [&](const GrfFunction& f) {
+        const auto& own = f.getParameters();
+        bool same = own.size() == root.getParameters().size();
+        for (size_t i = 0; same && i < own.size(); ++i)
+            same = ((own[i].typeWord ^ root.getParameters()[i].typeWord) & 0xff) == 0;
+        if (!same) refuse("template function " + root.getName());
+        return cppNames_.at(&f) + "(" + (names.empty() ? std::string() : names.substr(2)) + ")";
+    };
+    std::string& out = *out_;
+    out += "std::string " + unit_.className + "::" + dispatcherName(root) +
+           "(const std::string& _compilerTemplateFunction_dispatching" +
+           (root.getParameters().empty() ? "" : ", ") + parameterList(root, "", false) + ") {\n";
+    for (const auto& [key, f] : root.getInstantiations())
+        out +=
+            "\tif (_compilerTemplateFunction_dispatching == " + literal(key) + ") return " + pass(*f) + ";\n";
+    out += "\tif (_compilerTemplateFunction_dispatching.empty()) return " + pass(root) + ";\n";
+    if (const GrfFunction* generic = root.getGenericInstantiation()) {
+        pass(*generic);
+        out +=
+            "\treturn " + cppNames_.at(generic) + "(_compilerTemplateFunction_dispatching" + names + ");\n";
+    } else {
+        out += "\t" + missingInstantiation(root, "_compilerTemplateFunction_dispatching") + ";\n";
+    }
+    out += "}\n\n";
+}
+
+std::string CppScriptTranslator::missingInstantiation(const GrfFunction& root, const std::string& key) {
+    return "throw UtlException(KXRuntime::concatenate({" +
+           literal("template function '" + root.getName() + "<\"") + ", " + key + ", " +
+           literal("\">' hasn't been implemented") + "}))";
 }
 
 bool CppScriptTranslator::isHook(const GrfFunction& f) {
@@ -613,8 +710,19 @@ void CppScriptTranslator::visit(const GrfNop& statement) {
 void CppScriptTranslator::visit(const GrfLocalVariable& statement) {
     const ExprScriptVariable& variable = *statement.getVariable();
     if (!variable.isPlain()) refuse("local " + variable.toString());
-    if (statement.getValue() && statement.getValue()->asConstantTree())
-        refuse(statement.getValue()->toString());
+    if (const ExprScriptConstantTree* tree =
+            statement.getValue() ? statement.getValue()->asConstantTree() : nullptr) {
+        bool again = scopes_.back().count(variable.getName()) != 0;
+        std::string name = declareLocal(variable.getName());
+        // A local declared again drops a reference, not the node it points to.
+        if (again)
+            line("if (" + name + ".getReference() != NULL) " + name + ".clearValue(); else " + name +
+                 ".clearNode();");
+        else
+            line("CppParsingTree_value " + name + ";");
+        constantTree(*tree, name);
+        return;
+    }
     // The value is read before the name exists, as the interpreter does.
     std::string value = statement.getValue() ? text(*statement.getValue()) : std::string();
     bool again = scopes_.back().count(variable.getName()) != 0;
@@ -640,8 +748,14 @@ void CppScriptTranslator::visit(const GrfLocalReference& statement) {
 }
 
 void CppScriptTranslator::visit(const GrfGlobalVariable& statement) {
-    if (statement.getValue() && statement.getValue()->asConstantTree())
-        refuse(statement.getValue()->toString());
+    if (const ExprScriptConstantTree* tree =
+            statement.getValue() ? statement.getValue()->asConstantTree() : nullptr) {
+        std::string global =
+            "_compilerGlobals::" + CppCompileContext::convertToCppVariable(statement.getVariableName());
+        line(global + ".clearNode();");
+        constantTree(*tree, global);
+        return;
+    }
     if (statement.getValue())
         line("_compilerGlobals::" + CppCompileContext::convertToCppVariable(statement.getVariableName()) +
              ".setValue(" + text(*statement.getValue()) + ");");
@@ -650,13 +764,25 @@ void CppScriptTranslator::visit(const GrfGlobalVariable& statement) {
 void CppScriptTranslator::visit(const GrfSetAssignment& statement) {
     const ExprScriptVariable& variable = *statement.getVariable();
     const ExprScriptExpression& value = *statement.getValue();
-    if (value.asConstantTree()) refuse(value.toString());
     if (variable.isPlain() && variable.getName() == "null") refuse("set null");
     const char* operation = statement.getConcatenate() ? ".concatenateValue(" : ".setValue(";
     std::string target = node(variable, false);
+    const ExprScriptConstantTree* tree = value.asConstantTree();
+    // A tree replaces the whole content, unless it is added with "+=".
+    auto write = [&](const std::string& handle, const std::string& indent) {
+        if (tree == nullptr) {
+            line(indent + handle + operation + text(value) + ");");
+            return;
+        }
+        if (!statement.getConcatenate()) line(indent + handle + ".clearNode();");
+        std::string saved = indent_;
+        indent_ += indent;
+        constantTree(*tree, handle);
+        indent_ = saved;
+    };
     if (target.rfind("KXRuntime::getThisTree().", 0) != 0 && variable.getNext() == nullptr &&
         !variable.hasFlag(EXPRVAR_BY_KEY) && !variable.hasFlag(EXPRVAR_BY_POSITION)) {
-        line(target + operation + text(value) + ");");
+        write(target, "");
         return;
     }
     // A missing target is created after a warning, as the interpreter does.
@@ -668,7 +794,7 @@ void CppScriptTranslator::visit(const GrfSetAssignment& statement) {
     line("\t\tKXRuntime::warnSetOnMissingVariable(" + literal(variable.toString()) + ");");
     line("\t\t" + handle + " = " + node(variable, true) + ";");
     line("\t}");
-    line("\t" + handle + operation + text(value) + ");");
+    write(handle, "\t");
     line("}");
 }
 
@@ -678,9 +804,91 @@ void CppScriptTranslator::visit(const GrfInsertAssignment& statement) {
         line("(void)(" + target + ");");
         return;
     }
-    if (statement.getValue()->asConstantTree()) refuse(statement.getValue()->toString());
+    if (const ExprScriptConstantTree* tree = statement.getValue()->asConstantTree()) {
+        int n = context_.newVariableNumber();
+        std::string handle = "_compilerTarget_" + std::to_string(n);
+        line("{");
+        open();
+        line("CppParsingTree_var " + handle + " = " + target + ";");
+        if (!statement.getConcatenate()) line(handle + ".clearNode();");
+        constantTree(*tree, handle);
+        close();
+        line("}");
+        return;
+    }
     line(target + (statement.getConcatenate() ? ".concatenateValue(" : ".setValue(") +
          text(*statement.getValue()) + ");");
+}
+
+void CppScriptTranslator::constantTree(const ExprScriptConstantTree& tree, const std::string& target) {
+    // Written straight into the target, which stays valid only while no
+    // script code runs in between.
+    struct Leaves {
+        bool runs = false;
+        void check(const ExprScriptExpression* e) {
+            if (e == nullptr) return;
+            if (const ExprScriptConstantTree* sub = e->asConstantTree())
+                walk(*sub);
+            else if (e->runsCode())
+                runs = true;
+        }
+        void walk(const ExprScriptConstantTree& t) {
+            check(t.getValueExpression());
+            for (const auto& item : t.getItems()) {
+                check(item.key.get());
+                check(item.value.get());
+            }
+            for (const auto& [name, e] : t.getAttributes())
+                check(e.get());
+        }
+    } leaves;
+    leaves.walk(tree);
+    if (leaves.runs) refuse(tree.toString());
+    writeTree(tree, target);
+}
+
+void CppScriptTranslator::writeTree(const ExprScriptConstantTree& tree, const std::string& target) {
+    if (const ExprScriptExpression* value = tree.getValueExpression())
+        line(target + ".setValue(" + text(*value) + ");");
+    auto subtree = [&](const ExprScriptConstantTree& sub, const std::string& made) {
+        std::string handle = "_compilerTree_" + std::to_string(context_.newVariableNumber());
+        line("{");
+        open();
+        line("CppParsingTree_var " + handle + " = " + made + ";");
+        writeTree(sub, handle);
+        close();
+        line("}");
+    };
+    for (const auto& item : tree.getItems()) {
+        std::string made = item.key ? target + ".insertArrayNodeFromKey(" + text(*item.key) + ")" : "";
+        if (const ExprScriptConstantTree* sub = item.value->asConstantTree())
+            subtree(*sub, item.key ? made : target + ".pushItem()");
+        else if (item.key)
+            line(made + ".setValue(" + text(*item.value) + ");");
+        else
+            line(target + ".pushItem(" + text(*item.value) + ");");
+    }
+    for (const auto& [name, expression] : tree.getAttributes()) {
+        bool reference = !name.empty() && name[0] == '&';
+        std::string attribute = target + ".insertNode(" + literal(reference ? name.substr(1) : name) + ")";
+        if (reference) {
+            const ExprScriptVariable* variable = expression->asVariable();
+            if (variable == nullptr) refuse(tree.toString());
+            std::string handle = "_compilerTree_" + std::to_string(context_.newVariableNumber());
+            line("{");
+            open();
+            line("CppParsingTree_var " + handle + " = " + node(*variable, false) + ";");
+            line("if (" + handle + ".isNull()) throw UtlException(" +
+                 literal("unknown reference node " + expression->toString()) + ");");
+            line(attribute + ".setReference(" + handle + ");");
+            close();
+            line("}");
+        } else if (const ExprScriptConstantTree* sub = expression->asConstantTree()) {
+            subtree(*sub, attribute);
+        } else {
+            line(attribute + ".setValue(" + text(*expression) + ");");
+        }
+    }
 }
 
 void CppScriptTranslator::visit(const GrfSetAll& statement) {
@@ -710,6 +918,21 @@ bool CppScriptTranslator::isPlainPath(const ExprScriptVariable* variable) const 
     return true;
 }
 
+bool CppScriptTranslator::isConstantPath(const ExprScriptVariable* variable) const {
+    if (variable == nullptr) return false;
+    for (const ExprScriptVariable* step = variable; step != nullptr; step = step->getNext()) {
+        unsigned flags = step->getFlags() & ~EXPRVAR_HAS_NEXT;
+        if (step->getModule() != nullptr) return false;
+        if (flags == EXPRVAR_PLAIN && step->getIndexExpression() == nullptr) continue;
+        // A key or a position written as a constant reads the same from the path's text.
+        if ((flags & ~(EXPRVAR_ARRAY | EXPRVAR_BY_KEY | EXPRVAR_BY_POSITION)) != 0 ||
+            !(flags & (EXPRVAR_BY_KEY | EXPRVAR_BY_POSITION)) ||
+            dynamic_cast<const ExprScriptConstant*>(step->getIndexExpression()) == nullptr)
+            return false;
+    }
+    return true;
+}
+
 void CppScriptTranslator::bindFirstName(const ExprScriptVariable& variable, std::string& locals,
                                         std::set<std::string>& bound) const {
     const std::string& first = variable.getName();
@@ -724,12 +947,12 @@ void CppScriptTranslator::bindFirstName(const ExprScriptVariable& variable, std:
 void CppScriptTranslator::visit(const GrfReference& statement) {
     const ExprScriptVariable& target = *statement.getVariable();
     const ExprScriptVariable& source = *statement.getReferencedVariable();
-    if (!isPlainPath(&target) || !isPlainPath(&source))
+    if (!isConstantPath(&target) || !isConstantPath(&source))
         refuse("ref " + target.toString() + " = " + source.toString());
     std::string locals;
     std::set<std::string> bound;
     // A local named alone is the target itself, not the frame's reference to it.
-    std::string own = target.getNext() == nullptr ? local(target.getName()) : std::string();
+    std::string own = target.isPlain() ? local(target.getName()) : std::string();
     if (own.empty()) bindFirstName(target, locals, bound);
     bindFirstName(source, locals, bound);
     line("KXRuntime::setReference(" + (own.empty() ? std::string("CppParsingTree_var()") : own) + ", \"" +
@@ -963,9 +1186,10 @@ std::string CppScriptTranslator::calledScript(int kind, const ExprScriptExpressi
                                               const char* function) {
     auto* file = dynamic_cast<const ExprScriptScriptFile*>(&argument);
     if (file != nullptr && !file->isFileName()) {
-        if (kind == PARAMETER_COMMON_SCRIPT || file->getScript() == nullptr)
-            refuse(std::string(function) + " of a script written inline");
-        return context_.translateInlineScript(*file->getScript(), unit_).className;
+        // A template, grammar or translation written inline is a unit of its own.
+        if (kind != PARAMETER_COMMON_SCRIPT && file->getScript() != nullptr)
+            return context_.translateInlineScript(*file->getScript(), unit_).className;
+        refuse(std::string(function) + " of a script written inline");
     }
     const ExprScriptExpression* name = file != nullptr ? file->getFileName() : &argument;
     // Only a name known now is translated; the by-name call reads the file
@@ -983,6 +1207,56 @@ std::string CppScriptTranslator::argument(const ExprScriptExpression& argument, 
     if (creates)
         refuse(std::string(function) + "(" + argument.toString() + "): a node argument that is no variable");
     return "CppParsingTree_var()";
+}
+
+bool CppScriptTranslator::sameDefault(const GrfFunction& root, unsigned index) {
+    // A missing argument takes the default of the instantiation that runs,
+    // which only the key decides.
+    const std::string expected = root.getDefaultParameter(index)->toString();
+    auto agrees = [&](const GrfFunction* f) {
+        const ExprScriptExpression* fallback = f->getDefaultParameter(index);
+        return fallback != nullptr && fallback->toString() == expected;
+    };
+    for (const auto& [key, f] : root.getInstantiations())
+        if (!agrees(f)) return false;
+    return root.getGenericInstantiation() == nullptr || agrees(root.getGenericInstantiation());
+}
+
+std::string CppScriptTranslator::templateCall(const GrfFunction& root, const ExprScriptExpression& key,
+                                              const std::vector<std::string>& arguments,
+                                              const std::vector<const ExprScriptExpression*>& sources) {
+    // The key is read and its instantiation found before any argument.
+    std::string code = "[&]() -> std::string { const std::string _compilerKey = " + text(key) + "; ";
+    if (isTemplateRoot(root)) {
+        if (root.getGenericInstantiation() == nullptr) {
+            code += "if (!(_compilerKey.empty()";
+            for (const auto& [instance, f] : root.getInstantiations())
+                code += " || _compilerKey == " + literal(instance);
+            code += ")) " + missingInstantiation(root, "_compilerKey") + "; ";
+        }
+        std::vector<std::string> all = {"_compilerKey"};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        std::vector<const ExprScriptExpression*> runs = sources;
+        runs.insert(runs.begin(), &key);
+        return code + "return " +
+               call(unit_.className + "::" + dispatcherName(root) + "(", all, runs, false) + "; }()";
+    }
+    code += "if (!_compilerKey.empty()) " + missingInstantiation(root, "_compilerKey") + "; ";
+    if (!root.isImplemented()) return code + notImplemented(root) + "; }()";
+    return code + "return " +
+           call(unit_.className + "::" + cppNames_.at(&root) + "(", arguments, sources, false) + "; }()";
+}
+
+std::string CppScriptTranslator::iteratorArgument(const ExprScriptExpression& argument,
+                                                  const GrfFunction& f) {
+    // The interpreter takes the iterator of that name from the innermost
+    // frame that has the name; the C++ locals are those frames.
+    const ExprScriptVariable* variable = argument.asVariable();
+    std::string found = variable != nullptr ? local(variable->getName()) : std::string();
+    if (found.empty())
+        refuse("iterator argument " + argument.toString() + " of function " + f.getName() +
+               ": only a local variable");
+    return "KXRuntime::iteratorArgument(" + found + ", CppParsingTree_value())";
 }
 
 void CppScriptTranslator::visit(const GrfPredefinedProcedure& statement) {
@@ -1206,7 +1480,6 @@ void CppScriptTranslator::visit(const ExprScriptInSet& expression) {
 }
 
 void CppScriptTranslator::visit(const ExprScriptFunction& expression) {
-    if (expression.getTemplateKey() != nullptr) refuse(expression.toString());
     const auto& parameters = expression.getParameters();
     std::vector<std::string> arguments;
     std::vector<const ExprScriptExpression*> sources;
@@ -1225,23 +1498,36 @@ void CppScriptTranslator::visit(const ExprScriptFunction& expression) {
         return;
     }
     if (GrfFunction* user = expression.getUserFunction()) {
-        if (!functionNames_.count(user->getName()) || user->isGeneric() || !user->getTemplateKey().empty())
+        if (!functionNames_.count(user->getName()) || user->getTemplateFunction() != nullptr)
             refuse(expression.toString());
         for (size_t i = 0; i < parameters.size(); ++i) {
-            bool isNode = (user->getParameterType(static_cast<unsigned>(i)) & 0xff) == PARAMETER_NODE;
-            arguments.push_back(argument(*parameters[i], isNode, true, user->getName().c_str()));
+            int mode = user->getParameterType(static_cast<unsigned>(i)) & 0xff;
+            if (mode == PARAMETER_ITERATOR) {
+                arguments.push_back(iteratorArgument(*parameters[i], *user));
+                continue;
+            }
+            arguments.push_back(
+                argument(*parameters[i], mode == PARAMETER_NODE, true, user->getName().c_str()));
         }
         for (int i = static_cast<int>(parameters.size()); i < user->getArity(); ++i) {
             const ExprScriptExpression* fallback = user->getDefaultParameter(static_cast<unsigned>(i));
-            if (fallback == nullptr) refuse(expression.toString());
+            if (fallback == nullptr || !sameDefault(*user, static_cast<unsigned>(i)))
+                refuse(expression.toString());
             arguments.push_back(argument(
                 *fallback, (user->getParameterType(static_cast<unsigned>(i)) & 0xff) == PARAMETER_NODE, true,
                 user->getName().c_str()));
             sources.push_back(fallback);
         }
-        fromText(call(unit_.className + "::_compilerFunction_" +
-                          CppCompileContext::convertToCppIdentifier(user->getName()) + "(",
-                      arguments, sources, false));
+        if (const ExprScriptExpression* key = expression.getTemplateKey()) {
+            fromText(templateCall(*user, *key, arguments, sources));
+            return;
+        }
+        if (!user->isImplemented()) {
+            // The interpreter fails before it reads any argument.
+            fromText("(" + notImplemented(*user) + ", std::string())");
+            return;
+        }
+        fromText(call(unit_.className + "::" + cppNames_.at(user) + "(", arguments, sources, false));
         return;
     }
     const Builtin* row = expression.getBuiltin();
@@ -1257,7 +1543,24 @@ void CppScriptTranslator::visit(const ExprScriptFunction& expression) {
         fromResult(*row, code);
         return;
     }
+    if (std::string code = iteratorQuery(*row, parameters); !code.empty()) {
+        fromResult(*row, code);
+        return;
+    }
     fromText(builtinCall(*row, parameters, expression.toString()));
+}
+
+std::string CppScriptTranslator::iteratorQuery(const Builtin& row, const std::vector<ExprPtr>& parameters) {
+    // Asked of a C++ local, the node is at hand; other names are looked up by
+    // the interpreter through the row.
+    static const std::set<std::string_view> queries = {"first", "last", "key", "index", "prec", "next"};
+    if (!queries.count(row.name) || parameters.size() != 1) return std::string();
+    const ExprScriptVariable* variable = parameters[0]->asVariable();
+    if (variable == nullptr || !variable->isPlain()) return std::string();
+    std::string found = local(variable->getName());
+    if (found.empty()) return std::string();
+    return std::string("KXRuntime::") + row.name + "(" + found + ", \"" +
+           CppCompileContext::escapeCpp(variable->getName()) + "\")";
 }
 
 } // namespace Quarnefold

@@ -3,6 +3,8 @@
 // from it: they add their own commands and keep the common ones.
 #pragma once
 
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -125,6 +127,32 @@ protected:
     void body(const GrfCommand& command);
     void commands(const GrfBlock& block);
     void function(const GrfFunction& function);
+    /// The C++ name of every function of the unit: "_compilerFunction_f", and
+    /// for the instantiations of a template function names of their own.
+    void nameFunctions(const std::vector<std::unique_ptr<GrfFunction>>& list);
+    /// A template function with instantiations, which gets a dispatcher.
+    static bool isTemplateRoot(const GrfFunction& function);
+    static std::string dispatcherName(const GrfFunction& root);
+    /// The C++ parameters of a function (after the key of a generic
+    /// instantiation), each type prefixed by `qualifier`.
+    static std::string parameterList(const GrfFunction& function, const std::string& qualifier,
+                                     bool withKey = true);
+    /// The function that runs the instantiation of a key.
+    void dispatcher(const GrfFunction& root);
+    /// The throw for a key that has no instantiation; `key` is C++ text.
+    static std::string missingInstantiation(const GrfFunction& root, const std::string& key);
+    /// Whether every instantiation has the template's default at that position.
+    static bool sameDefault(const GrfFunction& root, unsigned index);
+    /// A call with a template key: the key first, then its instantiation.
+    std::string templateCall(const GrfFunction& root, const ExprScriptExpression& key,
+                             const std::vector<std::string>& arguments,
+                             const std::vector<const ExprScriptExpression*>& sources);
+    /// The lines that write a constant tree into the node of a handle; a tree
+    /// whose leaves run script code is refused.
+    void constantTree(const class ExprScriptConstantTree& tree, const std::string& target);
+    void writeTree(const class ExprScriptConstantTree& tree, const std::string& target);
+    /// The throw of a call to a function declared and never defined.
+    static std::string notImplemented(const GrfFunction& function);
     /// The readonly and writefile hooks, which the program's entry registers.
     static bool isHook(const GrfFunction& function);
     void collectGlobals(const GrfBlock& block);
@@ -143,12 +171,16 @@ protected:
     std::string declareLocal(const std::string& name);
     std::string argument(const ExprScriptExpression& argument, bool isNode, bool creates,
                          const char* function);
+    /// The node handed to an iterator parameter of a user function.
+    std::string iteratorArgument(const ExprScriptExpression& argument, const GrfFunction& function);
     /// The class of the unit translated for a script argument named by a
     /// constant; empty for a name computed at run time.
     std::string calledScript(int kind, const ExprScriptExpression& argument, const char* function);
     /// A path without index, module or computed name, which the runtime hands
     /// to the interpreter's own lookup; its first local joins `locals`.
     bool isPlainPath(const ExprScriptVariable* variable) const;
+    /// A path whose keys and positions are constants: its text walks the same.
+    bool isConstantPath(const ExprScriptVariable* variable) const;
     void bindFirstName(const ExprScriptVariable& variable, std::string& locals,
                        std::set<std::string>& bound) const;
     /// The call of a built-in through its KXRuntime function of the same name.
@@ -156,6 +188,9 @@ protected:
                           const std::string& text);
     /// A built-in's result, of the row's C++ type, in the reading asked for.
     void fromResult(const Builtin& row, const std::string& code);
+    /// `first`, `key` and the like asked of a C++ local, by their KXRuntime
+    /// functions; empty for any other call.
+    std::string iteratorQuery(const Builtin& row, const std::vector<ExprPtr>& parameters);
     /// The call of a built-in whose row has no C++ signature, through the row.
     std::string builtinCall(const Builtin& row, const std::vector<ExprPtr>& parameters,
                             const std::string& text);
@@ -196,6 +231,7 @@ protected:
     int switches_ = 0;
     int framedBlocks_ = 0;
     std::set<std::string> functionNames_;
+    std::map<const GrfFunction*, std::string> cppNames_;
 
     Reading reading_ = Reading::Text;
     std::string result_;

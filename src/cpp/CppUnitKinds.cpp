@@ -1,5 +1,7 @@
 // Each kind of script has its translator; the unit's kind is the script's.
 #include "UtlException.h"
+#include "bnf/DtaBNFScript.h"
+#include "cpp/CppBNFTranslator.h"
 #include "cpp/CppScriptTranslator.h"
 #include "cpp/CppTemplateTranslator.h"
 #include "parser/DtaScript.h"
@@ -18,16 +20,19 @@ void translateScriptUnit(CppCompileContext& context, const DtaScript& script, Cp
     case PATTERN_SCRIPT:
         CppTemplateTranslator(context, script, unit, globals).translate();
         break;
-    // No script runs while a unit is translated: a refusal has no call stack.
     case BNF_SCRIPT:
-        throw UtlException(
-            "", "C++ translation: 'BNF script \"" + unit.scriptFile + "\"' has no C++ form in this version",
-            false);
     case TRANSLATE_SCRIPT:
-        throw UtlException("",
-                           "C++ translation: 'translation script \"" + unit.scriptFile +
-                               "\"' has no C++ form in this version",
-                           false);
+        // A grammar as the leader of a mode would need a program that starts
+        // in it. No script runs while a unit is translated: a refusal has no
+        // call stack.
+        if (unit.isMain())
+            throw UtlException("",
+                               std::string("C++ translation: '") +
+                                   (script.getType() == BNF_SCRIPT ? "BNF script" : "translation script") +
+                                   " \"" + unit.scriptFile + "\"' has no C++ form in this version",
+                               false);
+        translateGrammarUnit(context, static_cast<const DtaBNFScript&>(script), unit, globals);
+        break;
     }
 }
 

@@ -28,7 +28,6 @@ public:
     const std::string& getModuleName() const;
     /// "<module>qf.dll": the file shown in call-stack frames.
     const std::string& getModuleFileName() const { return moduleFileName; }
-    void* getEntry() const { return entry; }
     void setEntry(void* address) { entry = address; }
 
     /// The template key is ignored: module functions are no templates.

@@ -24,7 +24,6 @@ public:
 
     const std::string& getName() const { return name_; }
     GrfBlock* getOwner() const { return owner_; }
-    int getIdWord() const { return idWord_; }
     int getTypeWord(int parameterType) const { return parameterType | idWord_; }
     DtaClass* getExtendedClass() const { return extended_; }
     void setExtendedClass(DtaClass* extended) { extended_ = extended; }

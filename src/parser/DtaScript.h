@@ -140,6 +140,8 @@ public:
     ExprPtr parsePreprocessorLikeVariable(GrfBlock& block, UtlTextStream& stream);
     /// Null when no '{' follows.
     ExprPtr parseConstantTree(GrfBlock& block, UtlTextStream& stream);
+    /// An assigned value: an expression, a constant tree, or both, the
+    /// expression giving the tree's own value.
     ExprPtr parseConstantTreeItem(GrfBlock& block, UtlTextStream& stream);
     std::unique_ptr<ExprScriptMotif> parseMotifExpression(GrfBlock& block, UtlTextStream& stream);
 
@@ -227,9 +229,6 @@ public:
         return made;
     }
 
-    const std::string& getCurrentFunctionName() const { return functionName_; }
-    const std::string& getCurrentTemplateKey() const { return functionKey_; }
-    bool isCurrentFunctionGeneric() const { return functionGeneric_; }
     /// Sets the function whose body is parsed; the previous one comes back
     /// when the scope ends.
     class FunctionScope {
@@ -259,10 +258,6 @@ protected:
     void parseWordInstruction(const std::string& identifier, UtlTextStream& stream, GrfBlock& block);
     /// Prints a parser warning once per text.
     void warnOnce(const std::string& text) const;
-
-    /// The blocks being filled, innermost last.
-    std::vector<GrfBlock*>& blocksBeingParsed() { return blocksBeingParsed_; }
-    void setNumericExpressionMode(bool numeric) { numericMode_ = numeric; }
 
     // The parsers that script kinds reuse.
     friend class FunctionScope;
@@ -297,7 +292,6 @@ protected:
     void parseExternal(GrfBlock& block, UtlTextStream& stream);
     void parseClass(GrfBlock& block, UtlTextStream& stream);
     ExprPtr parseConstantLiteral(GrfBlock& block, UtlTextStream& stream);
-    ExprPtr parseAssignedValue(GrfBlock& block, UtlTextStream& stream);
 
     // expression helpers
     bool tryTemplateKey(GrfBlock& block, UtlTextStream& stream, ExprPtr& key);
@@ -308,7 +302,6 @@ protected:
     ExprPtr tracked(UtlTextStream& stream, ExprPtr node, int depth);
     ExprPtr parseFunctionCallLiteral(const std::string& name, ExprPtr key, GrfBlock& block,
                                      UtlTextStream& stream);
-    void parseIndexes(GrfBlock& block, UtlTextStream& stream, ExprScriptVariable*& step, bool& indexed);
     std::unique_ptr<ExprScriptMotif> parseMotifAnd(GrfBlock& block, UtlTextStream& stream);
     std::unique_ptr<ExprScriptMotif> parseMotifConcatenation(GrfBlock& block, UtlTextStream& stream);
     std::unique_ptr<ExprScriptMotif> parseMotifPath(GrfBlock& block, UtlTextStream& stream);
@@ -335,6 +328,7 @@ private:
     std::string savedMarkupValue_;
     const char* fileName_ = nullptr;
     std::vector<GrfBlock*> blocksBeingParsed_;
+    /// Set while a numeric expression ('$' ... '$') is read.
     bool numericMode_ = false;
     std::set<std::string> includedFiles_;
     std::string functionName_;
@@ -349,10 +343,6 @@ private:
     int expressionNesting_ = 0;
     int trialDepth_ = 0;
     GrfScriptBlock block_;
-
-public:
-    /// Set while a numeric expression ('$' ... '$') is read.
-    bool numericExpressionMode() const { return numericMode_; }
 };
 
 } // namespace Quarnefold

@@ -17,27 +17,9 @@ void DtaScript::parseForfile(GrfBlock& block, UtlTextStream& stream) {
     auto index = parseIndexName(block, stream);
     skip(stream);
     if (!stream.readIfEqualToIdentifier("in")) fail(stream, "syntax error, 'in' expected");
-    bool sorted = false, noCase = false, cascading = false;
-    for (;;) {
-        skip(stream);
-        int location = stream.getInputLocation();
-        std::string word;
-        if (!stream.readIdentifier(word)) break;
-        if (word == "sorted") {
-            if (sorted) fail(stream, "'sorted' encountered twice");
-            sorted = true;
-            skip(stream);
-            noCase = stream.readIfEqualToIdentifier("no_case");
-        } else if (word == "cascading") {
-            if (cascading) fail(stream, "'cascading' encountered twice");
-            cascading = true;
-            skip(stream);
-            if (!stream.readIfEqualToIdentifier("first")) stream.readIfEqualToIdentifier("last");
-        } else {
-            stream.setInputLocation(location);
-            break;
-        }
-    }
+    const LoopModifiers modifiers = parseLoopModifiers(stream, false);
+    const bool sorted = modifiers.sorted, noCase = modifiers.noCase;
+    const bool cascading = modifiers.cascading != NO_CASCADING;
     ExprPtr pattern = parseExpression(block, stream);
 
     const std::string n = std::to_string(stream.getInputLocation());

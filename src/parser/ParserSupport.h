@@ -49,11 +49,18 @@ inline bool readJoinedStrings(UtlTextStream& stream, std::string& text) {
     }
 }
 
-/// Skips blanks and comments; the next byte without consuming it.
-inline int peekAfterBlanks(UtlTextStream& stream) {
-    stream.skipEmptyCpp();
-    return stream.peekChar();
-}
+/// The words between `in` and the container of a foreach or forfile loop.
+struct LoopModifiers {
+    bool sorted = false;
+    bool noCase = false; ///< implies sorted
+    bool reverse = false;
+    bool byValue = false;
+    int cascading = 0; ///< a CASCADING_TYPE
+};
+
+/// Reads them, failing on a repeated word; `reverse` and `by_value` belong
+/// to foreach alone and end the list of a forfile.
+LoopModifiers parseLoopModifiers(UtlTextStream& stream, bool foreach);
 
 /// The module that a `#use` loaded under that name; fails when none did.
 inline DynPackage* findModule(UtlTextStream& stream, const std::string& name) {

@@ -121,12 +121,8 @@ void DtaScript::parseStatement(int code, const std::string& name, GrfBlock& bloc
 
 // --- loops -------------------------------------------------------------------------
 
-void DtaScript::parseForeachHeader(GrfBlock& block, UtlTextStream& stream, GrfForeach& foreach) {
-    foreach
-        .setIndexVariable(parseIndexName(block, stream));
-    skip(stream);
-    if (!stream.readIfEqualToIdentifier("in")) fail(stream, "syntax error, 'in' expected");
-    bool sorted = false;
+LoopModifiers parsing::parseLoopModifiers(UtlTextStream& stream, bool foreach) {
+    LoopModifiers modifiers;
     bool cascading = false;
     for (;;) {
         skip(stream);
@@ -134,39 +130,54 @@ void DtaScript::parseForeachHeader(GrfBlock& block, UtlTextStream& stream, GrfFo
         std::string word;
         if (!stream.readIdentifier(word)) break;
         if (word == "sorted") {
-            if (sorted) fail(stream, "'sorted' encountered twice");
-            sorted = true;
+            if (modifiers.sorted) fail(stream, "'sorted' encountered twice");
+            modifiers.sorted = true;
             skip(stream);
-            if (stream.readIfEqualToIdentifier("no_case"))
-                foreach
-                    .setNoCase(true);
-            else
-                foreach
-                    .setSorted(true);
-        } else if (word == "reverse") {
-            foreach
-                .setReverse(true);
+            modifiers.noCase = stream.readIfEqualToIdentifier("no_case");
         } else if (word == "cascading") {
             if (cascading) fail(stream, "'cascading' encountered twice");
             cascading = true;
             skip(stream);
-            if (stream.readIfEqualToIdentifier("first"))
-                foreach
-                    .setCascading(CASCADING_FIRST);
-            else {
+            if (stream.readIfEqualToIdentifier("first")) {
+                modifiers.cascading = CASCADING_FIRST;
+            } else {
                 stream.readIfEqualToIdentifier("last");
-                foreach
-                    .setCascading(CASCADING_LAST);
+                modifiers.cascading = CASCADING_LAST;
             }
-        } else if (word == "by_value") {
-            if (!sorted) fail(stream, "'sorted' keywork expected before 'by_value'");
-            foreach
-                .setByValue(true);
+        } else if (foreach && word == "reverse") {
+            modifiers.reverse = true;
+        } else if (foreach && word == "by_value") {
+            if (!modifiers.sorted) fail(stream, "'sorted' keywork expected before 'by_value'");
+            modifiers.byValue = true;
         } else {
             stream.setInputLocation(location);
             break;
         }
     }
+    return modifiers;
+}
+
+void DtaScript::parseForeachHeader(GrfBlock& block, UtlTextStream& stream, GrfForeach& foreach) {
+    foreach
+        .setIndexVariable(parseIndexName(block, stream));
+    skip(stream);
+    if (!stream.readIfEqualToIdentifier("in")) fail(stream, "syntax error, 'in' expected");
+    const LoopModifiers modifiers = parseLoopModifiers(stream, true);
+    if (modifiers.noCase)
+        foreach
+            .setNoCase(true);
+    else if (modifiers.sorted)
+        foreach
+            .setSorted(true);
+    if (modifiers.reverse)
+        foreach
+            .setReverse(true);
+    if (modifiers.cascading != NO_CASCADING)
+        foreach
+            .setCascading(modifiers.cascading);
+    if (modifiers.byValue)
+        foreach
+            .setByValue(true);
     foreach
         .setContainerVariable(parseVariableExpression(block, stream));
 }

@@ -1,6 +1,5 @@
 // The statements that declare variables and write nodes: local, global,
 // localref, set, insert, setall, merge, ref and pushItem.
-#include "commands/ExprScriptConstantTree.h"
 #include "commands/VariableStatements.h"
 #include "core/stream/UtlTextStream.h"
 #include "parser/DtaScript.h"
@@ -16,16 +15,6 @@ bool isReservedVariable(const std::string& name) {
 }
 } // namespace
 
-ExprPtr DtaScript::parseAssignedValue(GrfBlock& block, UtlTextStream& stream) {
-    skip(stream);
-    ExprPtr value;
-    if (stream.peekChar() != '{') value = parseExpression(block, stream);
-    ExprPtr tree = parseConstantTree(block, stream);
-    if (!tree) return value;
-    if (value) static_cast<ExprScriptConstantTree&>(*tree).setValueExpression(std::move(value));
-    return tree;
-}
-
 void DtaScript::parseLocalOrGlobal(GrfBlock& block, UtlTextStream& stream, bool global) {
     int typeWord = parseClassReference(block, stream, PARAMETER_NODE);
     for (;;) {
@@ -37,7 +26,7 @@ void DtaScript::parseLocalOrGlobal(GrfBlock& block, UtlTextStream& stream, bool 
         if (isReservedVariable(name))
             fail(stream, "'" + name + "' is a reserved variable, and cannot be redeclared");
         ExprPtr value;
-        if (accept(stream, '=')) value = parseAssignedValue(block, stream);
+        if (accept(stream, '=')) value = parseConstantTreeItem(block, stream);
         if (global) {
             auto& command = append(block, std::make_unique<GrfGlobalVariable>(&block), stream);
             command.setGlobalVariable(name, typeWord);

@@ -172,14 +172,8 @@ int localPortOf(int socket) {
 std::uint32_t networkToHostLong(std::uint32_t value) {
     return ntohl(value);
 }
-std::uint16_t networkToHostShort(std::uint16_t value) {
-    return ntohs(value);
-}
 std::uint32_t hostToNetworkLong(std::uint32_t value) {
     return htonl(value);
-}
-std::uint16_t hostToNetworkShort(std::uint16_t value) {
-    return htons(value);
 }
 
 } // namespace Quarnefold::platform

@@ -49,8 +49,6 @@ bool isOpenSocket(int socket);
 int localPortOf(int socket);
 
 std::uint32_t networkToHostLong(std::uint32_t value);
-std::uint16_t networkToHostShort(std::uint16_t value);
 std::uint32_t hostToNetworkLong(std::uint32_t value);
-std::uint16_t hostToNetworkShort(std::uint16_t value);
 
 } // namespace Quarnefold::platform

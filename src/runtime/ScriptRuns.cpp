@@ -121,17 +121,6 @@ std::string executeStringQuiet(DtaScriptVariable& thisNode, const std::string& c
     return KXRuntime::executeStringQuiet(&thisNode, command);
 }
 
-Builtin row(const char* name, std::initializer_list<int> kinds, int resultType) {
-    Builtin r;
-    r.name = name;
-    r.arity = static_cast<int>(kinds.size());
-    int i = 0;
-    for (int kind : kinds)
-        r.parameterTypes[i++] = kind;
-    r.resultType = resultType;
-    return r;
-}
-
 Builtin executeStringRow() {
     Builtin r = row("executeString", {PARAMETER_NODE, PARAMETER_VALUE}, CPP_RESULT_UNKNOWN);
     r.execute = executeString;

@@ -3,8 +3,6 @@
 // iterator parameters (an index variable first, else a node created on
 // demand), the existence test (which never warns) and the nodes that a
 // function creates when they are missing.
-#include <initializer_list>
-
 #include "KXRuntime.h"
 #include "commands/Builtin.h"
 #include "commands/ExprScriptVariable.h"
@@ -17,18 +15,6 @@
 namespace Quarnefold {
 
 namespace {
-
-Builtin row(const char* name, std::initializer_list<int> kinds, int resultType, Builtin::Invoke invoke) {
-    Builtin r;
-    r.name = name;
-    r.arity = static_cast<int>(kinds.size());
-    int i = 0;
-    for (int kind : kinds)
-        r.parameterTypes[i++] = kind;
-    r.resultType = resultType;
-    r.invoke = invoke;
-    return r;
-}
 
 // An iterator parameter: the iterator variable of that name seen from the
 // visibility, followed through references only; else the variable itself,

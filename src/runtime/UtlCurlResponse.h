@@ -24,7 +24,6 @@ public:
     /// ".html", ".htm" or ".txt".
     explicit UtlCurlResponse(std::string_view url);
 
-    bool isTextExpected() const { return textExpected_; }
     /// Binary when the body holds 0x01 or 0xFF, or 0x00 while no text is
     /// expected. A text body that was expected loses its NUL bytes here.
     bool isBinary();

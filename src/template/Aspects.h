@@ -31,7 +31,6 @@ public:
     const std::string& getName() const { return name_; }
     void setContext(std::unique_ptr<ExprScriptVariable> context) { context_ = std::move(context); }
     void setIterate(bool iterate) { iterate_ = iterate; }
-    bool isIterate() const { return iterate_; }
 
     int executeInternal(DtaScriptVariable& visibility) override;
     /// The body on `node`, which is also the current "this" node meanwhile.

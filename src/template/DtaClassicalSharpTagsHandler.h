@@ -23,10 +23,6 @@ public:
     void writeProtectBegin(UtlTextStream& output, const std::string& name, DtaProtectedArea& area) override;
     void writeProtectEnd(UtlTextStream& output, const std::string& name, DtaProtectedArea& area) override;
 
-    /// The end of the marker lines written: "\r\n" in DOS text mode when the
-    /// comment end is "\n", else the comment end.
-    const std::string& getMarkerEnd() const { return markerEnd_; }
-
 private:
     [[noreturn]] void fail(const std::string& message) const;
     /// Only bytes 0 to 32 up to the comment end, which is consumed.
@@ -42,6 +38,8 @@ private:
 
     std::string commentBegin_;
     std::string commentEnd_;
+    /// The end of the marker lines written: "\r\n" in DOS text mode when the
+    /// comment end is "\n", else the comment end.
     std::string markerEnd_;
     bool markupKeyIsIdentifier_ = false;
 };

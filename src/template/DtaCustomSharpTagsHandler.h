@@ -42,8 +42,6 @@ public:
     void writeProtectBegin(UtlTextStream& output, const std::string& name, DtaProtectedArea& area) override;
     void writeProtectEnd(UtlTextStream& output, const std::string& name, DtaProtectedArea& area) override;
 
-    DtaScriptVariable& getContext() { return context_; }
-
 private:
     /// Runs the reader for `operation`; true when it found what was asked.
     bool read(const char* operation);

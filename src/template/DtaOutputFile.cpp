@@ -217,6 +217,18 @@ void DtaOutputFile::stopTemplateCoverage(bool& started, const std::string& canon
     coverage->addItem(canonicalPath)->setAll(node, false);
 }
 
+int DtaOutputFile::runBody(const Body& body, UtlTextStream* previousOutput) {
+    try {
+        return body();
+    } catch (const UtlException& error) {
+        onCatchedException(true, previousOutput, &error);
+    } catch (...) {
+        onCatchedException(true, previousOutput, nullptr);
+        throw;
+    }
+    return 0;
+}
+
 int DtaOutputFile::generate(const char* outputFile, const Body& body) {
     if (outputFile == nullptr)
         throw UtlException("internal error in 'DtaOutputFile::generate()': no output file");
@@ -225,15 +237,7 @@ int DtaOutputFile::generate(const char* outputFile, const Body& body) {
     TemplateCoverageScope coverageScope{[&] { dropTemplateCoverage(coverage); }};
     UtlTextStream* previous = nullptr;
     openGenerate(true, outputFile, previous);
-    int code = 0;
-    try {
-        code = body();
-    } catch (const UtlException& error) {
-        onCatchedException(true, previous, &error);
-    } catch (...) {
-        onCatchedException(true, previous, nullptr);
-        throw;
-    }
+    int code = runBody(body, previous);
     closeGenerate(true, outputFile, previous);
     stopTemplateCoverage(coverage, canonicalPath);
     if (!canonicalPath.empty() && !scriptFileName_.empty())
@@ -257,15 +261,7 @@ int DtaOutputFile::generateString(std::string& output, const Body& body) {
         }
         generation.formerContent->setInputLocation(0);
     }
-    int code = 0;
-    try {
-        code = body();
-    } catch (const UtlException& error) {
-        onCatchedException(true, previous, &error);
-    } catch (...) {
-        onCatchedException(true, previous, nullptr);
-        throw;
-    }
+    int code = runBody(body, previous);
     if (code >= 1 && code <= 3) code = 0;
     output = closeGenerate(true, nullptr, previous);
     return code;

@@ -161,6 +161,9 @@ private:
     void stopTemplateCoverage(bool& started, const std::string& canonicalPath);
     /// The target made for the report goes (every way out).
     void dropTemplateCoverage(bool& started);
+    /// Runs the body of the innermost generation; an error abandons the
+    /// generation and passes on.
+    int runBody(const Body& body, UtlTextStream* previousOutput);
     static void checkDepth();
     /// Pushes an open generation; made current, its output becomes the
     /// current output and `previousOutput` receives the one it replaces.

@@ -55,10 +55,6 @@ GrfReadonlyHook::~GrfReadonlyHook() {
         DtaGlobalProject::getInstance().setReadonlyHook(nullptr);
 }
 
-bool GrfReadonlyHook::addFileNameParameter(const char* name) {
-    return getArity() == 0 && addParameter(name, PARAMETER_VALUE);
-}
-
 int GrfReadonlyHook::executeHook(DtaScriptVariable& visibility, const std::string& fileName) {
     call(visibility, constants({fileName}), "");
     return 0;
@@ -71,18 +67,6 @@ GrfWritefileHook::GrfWritefileHook(GrfBlock* parent) : GrfFunction(parent, "writ
 GrfWritefileHook::~GrfWritefileHook() {
     if (DtaGlobalProject::hasInstance() && DtaGlobalProject::getInstance().getWritefileHook() == this)
         DtaGlobalProject::getInstance().setWritefileHook(nullptr);
-}
-
-bool GrfWritefileHook::addFileNameParameter(const char* name) {
-    return getArity() == 0 && addParameter(name, PARAMETER_VALUE);
-}
-
-bool GrfWritefileHook::addPositionParameter(const char* name) {
-    return getArity() == 1 && addParameter(name, PARAMETER_VALUE);
-}
-
-bool GrfWritefileHook::addCreationParameter(const char* name) {
-    return getArity() == 2 && addParameter(name, PARAMETER_VALUE);
 }
 
 std::string GrfWritefileHook::executeHook(DtaScriptVariable& visibility, const std::string& fileName,

@@ -13,8 +13,6 @@ class GrfReadonlyHook : public GrfFunction {
 public:
     explicit GrfReadonlyHook(GrfBlock* parent);
     ~GrfReadonlyHook() override;
-    /// False when the parameter is declared already.
-    bool addFileNameParameter(const char* name);
     /// Calls the hook on the file; its errors pass to the caller.
     int executeHook(DtaScriptVariable& visibility, const std::string& fileName);
 };
@@ -23,9 +21,6 @@ class GrfWritefileHook : public GrfFunction {
 public:
     explicit GrfWritefileHook(GrfBlock* parent);
     ~GrfWritefileHook() override;
-    bool addFileNameParameter(const char* name);
-    bool addPositionParameter(const char* name);
-    bool addCreationParameter(const char* name);
     /// The hook's answer; an empty one means that the file is not written.
     std::string executeHook(DtaScriptVariable& visibility, const std::string& fileName, int position,
                             bool creation);

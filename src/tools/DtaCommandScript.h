@@ -55,11 +55,7 @@ public:
     bool isNologo() const { return nologo_; }
     int getMode() const { return mode_; }
     const std::string& getScriptFile() const { return scriptFile_; }
-    const std::string& getInputFile() const { return inputFile_; }
     const std::string& getOutputFile() const { return outputFile_; }
-    bool getConsole() const { return console_; }
-    bool getTime() const { return time_; }
-    const std::string& getQuantifyFile() const { return quantifyFile_; }
 
 private:
     /// Behind a web server the request, not the arguments, says what to run.

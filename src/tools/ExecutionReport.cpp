@@ -1,6 +1,7 @@
 // The report that "-report" asks for: the files that templates wrote and that
 // parse scripts scanned during the run, each with its scripts, and on request
 // the coverage that was recorded for each of them.
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -82,6 +83,25 @@ void writeMatchingAreas(UtlTextStream& report, DtaArrayContainer& areas) {
     }
 }
 
+/// A file of the report and the scripts that generated or parsed it: " = "
+/// and the script for one, else a block of them. `margin` begins each line,
+/// after the stream's own indentation.
+void writeFileAndScripts(UtlTextStream& report, const std::string& margin, const std::string& file,
+                         const std::set<std::string>& scripts) {
+    report.writeString(margin + quoted(file));
+    if (scripts.size() == 1) {
+        report.writeString(" = " + quoted(*scripts.begin()));
+        return;
+    }
+    report.writeString("{");
+    report.writeEndl();
+    for (const std::string& script : scripts) {
+        report.writeString(margin + "\t" + quoted(script));
+        report.writeEndl();
+    }
+    report.writeString(margin + "}");
+}
+
 } // namespace
 
 void DtaCommandScript::writeExecutionReport() {
@@ -92,18 +112,7 @@ void DtaCommandScript::writeExecutionReport() {
         report.writeString("generated_files {");
         report.writeEndl();
         for (const auto& [file, scripts] : project.getGeneratedFiles()) {
-            report.writeString("\t" + quoted(file));
-            if (scripts.size() == 1) {
-                report.writeString(" = " + quoted(*scripts.begin()));
-            } else {
-                report.writeString("{");
-                report.writeEndl();
-                for (const std::string& script : scripts) {
-                    report.writeString("\t\t" + quoted(script));
-                    report.writeEndl();
-                }
-                report.writeString("\t}");
-            }
+            writeFileAndScripts(report, "\t", file, scripts);
             if ((flags & reportTemplateCoverage) != 0) {
                 report.writeString(" {");
                 report.writeEndl();
@@ -122,18 +131,7 @@ void DtaCommandScript::writeExecutionReport() {
         report.writeEndl();
         report.incrementIndentLevel();
         for (const auto& [file, scripts] : project.getParsedFiles()) {
-            report.writeString(quoted(file));
-            if (scripts.size() == 1) {
-                report.writeString(" = " + quoted(*scripts.begin()));
-            } else {
-                report.writeString("{");
-                report.writeEndl();
-                for (const std::string& script : scripts) {
-                    report.writeString("\t" + quoted(script));
-                    report.writeEndl();
-                }
-                report.writeString("}");
-            }
+            writeFileAndScripts(report, "", file, scripts);
             if ((flags & reportParseCoverage) != 0) {
                 report.writeString(" {");
                 report.writeEndl();

@@ -34,7 +34,6 @@ public:
     int end = 0;   ///< offset of the start of the next line
 
     const std::string& getCondition() const { return condition_; }
-    const std::string& getAction() const { return action_; }
     void setCondition(const std::string& condition);
     void setAction(const std::string& action);
 

@@ -104,6 +104,8 @@ TEST_F(Operators, ConcatenationFlattensAndKeepsOrder) {
 
 TEST_F(Operators, ScriptTexts) {
     EXPECT_EQ(ExprScriptConstant(std::string("\t\"\\")).toString(), "\"\\t\\\"\\\\\"");
+    // Unlike a C literal for generated code, the apostrophe is escaped and a NUL kept.
+    EXPECT_EQ(ExprScriptConstant(std::string("a'\0\a", 4)).toString(), std::string("\"a\\'\0\\a\"", 8));
     EXPECT_EQ(ExprScriptConstant(false).getConstant(), "");
     EXPECT_EQ(boolean('&', boolean('&', C("a"), C("b")), boolean('|', C("c"), C("d")))->toString(),
               "\"a\" && \"b\" && (\"c\" || \"d\")");
@@ -114,4 +116,35 @@ TEST_F(Operators, ScriptTexts) {
     EXPECT_EQ(x->toString(), "a#[x]");
     EXPECT_EQ(V("a.b[k].c")->clone()->toString(), "a.b[\"k\"].c");
     EXPECT_EQ(V("a")->clone()->toString(), "a");
+}
+
+TEST_F(Operators, TargetLanguageCodeIsKeptForTranslationAndNeverRuns) {
+    struct Case {
+        ExprPtr code;
+        const char* refusal;
+    };
+    Case cases[] = {
+        {std::make_unique<ExprScriptAlien>("f(1)", "java"),
+         "internal error: it is forbidden to execute an alien expression"},
+        {std::make_unique<ExprScriptAlienVariable>("this.x", "java"),
+         "internal error: an alien variable expression shouldn't be executed in Quarnefold!"},
+    };
+    for (const Case& c : cases) {
+        ExprPtr copy = c.code->clone();
+        EXPECT_EQ(copy->toString(), c.code->toString());
+        std::string out;
+        for (const ExprScriptExpression* e : {c.code.get(), copy.get()}) {
+            EXPECT_THROW(e->getValue(root), UtlException);
+            EXPECT_THROW(e->getIntValue(root), UtlException);
+            try {
+                e->appendValue(root, out);
+                ADD_FAILURE() << "no error";
+            } catch (const UtlException& error) {
+                EXPECT_EQ(error.getMessage(), c.refusal);
+            }
+        }
+        EXPECT_EQ(out, "");
+    }
+    EXPECT_EQ(ExprScriptAlien("f(1)", "java").toString(), "f(1)");
+    EXPECT_EQ(ExprScriptAlienVariable("this.x", "c++").getLanguage(), "c++");
 }

@@ -551,6 +551,7 @@ TEST(TranslatedProgram, LeaderOfAModeIsTheMainUnit) {
 INSTANTIATE_TEST_SUITE_P(Translated, TranslatedCasesTest,
                          testing::Values("statements", "expressions", "functions", "strings", "numbers",
                                          "encodings", "files", "system", "preprocessor", "templates",
-                                         "console", "network", "profiler", "translation"));
+                                         "console", "network", "profiler", "translation", "bnf",
+                                         "translate"));
 
 } // namespace

@@ -21,7 +21,7 @@ class UtlTextStream;
 class KXRemoteDebugInputOutput : public KXExternalHandling {
 public:
     /// With a host, connects to it; with an empty host, listens on the port
-    /// of the loopback address and waits for one debugger, then stops
+    /// of every address of the machine and waits for one debugger, then stops
     /// listening.
     KXRemoteDebugInputOutput(const std::string& host, int port);
     ~KXRemoteDebugInputOutput() override;

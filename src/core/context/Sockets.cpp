@@ -91,14 +91,8 @@ int closeSocketHandle(int socket) {
 std::uint32_t socketNetworkToHostLong(std::uint32_t value) {
     return platform::networkToHostLong(value);
 }
-std::uint16_t socketNetworkToHostShort(std::uint16_t value) {
-    return platform::networkToHostShort(value);
-}
 std::uint32_t socketHostToNetworkLong(std::uint32_t value) {
     return platform::hostToNetworkLong(value);
-}
-std::uint16_t socketHostToNetworkShort(std::uint16_t value) {
-    return platform::hostToNetworkShort(value);
 }
 
 bool readSocketIntoStream(UtlTextStream& stream, int socket) {

@@ -35,9 +35,7 @@ bool sendSocketBytes(int socket, const char* data, int length);
 int closeSocketHandle(int socket);
 
 std::uint32_t socketNetworkToHostLong(std::uint32_t value);
-std::uint16_t socketNetworkToHostShort(std::uint16_t value);
 std::uint32_t socketHostToNetworkLong(std::uint32_t value);
-std::uint16_t socketHostToNetworkShort(std::uint16_t value);
 
 /// The end-of-input callback: one receive of at most 2047 bytes, appended at
 /// the end of the stream whatever its output location; false when nothing

@@ -18,7 +18,6 @@ public:
     UtlScannedFile(const UtlScannedDirectory& directory, std::string name)
         : directory_(&directory), name_(std::move(name)) {}
 
-    const UtlScannedDirectory& getDirectory() const { return *directory_; }
     const std::string& getName() const { return name_; }
     /// Unlinks the file (a symbolic link itself, never what it leads to).
     bool remove() const;

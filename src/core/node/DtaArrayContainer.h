@@ -56,7 +56,6 @@ public:
 
     /// The sorted view, built on first request and then kept in step.
     DtaSortedIndex& sortedIndex();
-    const DtaSortedIndex* sortedIndexIfBuilt() const { return sorted_.get(); }
 
 private:
     friend class DtaArrayIterator;
@@ -88,7 +87,6 @@ private:
 
     using KeyHash = tsl::robin_map<NameId, DtaScriptVariable*>;
 
-    bool keysArePositions() const { return dense_; }
     void buildHash();
     DtaScriptVariable* denseFind(NameId key) const;
     void afterReorderKeys(bool wasDense);

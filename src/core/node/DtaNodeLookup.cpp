@@ -22,17 +22,8 @@ bool isCallFrame(const DtaScriptVariable* node) {
 
 } // namespace
 
-void DtaScriptVariable::appendAttributeNode(DtaScriptVariable* child) {
-    attributes_.append(child->name_, child);
-    forgetMovable();
-    if (isFrame()) NameTable::addFrameUse(child->name_);
+void DtaScriptVariable::notifyAddAttribute(DtaScriptVariable* child) {
     notify([&](DtaNodeListener& l) { l.onAddAttribute(child); });
-}
-
-DtaScriptVariable* DtaScriptVariable::addAttribute(NameId name) {
-    DtaScriptVariable* child = newChild(name, DtaNodeRole::Attribute);
-    appendAttributeNode(child);
-    return child;
 }
 
 void DtaScriptVariable::unlinkAttributeAt(int i) {

@@ -203,7 +203,6 @@ public:
 
     // --- referrers ---
 
-    bool hasReferrers() const { return referrers_ != nullptr; }
     /// The nodes that hold a reference to this one (no particular order).
     std::vector<DtaScriptVariable*> getReferencedBy() const;
 
@@ -216,7 +215,11 @@ public:
     DtaScriptVariable* getAttribute(std::string_view name) const;
     /// Appends a new attribute without looking for an existing one (listeners
     /// `onAddAttribute`).
-    DtaScriptVariable* addAttribute(NameId name);
+    DtaScriptVariable* addAttribute(NameId name) {
+        DtaScriptVariable* child = newChild(name, DtaNodeRole::Attribute);
+        appendAttributeNode(child);
+        return child;
+    }
 
     // --- lookup and navigation ---
 
@@ -491,7 +494,13 @@ private:
         DtaScriptVariable* found = attributes_.find(name);
         return found && followReferences ? found->getFinalNode() : found;
     }
-    void appendAttributeNode(DtaScriptVariable* child);
+    void appendAttributeNode(DtaScriptVariable* child) {
+        attributes_.append(child->name_, child);
+        forgetMovable();
+        if (isFrame()) NameTable::addFrameUse(child->name_);
+        if (extra_) notifyAddAttribute(child);
+    }
+    void notifyAddAttribute(DtaScriptVariable* child);
     void removeAttributeById(NameId name);
     void copyFrom(DtaScriptVariable& source, bool merge);
     bool equalNodes(DtaScriptVariable& other,

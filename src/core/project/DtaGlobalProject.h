@@ -86,7 +86,6 @@ public:
     void setCurrentScript(DtaScript* script) { currentScript_ = script; }
     const std::string& getVersion() const { return version_; }
     void setVersion(const std::string& version) { version_ = version; }
-    bool getVerbose() const { return verbose_; }
     void setVerbose(bool verbose) { verbose_ = verbose; }
     const std::string& getTargetLanguage() const { return targetLanguage_; }
     void setTargetLanguage(const std::string& language) { targetLanguage_ = language; }

@@ -42,7 +42,6 @@ public:
     int getNodeCount() const { return nodes_; }
     int getArrayItemCount() const { return arrayItems_; }
     const std::map<std::string, Occurrence>& getAttributes() const { return attributes_; }
-    const std::map<std::string, Occurrence>& getArrayItemAttributes() const { return arrayItemAttributes_; }
     /// A type with nothing of its own to describe.
     bool isLeaf() const { return attributes_.empty() && arrayItemAttributes_.empty(); }
 

@@ -155,10 +155,7 @@ public:
     /// A null callback removes it.
     void setEndOfInputCallback(UtlEndOfInputCallback callback, int data);
     UtlEndOfInputCallback getEndOfInputCallback() const { return endOfInputCallback_; }
-    int getEndOfInputData() const { return endOfInputData_; }
     void setCloseCallback(UtlCloseCallback callback, int data);
-    UtlCloseCallback getCloseCallback() const { return closeCallback_; }
-    int getCloseData() const { return closeData_; }
     /// The close callback's answer, or true when none is installed.
     bool close();
 
@@ -368,9 +365,6 @@ public:
     /// As `getFloatingLocation`, and removes the name from its holder.
     int removeFloatingLocation(const std::string& name, UtlTextStream*& holder);
     const std::map<std::string, int>& getFloatingLocations() const { return floatingLocations_; }
-
-    /// Texts recorded by `writeTextOnce` and `insertTextOnce`.
-    const UtlTextSet& getTextsWrittenOnce() const { return textsWrittenOnce_; }
 
     // --- sending -----------------------------------------------------------------
 

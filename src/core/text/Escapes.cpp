@@ -44,4 +44,12 @@ std::string composeCLikeString(std::string_view text) {
     return out;
 }
 
+void appendLiteralText(std::string& out, std::string_view text) {
+    for (char c : text) {
+        char escape = c == '\'' ? '\'' : cEscapes[static_cast<unsigned char>(c)];
+        if (escape != 0) out.push_back('\\');
+        out.push_back(escape != 0 ? escape : c);
+    }
+}
+
 } // namespace Quarnefold

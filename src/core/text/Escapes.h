@@ -16,4 +16,9 @@ void appendCLikeString(std::string& out, std::string_view text);
 /// The text, up to its first NUL, as the body of a C string literal.
 std::string composeCLikeString(std::string_view text);
 
+/// Appends every byte of the text, NULs included, with the same escapes and
+/// the apostrophe escaped too: how a script's own string and character
+/// literals are shown again.
+void appendLiteralText(std::string& out, std::string_view text);
+
 } // namespace Quarnefold

@@ -112,10 +112,6 @@ bool UtlInternalDate::isLastDayOfMonth() const {
     return day_ == getDaysOfMonth(month_, year_);
 }
 
-void UtlInternalDate::setLastDayOfMonth() {
-    day_ = getDaysOfMonth(month_, year_);
-}
-
 void UtlInternalDate::addDays(std::int64_t days) {
     const Civil c = civilFromDays(monthStart() + (day_ - 1) + days);
     year_ = toInt(c.year);

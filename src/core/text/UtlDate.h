@@ -59,7 +59,6 @@ public:
     /// 1 for the first of January.
     int getDayOfYear() const;
     bool isLastDayOfMonth() const;
-    void setLastDayOfMonth();
 
     /// Moves by whole days, carrying into months and years both ways.
     void addDays(std::int64_t days);

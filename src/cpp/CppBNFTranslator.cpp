@@ -1,0 +1,917 @@
+#include "cpp/CppBNFTranslator.h"
+
+#include "UtlException.h"
+#include "bnf/Clauses.h"
+#include "bnf/Composites.h"
+#include "bnf/Control.h"
+#include "bnf/DtaBNFScript.h"
+#include "bnf/Literals.h"
+#include "bnf/TokenReaders.h"
+#include "commands/ControlStatements.h"
+#include "core/text/Ascii.h"
+
+namespace Quarnefold {
+
+CppBNFTranslator::CppBNFTranslator(CppCompileContext& context, const DtaBNFScript& grammar,
+                                   CppCompileContext::Unit& unit, std::set<std::string>& globals)
+    : CppScriptTranslator(context, grammar, unit, globals), grammar_(grammar) {}
+
+void translateGrammarUnit(CppCompileContext& context, const DtaBNFScript& grammar,
+                          CppCompileContext::Unit& unit, std::set<std::string>& globals) {
+    CppBNFTranslator(context, grammar, unit, globals).translate();
+}
+
+// --- names ---
+
+std::string CppBNFTranslator::clauseName(const BNFClause& clause) const {
+    auto found = clauseNames_.find(&clause);
+    if (found == clauseNames_.end()) refuse("call of the rule '" + clause.getName() + "'");
+    return unit_.className + "::" + found->second;
+}
+
+void CppBNFTranslator::refuseLocals(const GrfBlock& block) {
+    if (block.hasLocalVariables()) refuse("local variables of '" + block.toString() + "'");
+}
+
+// --- the unit ---
+
+void CppBNFTranslator::translate() {
+    const GrfBlock& root = grammar_.getBlock();
+    if (grammar_.getMatchingVariable() != nullptr) refuse("#matching");
+    if (grammar_.getBuildASTVariable() != nullptr) refuse("#buildAST");
+    if (auto* functions = root.getFunctions(); functions && !functions->empty())
+        refuse("function " + functions->front()->getName() + " of a grammar");
+    const BNFGrammarState& settings = const_cast<DtaBNFScript&>(grammar_).getGrammar();
+    if (settings.ignoreClause != nullptr) refuse("ignore clause");
+    if (settings.copyFunction.call != nullptr) refuse("#implicitCopy(function)");
+    if (settings.trace) refuse("#trace");
+    collectGlobals(root);
+
+    // Names first: a rule may call one written after it.
+    std::set<std::string> taken;
+    for (const auto& [name, clauses] : grammar_.getProductionRules()) {
+        for (const BNFClause* clause : clauses) {
+            std::string cpp = "_compilerClause_" + CppCompileContext::convertToCppIdentifier(name);
+            for (int suffix = 2; !taken.insert(cpp).second; ++suffix)
+                cpp = "_compilerClause_" + CppCompileContext::convertToCppIdentifier(name) + "_" +
+                      std::to_string(suffix);
+            clauseNames_[clause] = cpp;
+        }
+    }
+    std::string functions;
+    std::string declarations;
+    out_ = &functions;
+    for (const auto& [name, clauses] : grammar_.getProductionRules()) {
+        for (const BNFClause* clause : clauses) {
+            clauseFunction(*clause);
+            declarations +=
+                "\t\tstatic bool " + clauseNames_[clause] + "(" + parameters(*clause, true) + ");\n";
+        }
+    }
+
+    std::string run;
+    out_ = &run;
+    scopes_.assign(1, {});
+    indent_ = "\t";
+    for (const std::string& g : globals_)
+        line("_compilerGlobals::" + CppCompileContext::convertToCppVariable(g) + ".initialize(" + literal(g) +
+             ".c_str());");
+    line("{");
+    open();
+    commands(root);
+    close();
+    line("}");
+
+    const std::string& id = unit_.className;
+    std::string& h = unit_.header;
+    h = "#ifndef _" + id + "_h_\n#define _" + id + "_h_\n\n";
+    h += "#include <string>\n#include \"CppParsingTree.h\"\n#include \"KXExternalHandling.h\"\n";
+    h += "#include \"KXRuntime.h\"\n\n";
+    h += "class " + id + " {\n\tpublic:\n\t\tstatic unsigned long _compilerCodeRuns;\n" + declarations +
+         "};\n";
+    h += "\n// global variables:\nnamespace _compilerGlobals {\n";
+    for (const std::string& g : globals_)
+        h += "\textern Quarnefold::CppParsingTree_global " + CppCompileContext::convertToCppVariable(g) +
+             ";\n";
+    h += "}\n\n";
+    h += "class Execute" + id + " : public Quarnefold::EXECUTE_FUNCTION {\n\tpublic:\n\t\tstatic Execute" +
+         id + "& instance();\n\t\tvirtual void run();\n};\n\n#endif\n";
+
+    std::string& b = unit_.body;
+    b = "#include <string>\n#include \"UtlException.h\"\n#include \"KXRuntime.h\"\n\n";
+    b += "#include \"" + unit_.baseName + ".h\"\n";
+    for (const std::string& called : unit_.calledUnits)
+        if (called != unit_.baseName) b += "#include \"" + called + ".h\"\n";
+    b += "\nusing namespace Quarnefold;\n\n";
+    // What the interpreter counts as script code run: an iteration that ran
+    // some does not end a repetition, even when it read nothing.
+    b += "unsigned long " + id + "::_compilerCodeRuns = 0;\n\n";
+    b += functions;
+    b += "Execute" + id + "& Execute" + id + "::instance() {\n\tstatic Execute" + id +
+         " theInstance;\n\treturn theInstance;\n}\n\n";
+    b += "void Execute" + id + "::run() {\n" + run + "}\n";
+}
+
+bool CppBNFTranslator::isParameter(const BNFClause& clause, const std::string& name) {
+    for (int i = 0; i < clause.getParameterCount(); ++i)
+        if (clause.getParameterName(i) == name) return true;
+    return false;
+}
+
+std::string CppBNFTranslator::parameters(const BNFClause& clause, bool declaration) {
+    // The caller's node receives the rule's result, as the interpreter's frame does.
+    std::string text = declaration ? "Quarnefold::KXBNFRuntimeEnvironment& theEnvironment, "
+                                     "const Quarnefold::CppParsingTree_value& _compilerClauseResult"
+                                   : "KXBNFRuntimeEnvironment& theEnvironment, const CppParsingTree_value& "
+                                     "_compilerClauseResult";
+    for (int i = 0; i < clause.getParameterCount(); ++i) {
+        const std::string& name = clause.getParameterName(i);
+        int mode = clause.getParameterType(i) & 0xff;
+        if (mode != PARAMETER_VALUE && mode != PARAMETER_NODE)
+            refuse("parameter '" + name + "' of the rule " + clause.getName() +
+                   ": only value and node parameters");
+        text += mode == PARAMETER_NODE
+                    ? ", const " + std::string(declaration ? "Quarnefold::" : "") + "CppParsingTree_var& "
+                    : ", " + std::string(declaration ? "Quarnefold::" : "") + "CppParsingTree_value ";
+        text += declaration ? CppCompileContext::convertToCppVariable(name) : declareLocal(name);
+    }
+    return text;
+}
+
+void CppBNFTranslator::clauseFunction(const BNFClause& clause) {
+    const std::string& name = clause.getName();
+    if (!clause.getTemplateKey().empty() || clause.isGeneric()) refuse("template rule " + name);
+    if (clause.hasPropagatedParameters()) refuse("#parameters of the rule " + name);
+    if (clause.getNewerDefinition() != nullptr) refuse("#overload of the rule " + name);
+    if (clause.getReturnType() == LIST_CLAUSE_RETURN_TYPE) refuse("the return type of the rule " + name);
+    int mode = clause.getIgnoreMode();
+    if (mode == IGNORE_CLAUSE) refuse("the ignore clause of the rule " + name);
+
+    clause_ = &clause;
+    breakTargets_.clear();
+    scopes_.assign(1, {});
+    loops_.clear();
+    indent_.clear();
+    line("bool " + clauseName(clause) + "(" + parameters(clause, false) + ") {");
+    open();
+    if (clause.getCommandCount() == 0) {
+        line("throw UtlException(" +
+             literal("clause '" + clause.getSignature() + "' has never been implemented") + ");");
+    } else {
+        line("KXRuntime::CallDepthGuard _compilerCallDepth;");
+        if (mode != IGNORE_UNDEFINED)
+            line("KXBNFRuntimeIgnore _compilerClauseIgnore(theEnvironment, " + std::to_string(mode) +
+                 ", NULL);");
+        // The frame of a call holds the rule's result, named like the rule, and
+        // its locals; no script names the result of an ignore clause.
+        std::string result = "_compilerClauseResult";
+        if (name[0] != '#')
+            line("const CppParsingTree_value& " + declareLocal(name) + " = _compilerClauseResult;");
+        if (auto* locals = clause.getLocalVariables())
+            for (const auto& [local, localType] : *locals)
+                if (local != name && local != "this" && local != "project" && local != "null" &&
+                    !isParameter(clause, local)) {
+                    if (globals_.count(local)) refuse("the global '" + local + "' bound in the rule " + name);
+                    line("CppParsingTree_value " + declareLocal(local) + ";");
+                }
+        line("bool _compilerClauseSuccess = true;");
+        sequence(clause);
+        line("return _compilerClauseSuccess;");
+    }
+    close();
+    line("}");
+    *out_ += "\n";
+    clause_ = nullptr;
+}
+
+// --- the shape every directive shares ---
+
+void CppBNFTranslator::comment(const GrfCommand& directive) {
+    // The text may hold line ends and a final backslash, which would turn
+    // the rest of it into code.
+    std::string text = directive.toString();
+    std::string safe;
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte == 127 || c == '\\')
+            safe += "\\x" + std::string(1, "0123456789ABCDEF"[byte >> 4]) + "0123456789ABCDEF"[byte & 15];
+        else
+            safe += c;
+    }
+    line("// " + safe);
+}
+
+void CppBNFTranslator::sequence(const GrfBlock& block) {
+    int opened = 0;
+    for (int i = 0; i < block.getCommandCount(); ++i) {
+        if (i > 0) {
+            line("if (_compilerClauseSuccess) {");
+            open();
+            ++opened;
+        }
+        block.getCommand(i)->accept(*this);
+    }
+    for (; opened > 0; --opened) {
+        close();
+        line("}");
+    }
+}
+
+std::string CppBNFTranslator::start(int n) {
+    std::string location = "_compilerClauseLocation_" + std::to_string(n);
+    line("int " + location + " = KXRuntime::getInputLocation();");
+    line("int _compilerClauseImplicitCopy_" + std::to_string(n) + " = theEnvironment.skipEmptyChars();");
+    return location;
+}
+
+void CppBNFTranslator::failure(const GrfCommand& directive, bool continueMode, int n) {
+    std::string number = std::to_string(n);
+    line("if (!_compilerClauseSuccess) {");
+    if (continueMode) {
+        line("\tKXRuntime::throwBNFExecutionError(" + literal(directive.toString()) + ", NULL);");
+    } else {
+        line("\tKXRuntime::setInputLocation(_compilerClauseLocation_" + number + ");");
+        line("\tif (_compilerClauseImplicitCopy_" + number + " >= 0) KXRuntime::resizeOutputStream(" +
+             "_compilerClauseImplicitCopy_" + number + ");");
+    }
+    line("}");
+}
+
+void CppBNFTranslator::bind(const BNFBinding& binding, const std::string& value) {
+    if (!binding.isSet()) return;
+    std::string target = node(*binding.variable(), true);
+    if (binding.returnType() == LIST_CLAUSE_RETURN_TYPE)
+        line("(void)" + target + ".pushItem(" + value + ");");
+    else if (binding.concatenates())
+        line(target + ".concatenateValue(" + value + ");");
+    else
+        line(target + ".setValue(" + value + ");");
+}
+
+std::string CppBNFTranslator::constantTest(const BNFConstants& constants, const std::string& text,
+                                           bool noCase) {
+    std::string test;
+    for (const std::string& constant : constants.list()) {
+        if (!test.empty()) test += " || ";
+        test += noCase ? "(stricmp(" + text + ".c_str(), " + literal(constant) + ".c_str()) == 0)"
+                       : "(" + text + " == " + literal(constant) + ")";
+    }
+    return test;
+}
+
+// --- rules and their calls ---
+
+void CppBNFTranslator::visit(const BNFRootClauseCall& call) {
+    const BNFGrammarState& settings = const_cast<DtaBNFScript&>(grammar_).getGrammar();
+    if (call.getClause() == nullptr) refuse(call.toString());
+    line("KXBNFRuntimeEnvironment theEnvironment(NULL, " + std::to_string(settings.ignoreMode) + ", " +
+         (settings.implicitCopy ? "true" : "false") + ");");
+    if (call.getClause()->getParameterCount() > 0) refuse(call.toString());
+    line("CppParsingTree_value _compilerClauseReturned;");
+    line("(void)" + clauseName(*call.getClause()) + "(theEnvironment, _compilerClauseReturned);");
+}
+
+void CppBNFTranslator::visit(const BNFClauseCall& call) {
+    const BNFClause* clause = call.getClause();
+    if (clause == nullptr || call.getTemplateKey() != nullptr || call.getSuperDepth() > 0 ||
+        !call.getASTCommands().empty() || call.getArgumentCount() != clause->getParameterCount())
+        refuse(call.toString());
+    comment(call);
+    int n = context_.newVariableNumber();
+    std::string number = std::to_string(n);
+    line("{");
+    open();
+    line("int _compilerClauseLocation_" + number + " = KXRuntime::getInputLocation();");
+    line("int _compilerClauseImplicitCopy_" + number +
+         " = theEnvironment.implicitCopy() ? KXRuntime::getOutputLocation() : -1;");
+    // A rule with a mode of its own skips nothing before its first token.
+    if (clause->getIgnoreMode() == IGNORE_UNDEFINED) line("theEnvironment.skipEmptyChars();");
+    line("int _compilerClauseStart_" + number + " = KXRuntime::getInputLocation();");
+    line("CppParsingTree_value _compilerClauseReturned_" + number + ";");
+    // The arguments in their order, after the skip, as the interpreter binds them.
+    std::string arguments;
+    for (int i = 0; i < call.getArgumentCount(); ++i) {
+        const ExprScriptExpression& argument = *call.getArgument(i);
+        std::string name = "_compilerClauseArgument_" + number + "_" + std::to_string(i);
+        if ((clause->getParameterType(i) & 0xff) == PARAMETER_NODE) {
+            const ExprScriptVariable* variable = argument.asVariable();
+            if (variable == nullptr) refuse(call.toString());
+            line("CppParsingTree_var " + name + " = " + node(*variable, true) + ";");
+        } else {
+            line("CppParsingTree_value " + name + " = " + text(argument) + ";");
+        }
+        arguments += ", " + name;
+    }
+    std::string returned = "_compilerClauseReturned_" + number;
+    line("_compilerClauseSuccess = " + clauseName(*clause) + "(theEnvironment, " + returned + arguments +
+         ");");
+    const BNFConstants& constants = call.getConstants();
+    int type = clause->getReturnType();
+    std::string matched =
+        type == VALUE_CLAUSE_RETURN_TYPE
+            ? returned + ".getStringValue()"
+            : "KXRuntime::getLastReadChars(KXRuntime::getInputLocation() - _compilerClauseStart_" + number +
+                  ")";
+    if (!constants.empty() || call.getBinding().isSet()) {
+        line("if (_compilerClauseSuccess) {");
+        open();
+        line("std::string _compilerClauseText_" + number + " = " + matched + ";");
+        if (!constants.empty())
+            line("_compilerClauseSuccess = " +
+                 constantTest(constants, "_compilerClauseText_" + number, call.isNoCase()) + ";");
+        if (call.getBinding().isSet()) {
+            line("if (_compilerClauseSuccess) {");
+            open();
+            // A rule returning a node hands over its whole tree.
+            if (type == NODE_CLAUSE_RETURN_TYPE)
+                line(node(*call.getBinding().variable(), true) + ".setAll(" + returned + ");");
+            else
+                bind(call.getBinding(), "_compilerClauseText_" + number);
+            close();
+            line("}");
+        }
+        close();
+        line("}");
+    }
+    // A failed call puts input and output back; under `#continue` it raises.
+    failure(call, call.isContinue(), n);
+    close();
+    line("}");
+}
+
+// --- composites ---
+
+void CppBNFTranslator::visit(const BNFConjunction& block) {
+    refuseLocals(block);
+    if (block.getCommandCount() == 0) return;
+    comment(block);
+    int n = context_.newVariableNumber();
+    std::string number = std::to_string(n);
+    line("{");
+    open();
+    line("int _compilerClauseLocation_" + number + " = KXRuntime::getInputLocation();");
+    line("int _compilerClauseImplicitCopy_" + number +
+         " = theEnvironment.implicitCopy() ? KXRuntime::getOutputLocation() : -1;");
+    sequence(block);
+    failure(block, false, n);
+    close();
+    line("}");
+}
+
+void CppBNFTranslator::visit(const BNFDisjunction& block) {
+    refuseLocals(block);
+    if (block.getCommandCount() == 0) return;
+    comment(block);
+    line("{");
+    open();
+    // Each branch puts back what it read and copied when it fails.
+    for (int i = 0; i < block.getCommandCount(); ++i) {
+        if (i > 0) {
+            line("if (!_compilerClauseSuccess) {");
+            open();
+            line("_compilerClauseSuccess = true;");
+        }
+        block.getCommand(i)->accept(*this);
+    }
+    for (int i = 1; i < block.getCommandCount(); ++i) {
+        close();
+        line("}");
+    }
+    close();
+    line("}");
+}
+
+void CppBNFTranslator::visit(const BNFMultiplicity& repetition) {
+    refuseLocals(repetition);
+    const BNFMultiplicityBoundaries& bounds = repetition.getBoundaries();
+    if (!bounds.isConstant()) refuse(repetition.toString());
+    if (repetition.getCommandCount() == 0) return;
+    int min = 0;
+    int max = 0;
+    bounds.constantBounds(min, max);
+    comment(repetition);
+    int n = context_.newVariableNumber();
+    std::string number = std::to_string(n);
+    std::string iteration = "_compilerClauseIteration_" + number;
+    bool binds = repetition.getBinding().isSet() || !repetition.getConstants().empty();
+    line("{");
+    open();
+    line("int _compilerClauseLocation_" + number + " = KXRuntime::getInputLocation();");
+    line("int _compilerClauseImplicitCopy_" + number +
+         " = theEnvironment.implicitCopy() ? KXRuntime::getOutputLocation() : -1;");
+    if (binds) line("_compilerClauseImplicitCopy_" + number + " = theEnvironment.skipEmptyChars();");
+    line("int _compilerClauseStart_" + number + " = KXRuntime::getInputLocation();");
+    line("int " + iteration + " = 0;");
+    line("for (;" + (max >= 0 ? " " + iteration + " < " + std::to_string(max) : std::string()) + ";) {");
+    open();
+    // A plain group passes a `#break` on to the repetition around it.
+    bool target = !(min == 1 && max == 1);
+    if (target) breakTargets_.push_back({n, min, false});
+    line("int _compilerClauseBefore_" + number + " = KXRuntime::getInputLocation();");
+    line("unsigned long _compilerClauseCodeRuns_" + number + " = _compilerCodeRuns;");
+    line("{");
+    open();
+    sequence(repetition);
+    close();
+    line("}");
+    // Each element puts back what it read when it fails, so a failed
+    // iteration leaves the input where the last complete one ended.
+    line("if (!_compilerClauseSuccess) {");
+    line("\t_compilerClauseSuccess = true;");
+    line("\tbreak;");
+    line("}");
+    line("++" + iteration + ";");
+    // An iteration that neither read nor ran code would repeat for ever.
+    if (max < 0) {
+        line("if (KXRuntime::getInputLocation() == _compilerClauseBefore_" + number +
+             " && _compilerCodeRuns == _compilerClauseCodeRuns_" + number + ") break;");
+    } else {
+        line("(void)_compilerClauseBefore_" + number + ";");
+        line("(void)_compilerClauseCodeRuns_" + number + ";");
+    }
+    close();
+    line("}");
+    bool broken = target && breakTargets_.back().used;
+    if (target) breakTargets_.pop_back();
+    line("_compilerClauseSuccess = " + iteration + " >= " + std::to_string(min) + ";");
+    if (binds) {
+        line("if (_compilerClauseSuccess) {");
+        open();
+        line("std::string _compilerClauseText_" + number +
+             " = KXRuntime::getLastReadChars(KXRuntime::getInputLocation() - _compilerClauseStart_" + number +
+             ");");
+        if (!repetition.getConstants().empty())
+            line("_compilerClauseSuccess = " +
+                 constantTest(repetition.getConstants(), "_compilerClauseText_" + number, false) + ";");
+        line("if (_compilerClauseSuccess) {");
+        open();
+        bind(repetition.getBinding(), "_compilerClauseText_" + number);
+        close();
+        line("}");
+        close();
+        line("}");
+    }
+    // After a `#break` nothing is bound.
+    if (broken) line("_compilerRepeatLabel" + number + ":;");
+    failure(repetition, repetition.isContinue(), n);
+    close();
+    line("}");
+}
+
+void CppBNFTranslator::visit(const BNFIgnore& scope) {
+    refuseLocals(scope);
+    if (scope.getIgnoreClause() != nullptr || scope.getIgnoreMode() == IGNORE_CLAUSE)
+        refuse(scope.toString());
+    comment(scope);
+    int n = context_.newVariableNumber();
+    std::string number = std::to_string(n);
+    line("{");
+    open();
+    // Mode 0 keeps the mode in force.
+    if (scope.getIgnoreMode() != IGNORE_UNDEFINED)
+        line("KXBNFRuntimeIgnore _compilerClauseIgnore_" + number + "(theEnvironment, " +
+             std::to_string(scope.getIgnoreMode()) + ", NULL);");
+    line("int _compilerClauseLocation_" + number + " = KXRuntime::getInputLocation();");
+    line("int _compilerClauseImplicitCopy_" + number +
+         " = theEnvironment.implicitCopy() ? KXRuntime::getOutputLocation() : -1;");
+    sequence(scope);
+    failure(scope, false, n);
+    close();
+    line("}");
+}
+
+void CppBNFTranslator::visit(const BNFTransformationMode& scope) {
+    refuseLocals(scope);
+    if (scope.hasCopyFunction()) refuse(scope.toString());
+    comment(scope);
+    int n = context_.newVariableNumber();
+    std::string number = std::to_string(n);
+    line("{");
+    open();
+    line("int _compilerClauseLocation_" + number + " = KXRuntime::getInputLocation();");
+    line("int _compilerClauseImplicitCopy_" + number +
+         " = theEnvironment.implicitCopy() ? KXRuntime::getOutputLocation() : -1;");
+    line("{");
+    open();
+    line(std::string("KXBNFRuntimeTransformationMode _compilerClauseCopyMode_") + number +
+         "(theEnvironment, " + (scope.isImplicitCopy() ? "true" : "false") + ");");
+    sequence(scope);
+    close();
+    line("}");
+    failure(scope, false, n);
+    close();
+    line("}");
+}
+
+void CppBNFTranslator::visit(const BNFEndOfFile& directive) {
+    comment(directive);
+    int n = context_.newVariableNumber();
+    line("{");
+    open();
+    start(n);
+    line("_compilerClauseSuccess = KXRuntime::readCharAsInt() < 0;");
+    failure(directive, directive.isContinue(), n);
+    close();
+    line("}");
+}
+
+// --- literals and readers ---
+
+void CppBNFTranslator::visit(const BNFCharLitteral& literal) {
+    comment(literal);
+    int n = context_.newVariableNumber();
+    std::string number = std::to_string(n);
+    int c = literal.getCharacter() & 0xff;
+    line("{");
+    open();
+    start(n);
+    line("int _compilerClauseChar_" + number + " = KXRuntime::readCharAsInt();");
+    std::string test = "_compilerClauseChar_" + number + " == " + std::to_string(c);
+    if (literal.isNoCase()) test += " || _compilerClauseChar_" + number + " + 32 == " + std::to_string(c);
+    line("_compilerClauseSuccess = " + test + ";");
+    // What is bound and copied is the literal as stored, not the input's case.
+    std::string text = CppScriptTranslator::literal(std::string(1, static_cast<char>(c)));
+    if (literal.getBinding().isSet()) {
+        line("if (_compilerClauseSuccess) {");
+        open();
+        bind(literal.getBinding(), text);
+        close();
+        line("}");
+    }
+    failure(literal, literal.isContinue(), n);
+    line("else if (_compilerClauseImplicitCopy_" + number + " >= 0) theEnvironment.writeBinaryData(" +
+         std::to_string(c > 127 ? c - 256 : c) + ");");
+    close();
+    line("}");
+}
+
+void CppBNFTranslator::visit(const BNFCharBoundaries& range) {
+    comment(range);
+    int n = context_.newVariableNumber();
+    std::string number = std::to_string(n);
+    std::string c = "_compilerClauseChar_" + number;
+    line("{");
+    open();
+    start(n);
+    line("int " + c + " = KXRuntime::readCharAsInt();");
+    std::string folded =
+        range.isNoCase() ? "((" + c + " >= 'A' && " + c + " <= 'Z') ? " + c + " + 32 : " + c + ")" : c;
+    std::string test = c + " >= 0 && " + folded + " >= " + std::to_string(range.getLow()) + " && " + folded +
+                       " <= " + std::to_string(range.getHigh());
+    if (!range.getConstants().empty()) {
+        std::string any;
+        for (const std::string& constant : range.getConstants().list())
+            if (!constant.empty())
+                any += (any.empty() ? "" : " || ") + folded +
+                       " == " + std::to_string(static_cast<unsigned char>(constant[0]));
+        test += " && (" + (any.empty() ? std::string("false") : any) + ")";
+    }
+    line("_compilerClauseSuccess = " + test + ";");
+    if (range.getBinding().isSet()) {
+        line("if (_compilerClauseSuccess) {");
+        open();
+        bind(range.getBinding(), "std::string(1, static_cast<char>(" + c + "))");
+        close();
+        line("}");
+    }
+    failure(range, range.isContinue(), n);
+    line("else if (_compilerClauseImplicitCopy_" + number +
+         " >= 0) theEnvironment.writeBinaryData(static_cast<char>(" + c + "));");
+    close();
+    line("}");
+}
+
+void CppBNFTranslator::visit(const BNFString& literal) {
+    comment(literal);
+    int n = context_.newVariableNumber();
+    std::string number = std::to_string(n);
+    std::string text = CppScriptTranslator::literal(literal.getText());
+    line("{");
+    open();
+    start(n);
+    line(std::string("_compilerClauseSuccess = KXRuntime::") +
+         (literal.isNoCase() ? "readIfEqualToIgnoreCase(" : "readIfEqualTo(") + text + ");");
+    if (literal.getBinding().isSet()) {
+        line("if (_compilerClauseSuccess) {");
+        open();
+        bind(literal.getBinding(), text);
+        close();
+        line("}");
+    }
+    failure(literal, literal.isContinue(), n);
+    line("else if (_compilerClauseImplicitCopy_" + number + " >= 0) theEnvironment.writeBinaryData(" + text +
+         ".data(), " + std::to_string(literal.getText().size()) + ");");
+    close();
+    line("}");
+}
+
+void CppBNFTranslator::token(const BNFReadToken& reader, const char* function) {
+    comment(reader);
+    int n = context_.newVariableNumber();
+    std::string number = std::to_string(n);
+    std::string text = "_compilerClauseText_" + number;
+    line("{");
+    open();
+    start(n);
+    line("std::string " + text + " = KXRuntime::" + function + "();");
+    line("_compilerClauseSuccess = !" + text + ".empty();");
+    if (!reader.getConstants().empty())
+        line("if (_compilerClauseSuccess) _compilerClauseSuccess = " +
+             constantTest(reader.getConstants(), text, reader.isNoCase()) + ";");
+    if (reader.getBinding().isSet()) {
+        line("if (_compilerClauseSuccess) {");
+        open();
+        bind(reader.getBinding(), text);
+        close();
+        line("}");
+    }
+    failure(reader, reader.isContinue(), n);
+    line("else if (_compilerClauseImplicitCopy_" + number + " >= 0) theEnvironment.writeBinaryData(" + text +
+         ".data(), static_cast<int>(" + text + ".size()));");
+    close();
+    line("}");
+}
+
+void CppBNFTranslator::visit(const BNFReadIdentifier& reader) {
+    token(reader, "readIdentifier");
+}
+
+void CppBNFTranslator::visit(const BNFReadCompleteIdentifier& reader) {
+    token(reader, "readCompleteIdentifier");
+}
+
+void CppBNFTranslator::visit(const BNFReadInteger& reader) {
+    token(reader, "readInteger");
+}
+
+void CppBNFTranslator::visit(const BNFReadNumeric& reader) {
+    token(reader, "readNumeric");
+}
+
+void CppBNFTranslator::visit(const BNFEndOfLine& reader) {
+    token(reader, "readEndOfLine");
+}
+
+void CppBNFTranslator::visit(const BNFReadByte& reader) {
+    refuse(reader.toString());
+}
+
+void CppBNFTranslator::visit(const BNFReadChar& reader) {
+    comment(reader);
+    int n = context_.newVariableNumber();
+    std::string number = std::to_string(n);
+    std::string c = "_compilerClauseChar_" + number;
+    line("{");
+    open();
+    start(n);
+    line("int " + c + " = KXRuntime::readCharAsInt();");
+    std::string test = c + " >= 0";
+    if (!reader.getConstants().empty()) {
+        std::string any;
+        for (const std::string& constant : reader.getConstants().list())
+            if (!constant.empty())
+                any += (any.empty() ? "" : " || ") + c +
+                       " == " + std::to_string(static_cast<unsigned char>(constant[0]));
+        test += " && (" + (any.empty() ? std::string("false") : any) + ")";
+    }
+    line("_compilerClauseSuccess = " + test + ";");
+    if (reader.getBinding().isSet()) {
+        line("if (_compilerClauseSuccess) {");
+        open();
+        bind(reader.getBinding(), "std::string(1, static_cast<char>(" + c + "))");
+        close();
+        line("}");
+    }
+    failure(reader, reader.isContinue(), n);
+    line("else if (_compilerClauseImplicitCopy_" + number +
+         " >= 0) theEnvironment.writeBinaryData(static_cast<char>(" + c + "));");
+    close();
+    line("}");
+}
+
+void CppBNFTranslator::conclude(const GrfCommand& reader, bool continueMode, int n,
+                                const BNFConstants& constants, bool noCase, const BNFBinding& binding,
+                                const std::string& bound, const std::string& copied) {
+    std::string number = std::to_string(n);
+    if (!constants.empty())
+        line("if (_compilerClauseSuccess) _compilerClauseSuccess = " +
+             constantTest(constants, bound, noCase) + ";");
+    if (binding.isSet()) {
+        line("if (_compilerClauseSuccess) {");
+        open();
+        bind(binding, bound);
+        close();
+        line("}");
+    }
+    failure(reader, continueMode, n);
+    line("else if (_compilerClauseImplicitCopy_" + number + " >= 0) theEnvironment.writeBinaryData(" +
+         copied + ".data(), static_cast<int>(" + copied + ".size()));");
+}
+
+void CppBNFTranslator::visit(const BNFReadChars& reader) {
+    if (reader.getCount() == nullptr) refuse(reader.toString());
+    comment(reader);
+    int n = context_.newVariableNumber();
+    std::string number = std::to_string(n);
+    std::string text = "_compilerClauseText_" + number;
+    line("{");
+    open();
+    start(n);
+    line("int _compilerClauseCount_" + number + " = " + integer(*reader.getCount()) + ";");
+    line("int _compilerClauseStart_" + number + " = KXRuntime::getInputLocation();");
+    // Every byte counts, a NUL among them too.
+    line("if (_compilerClauseCount_" + number + " > 0) (void)KXRuntime::readChars(_compilerClauseCount_" +
+         number + ");");
+    line("std::string " + text + " = KXRuntime::getLastReadChars(KXRuntime::getInputLocation() - " +
+         "_compilerClauseStart_" + number + ");");
+    line("_compilerClauseSuccess = !" + text + ".empty();");
+    conclude(reader, reader.isContinue(), n, reader.getConstants(), reader.isNoCase(), reader.getBinding(),
+             text, text);
+    close();
+    line("}");
+}
+
+void CppBNFTranslator::visit(const BNFReadText& reader) {
+    if (reader.getText() == nullptr) refuse(reader.toString());
+    comment(reader);
+    int n = context_.newVariableNumber();
+    std::string number = std::to_string(n);
+    std::string text = "_compilerClauseText_" + number;
+    line("{");
+    open();
+    start(n);
+    line("++_compilerCodeRuns;");
+    line("std::string " + text + " = " + this->text(*reader.getText()) + ";");
+    line(std::string("_compilerClauseSuccess = KXRuntime::") +
+         (reader.isNoCase() ? "readIfEqualToIgnoreCase(" : "readIfEqualTo(") + text + ");");
+    // The value, not the input, is bound and copied.
+    conclude(reader, reader.isContinue(), n, reader.getConstants(), reader.isNoCase(), reader.getBinding(),
+             text, text);
+    close();
+    line("}");
+}
+
+void CppBNFTranslator::stringLiteral(const BNFTokenDirective& reader, const char* function) {
+    comment(reader);
+    int n = context_.newVariableNumber();
+    std::string number = std::to_string(n);
+    std::string text = "_compilerClauseText_" + number;
+    line("{");
+    open();
+    start(n);
+    line("int _compilerClauseStart_" + number + " = KXRuntime::getInputLocation();");
+    line("std::string " + text + ";");
+    // An empty literal is a match: the reader's answer decides, not the text.
+    line("_compilerClauseSuccess = KXRuntime::" + std::string(function) + "(" + text + ");");
+    line("std::string _compilerClauseLiteral_" + number + " = _compilerClauseSuccess ? " +
+         "KXRuntime::getLastReadChars(KXRuntime::getInputLocation() - _compilerClauseStart_" + number +
+         ") : std::string();");
+    conclude(reader, reader.isContinue(), n, reader.getConstants(), reader.isNoCase(), reader.getBinding(),
+             text, "_compilerClauseLiteral_" + number);
+    close();
+    line("}");
+}
+
+void CppBNFTranslator::visit(const BNFReadCString& reader) {
+    stringLiteral(reader, "readString");
+}
+
+void CppBNFTranslator::visit(const BNFReadPythonString& reader) {
+    stringLiteral(reader, "readPythonString");
+}
+
+void CppBNFTranslator::visit(const BNFReadAdaString& reader) {
+    stringLiteral(reader, "readAdaString");
+}
+
+void CppBNFTranslator::visit(const BNFNot& negation) {
+    refuseLocals(negation);
+    if (negation.getCommandCount() == 0) refuse(negation.toString());
+    comment(negation);
+    int n = context_.newVariableNumber();
+    std::string number = std::to_string(n);
+    line("{");
+    open();
+    start(n);
+    line("{");
+    open();
+    barrier(negation);
+    close();
+    line("}");
+    if (negation.isContinue())
+        line("if (_compilerClauseSuccess) KXRuntime::throwBNFExecutionError(" + literal(negation.toString()) +
+             ", NULL);");
+    line("_compilerClauseSuccess = !_compilerClauseSuccess;");
+    // A negation never consumes or copies anything.
+    line("KXRuntime::setInputLocation(_compilerClauseLocation_" + number + ");");
+    line("if (_compilerClauseImplicitCopy_" + number + " >= 0) KXRuntime::resizeOutputStream(" +
+         "_compilerClauseImplicitCopy_" + number + ");");
+    close();
+    line("}");
+}
+
+void CppBNFTranslator::visit(const BNFAndOrJunction& junction) {
+    refuseLocals(junction);
+    if (junction.getLeftMember() == nullptr) refuse(junction.toString());
+    comment(junction);
+    int n = context_.newVariableNumber();
+    std::string number = std::to_string(n);
+    line("{");
+    open();
+    start(n);
+    breakTargets_.push_back({-1, 0, false});
+    junction.getLeftMember()->accept(*this);
+    breakTargets_.pop_back();
+    line("bool _compilerClauseLeft_" + number + " = _compilerClauseSuccess;");
+    line("int _compilerClauseAfterLeft_" + number + " = KXRuntime::getInputLocation();");
+    line("int _compilerClauseAfterLeftCopy_" + number +
+         " = theEnvironment.implicitCopy() ? KXRuntime::getOutputLocation() : -1;");
+    // The right member starts from wherever the left one left the input.
+    line("_compilerClauseSuccess = true;");
+    line("{");
+    open();
+    barrier(junction);
+    close();
+    line("}");
+    line("if (!_compilerClauseSuccess) {");
+    open();
+    // A partial match of the right member must not stay behind the left one.
+    line("KXRuntime::setInputLocation(_compilerClauseAfterLeft_" + number + ");");
+    line("if (_compilerClauseAfterLeftCopy_" + number + " >= 0) KXRuntime::resizeOutputStream(" +
+         "_compilerClauseAfterLeftCopy_" + number + ");");
+    line("_compilerClauseSuccess = _compilerClauseLeft_" + number + ";");
+    close();
+    line("}");
+    failure(junction, junction.isContinue(), n);
+    close();
+    line("}");
+}
+
+void CppBNFTranslator::visit(const BNFCheck& check) {
+    if (check.getCondition() == nullptr) refuse(check.toString());
+    comment(check);
+    line("++_compilerCodeRuns;");
+    line("_compilerClauseSuccess = " + boolean(*check.getCondition()) + ";");
+    if (check.isContinue())
+        line("if (!_compilerClauseSuccess) KXRuntime::throwBNFExecutionError(" + literal(check.toString()) +
+             ", NULL);");
+}
+
+void CppBNFTranslator::visit(const BNFMoveAhead& move) {
+    refuseLocals(move);
+    comment(move);
+    int n = context_.newVariableNumber();
+    std::string number = std::to_string(n);
+    line("{");
+    open();
+    line("int _compilerClauseLocation_" + number + " = KXRuntime::getInputLocation();");
+    line("int _compilerClauseImplicitCopy_" + number +
+         " = theEnvironment.implicitCopy() ? KXRuntime::getOutputLocation() : -1;");
+    line("{");
+    open();
+    sequence(move);
+    close();
+    line("}");
+    // The elements must consume input.
+    line("if (_compilerClauseSuccess && KXRuntime::getInputLocation() == _compilerClauseLocation_" + number +
+         ") {");
+    if (move.isContinue())
+        line("	KXRuntime::throwBNFExecutionError(" + literal(move.toString()) + ", NULL);");
+    line("	_compilerClauseSuccess = false;");
+    line("}");
+    failure(move, false, n);
+    close();
+    line("}");
+}
+
+void CppBNFTranslator::barrier(const GrfBlock& block) {
+    breakTargets_.push_back({-1, 0, false});
+    sequence(block);
+    breakTargets_.pop_back();
+}
+
+void CppBNFTranslator::visit(const BNFBreak& directive) {
+    if (breakTargets_.empty() || breakTargets_.back().number < 0) refuse(directive.toString());
+    BreakTarget& target = breakTargets_.back();
+    target.used = true;
+    comment(directive);
+    std::string number = std::to_string(target.number);
+    if (directive.getCondition() != nullptr) {
+        line("++_compilerCodeRuns;");
+        line("if (" + boolean(*directive.getCondition()) + ") {");
+    } else {
+        line("{");
+    }
+    // Within the iterations that the repetition requires, only the last may end it.
+    line("	_compilerClauseSuccess = _compilerClauseIteration_" + number +
+         " + 1 >= " + std::to_string(target.min) + ";");
+    line("	goto _compilerRepeatLabel" + number + ";");
+    line("}");
+}
+
+void CppBNFTranslator::visit(const GrfReturn& statement) {
+    if (clause_ != nullptr) refuse("return inside a rule");
+    CppScriptTranslator::visit(statement);
+}
+
+} // namespace Quarnefold

@@ -1,0 +1,108 @@
+// The translator of grammar scripts: each rule becomes a static function of
+// the unit's class that answers whether it matched, and the unit's executor
+// runs the entry rule in a fresh `KXBNFRuntimeEnvironment`. The directives
+// with no C++ form yet stop the translation with an error naming them.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "bnf/BNFVisitor.h"
+#include "cpp/CppScriptTranslator.h"
+
+namespace Quarnefold {
+
+class BNFBinding;
+class BNFClause;
+class BNFConstants;
+class BNFTokenDirective;
+class DtaBNFScript;
+
+/// Fills the unit of a grammar that another script parses with: its class,
+/// its rules and its executor, but no `main`.
+void translateGrammarUnit(CppCompileContext& context, const DtaBNFScript& grammar,
+                          CppCompileContext::Unit& unit, std::set<std::string>& globals);
+
+class CppBNFTranslator : public CppScriptTranslator, public BNFVisitor {
+public:
+    CppBNFTranslator(CppCompileContext& context, const DtaBNFScript& grammar, CppCompileContext::Unit& unit,
+                     std::set<std::string>& globals);
+
+    void translate() override;
+
+    using BNFVisitor::visit;
+    using CppScriptTranslator::visit;
+    void visitDirective(const GrfCommand& directive) override { refuse(directive.toString()); }
+    void visit(const GrfReturn& statement) override;
+
+    void visit(const BNFRootClauseCall& call) override;
+    void visit(const BNFClauseCall& call) override;
+    void visit(const BNFConjunction& sequence) override;
+    void visit(const BNFDisjunction& alternative) override;
+    void visit(const BNFMultiplicity& repetition) override;
+    void visit(const BNFEndOfFile& directive) override;
+    void visit(const BNFIgnore& scope) override;
+    void visit(const BNFTransformationMode& scope) override;
+    void visit(const BNFCharLitteral& literal) override;
+    void visit(const BNFCharBoundaries& range) override;
+    void visit(const BNFString& literal) override;
+    void visit(const BNFReadIdentifier& reader) override;
+    void visit(const BNFReadCompleteIdentifier& reader) override;
+    void visit(const BNFReadInteger& reader) override;
+    void visit(const BNFReadNumeric& reader) override;
+    void visit(const BNFEndOfLine& reader) override;
+    void visit(const BNFReadChar& reader) override;
+    void visit(const BNFReadChars& reader) override;
+    void visit(const BNFReadText& reader) override;
+    void visit(const BNFReadCString& reader) override;
+    void visit(const BNFReadPythonString& reader) override;
+    void visit(const BNFReadAdaString& reader) override;
+    void visit(const BNFNot& negation) override;
+    void visit(const BNFAndOrJunction& junction) override;
+    void visit(const BNFCheck& check) override;
+    void visit(const BNFMoveAhead& move) override;
+    void visit(const BNFBreak& directive) override;
+    void visit(const BNFReadByte& reader) override;
+
+private:
+    void clauseFunction(const BNFClause& clause);
+    /// The elements of a block, each run only while the ones before matched.
+    void sequence(const GrfBlock& block);
+    /// A directive's comment line: its text, which never ends the comment.
+    void comment(const GrfCommand& directive);
+    /// The start of a reader: where the input stands, then the skip.
+    std::string start(int n);
+    /// The failure path of a reader: the parse error under `#continue`, else
+    /// input and output go back.
+    void failure(const GrfCommand& directive, bool continueMode, int n);
+    void bind(const BNFBinding& binding, const std::string& value);
+    std::string constantTest(const BNFConstants& constants, const std::string& text, bool noCase);
+    void token(const BNFReadToken& reader, const char* function);
+    /// The end of a reader: the constants, the binding, the copy.
+    void conclude(const GrfCommand& reader, bool continueMode, int n, const BNFConstants& constants,
+                  bool noCase, const BNFBinding& binding, const std::string& bound,
+                  const std::string& copied);
+    /// A string literal: the decoded text is bound, the literal as written copied.
+    void stringLiteral(const BNFTokenDirective& reader, const char* function);
+    std::string clauseName(const BNFClause& clause) const;
+    /// The parameter list of a rule's function, in its declaration or its definition.
+    std::string parameters(const BNFClause& clause, bool declaration);
+    static bool isParameter(const BNFClause& clause, const std::string& name);
+    static void refuseLocals(const GrfBlock& block);
+
+    const DtaBNFScript& grammar_;
+    std::map<const BNFClause*, std::string> clauseNames_;
+    const BNFClause* clause_ = nullptr;
+    /// Where a `#break` goes: the innermost repetition, or a directive that
+    /// would put the input back on the way (no target).
+    struct BreakTarget {
+        int number;
+        int min;
+        bool used;
+    };
+    std::vector<BreakTarget> breakTargets_;
+    /// Elements that a `#break` may not leave.
+    void barrier(const GrfBlock& block);
+};
+
+} // namespace Quarnefold
