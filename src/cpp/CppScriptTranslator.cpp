@@ -1133,11 +1133,14 @@ std::string CppScriptTranslator::builtinCall(const Builtin& row, const std::vect
         int kind = row.parameterTypes[i];
         if (kind >= PARAMETER_COMMON_SCRIPT) {
             paths += i ? ", nullptr" : "nullptr";
-            // The runtime hands a translated script to the first script parameter.
+            // The runtime hands a translated script to one script parameter
+            // only: the one built-in with two (addGenerationTagsHandler) has
+            // no C++ form.
             bool first = std::none_of(row.parameterTypes, row.parameterTypes + i,
                                       [](int k) { return k >= PARAMETER_COMMON_SCRIPT; });
-            if (first) executor = calledScript(kind, p, row.name);
-            if (first && !executor.empty()) {
+            if (!first) refuse(row.name);
+            executor = calledScript(kind, p, row.name);
+            if (!executor.empty()) {
                 arguments.push_back("CppParsingTree_var()");
                 continue;
             }
