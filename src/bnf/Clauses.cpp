@@ -11,6 +11,7 @@
 #include "bnf/StepHooks.h"
 #include "bnf/TokenReaders.h"
 #include "commands/GrfFunction.h"
+#include "commands/LocalFrame.h"
 #include "commands/VariableLookup.h"
 #include "core/context/ConsoleHandlers.h"
 #include "core/context/Tracing.h"
@@ -536,9 +537,12 @@ int BNFClauseCall::executeInternal(DtaScriptVariable& visibility) {
     if (clause->getCommandCount() == 0 && clause->getNewerDefinition() == nullptr) {
         throw UtlException("clause '" + clause->getSignature() + "' has never been implemented");
     }
-    DtaScriptVariable frame = key.empty()
-                                  ? DtaScriptVariable(&visibility, clause->getFrameName())
-                                  : DtaScriptVariable(&visibility, "##stack## clause '" + display + "'");
+    // The frame of a call, like a function's, holds its first locals (the
+    // result and the parameters) in place and empties them one by one.
+    FunctionFrame callFrame(&visibility, key.empty()
+                                             ? clause->getFrameName()
+                                             : NameTable::intern("##stack## clause '" + display + "'"));
+    DtaScriptVariable& frame = callFrame.node();
     frame.insertAttribute(clause->getNameId());
     if (!key.empty() && clause->isGeneric()) frame.insertAttribute(clause->getTemplateKey())->setValue(key);
 
