@@ -182,6 +182,66 @@ using Function = ::QF4dl_Function;
 using Package = ::QF4dl_Package;
 using DtaExternalValueNode = ::QF4dl_ExternalValue;
 } // namespace QF4dl
+
+#include <list>
+#include <string>
+
+namespace Quarnefold {
+
+class CppParsingTree_var;
+
+/** One argument slot of a module function of more than four parameters. */
+typedef void* Parameter;
+/** The exported functions, as the module layer of a translated program
+ * calls them: 0 to 4 parameters, and the array form for more. */
+typedef const char* (*CALL0_FUNCTION)(QF4dl::Interpreter*);
+typedef const char* (*CALL1_FUNCTION)(QF4dl::Interpreter*, Parameter);
+typedef const char* (*CALL2_FUNCTION)(QF4dl::Interpreter*, Parameter, Parameter);
+typedef const char* (*CALL3_FUNCTION)(QF4dl::Interpreter*, Parameter, Parameter, Parameter);
+typedef const char* (*CALL4_FUNCTION)(QF4dl::Interpreter*, Parameter, Parameter, Parameter, Parameter);
+typedef const char* (*CALLN_FUNCTION)(QF4dl::Interpreter*, Parameter*);
+
+/** The base of a translated program's module layer: builds from the module's
+ * name, loading the module unless it is loaded. The module stays loaded and
+ * registered after the object dies; the object only lends its handles. */
+class DynPackageLayer {
+public:
+    explicit DynPackageLayer(const char* name);
+    DynPackageLayer(const DynPackageLayer&) = delete;
+    DynPackageLayer& operator=(const DynPackageLayer&) = delete;
+
+    /** The address of an exported symbol of the library, or null. */
+    static void* findFunction(void* library, const char* name);
+
+    /** One call of a module function in progress: it gives the module its
+     * context and return buffer as the interpreter does, and owns the
+     * copies of the value arguments, which the module may write into. */
+    class Call {
+    public:
+        explicit Call(DynPackageLayer& package);
+        ~Call();
+        Call(const Call&) = delete;
+        Call& operator=(const Call&) = delete;
+        /** A writable copy of the value's text ("" for an empty one). */
+        char* text(const CppParsingTree_var& value);
+
+    private:
+        struct State;
+        State* state_;
+        std::list<std::string> texts_;
+    };
+
+protected:
+    void* _hHandle;
+    QF4dl::Interpreter* _pInterpreter;
+};
+
+#ifndef QUARNEFOLD_INTERNAL_PACKAGES
+/* The library's own package class bears this name inside the library. */
+typedef DynPackageLayer DynPackage;
+#endif
+
+} // namespace Quarnefold
 #endif
 
 #endif

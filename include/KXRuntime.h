@@ -836,13 +836,6 @@ public:
                 std::initializer_list<CppParsingTree_var> arguments,
                 std::initializer_list<const char*> paths = {},
                 std::initializer_list<std::pair<const char*, CppParsingTree_var>> locals = {});
-    /// Calls the function of an external module, loading the module on first
-    /// use; each argument is a node: the value of a value parameter, the node
-    /// itself for a node parameter. Answers the result as text.
-    static std::string callModuleFunction(const char* module, const char* function,
-                                          std::initializer_list<CppParsingTree_var> arguments);
-    /// Loads the external module unless it is loaded.
-    static void useModule(const char* module);
     /// The variable of an external module, created when asked and absent
     /// (else a null handle); the module is loaded on first use.
     static CppParsingTree_var moduleVariable(const char* module, const char* name, bool create);

@@ -352,7 +352,9 @@ const CppCompileContext::Unit& CppCompileContext::translateInlineScript(const Dt
     std::string key = "inline:" + std::to_string(reinterpret_cast<std::uintptr_t>(&script));
     auto found = unitsByFile_.find(key);
     if (found == unitsByFile_.end()) {
-        Unit& unit = newUnit(caller.baseName + "_grammar.qfp", caller.baseName);
+        Unit& unit =
+            newUnit(caller.baseName + (script.getType() == PATTERN_SCRIPT ? "_template.qft" : "_grammar.qfp"),
+                    caller.baseName);
         found = unitsByFile_.emplace(key, &unit).first;
         translateUnit(script, unit);
     }
@@ -472,16 +474,24 @@ void CppCompileContext::copyPublicHeaders() const {
 // --- project files ---
 
 namespace {
-std::string layerParameters(const DynFunction& function, std::string* names) {
+// The declarations of the layer member that calls `function`, and the
+// arguments handed to the module: a writable copy of each value, the node of
+// each node parameter.
+std::string layerParameters(const std::string& module, const DynFunction& function,
+                            std::vector<std::string>* arguments) {
     std::string text;
     for (size_t i = 0; i < function.getParameters().size(); ++i) {
         const std::string& name = function.getParameters()[i].name;
-        bool isNode = (function.getParameterType(static_cast<unsigned>(i)) & 0xff) == PARAMETER_NODE;
+        int mode = function.getParameterType(static_cast<unsigned>(i)) & 0xff;
+        if (mode != PARAMETER_VALUE && mode != PARAMETER_NODE)
+            throw UtlException("fatal error while generating the C++ layer of the dynamic module '" + module +
+                               "': unrecognized parameter type of variable '" + name + "'");
+        bool isNode = mode == PARAMETER_NODE;
         text += (i ? ", " : "") +
                 std::string(isNode ? "const Quarnefold::CppParsingTree_var& "
                                    : "const Quarnefold::CppParsingTree_value& ") +
                 name;
-        if (names) *names += (i ? ", " : "") + name;
+        if (arguments) arguments->push_back(isNode ? name + ".getInternalNode()" : "call.text(" + name + ")");
     }
     return text;
 }
@@ -489,40 +499,61 @@ std::string layerParameters(const DynFunction& function, std::string* names) {
 
 std::string CppCompileContext::composeModuleHeader(const std::string& module) {
     std::string text = "#ifndef _" + module + "_h_\n#define _" + module + "_h_\n\n";
-    text += "#include <string>\n#include \"CppParsingTree.h\"\n\n";
-    text += "class " + module + " {\n\tpublic:\n\t\t" + module + "();\n\t\t~" + module + "();\n\t\tstatic " +
-            module + "& instance();\n";
+    text += "#include <string>\n#include \"DynPackage.h\"\n\nnamespace Quarnefold {\n";
+    text += "\tclass CppParsingTree_value;\n\tclass CppParsingTree_var;\n\n";
+    text += "\tclass " + module + " : public Quarnefold::DynPackage {\n\t\tpublic:\n\t\t\t" + module +
+            "();\n\t\t\t~" + module + "();\n\t\t\tstatic " + module + "& instance();\n";
     if (DynPackage* package = DynPackage::getPackage(module))
         for (const DynFunction* f : package->getFunctions())
-            text += "\t\tstd::string _compilerFunction_" + f->getName() + "(" + layerParameters(*f, nullptr) +
-                    ");\n";
-    text += "\tprivate:\n\t\tstatic " + module + "* pInstance_;\n};\n\n#endif\n";
+            text += "\t\t\tstd::string _compilerFunction_" + f->getName() + "(" +
+                    layerParameters(module, *f, nullptr) + ");\n";
+    text += "\t\tprivate:\n\t\t\tstatic " + module + "* pInstance_;\n\t};\n}\n#endif\n";
     return text;
 }
 
 std::string CppCompileContext::composeModuleBody(const std::string& module) {
-    const std::string name = "\"" + escapeCpp(module) + "\"";
-    std::string text =
-        "#include \"UtlException.h\"\n#include \"KXRuntime.h\"\n#include \"" + module + ".h\"\n\n";
-    text += "using namespace Quarnefold;\n\n";
-    text += module + "* " + module + "::pInstance_ = NULL;\n\n";
-    text +=
-        module + "::" + module + "() {\n\tKXRuntime::useModule(" + name + ");\n\tpInstance_ = this;\n}\n\n";
-    // The object leaves when main ends; calls after that find no package.
-    text += module + "::~" + module + "() {\n\tif (pInstance_ == this) pInstance_ = NULL;\n}\n\n";
-    text += module + "& " + module +
-            "::instance() {\n\tif (pInstance_ == NULL) throw UtlException(\"The dynamic package '" +
-            escapeCpp(module) +
-            "' should have been initialized before use!\");\n\treturn *pInstance_;\n}\n\n";
+    const std::string name = escapeCpp(module);
+    std::string text = "#ifdef WIN32\n#pragma warning(disable: 4786)\n#endif\n\n";
+    text += "#include \"UtlException.h\"\n#include \"CppParsingTree.h\"\n#include \"" + module +
+            ".h\"\n\nnamespace Quarnefold {\n";
+    text += "\t" + module + "* " + module + "::pInstance_ = NULL;\n\n";
+    text += "\t" + module + "::" + module + "() : Quarnefold::DynPackage(\"" + name +
+            "\") {\n\t\tpInstance_ = this;\n\t}\n\n";
+    // The object dies with main; calls after that fail instead of reaching a dead object.
+    text += "\t" + module + "::~" + module + "() {\n\t\tif (pInstance_ == this) pInstance_ = NULL;\n\t}\n\n";
+    text += "\t" + module + "& " + module +
+            "::instance() {\n\t\tif (pInstance_ == NULL) throw UtlException(\"The dynamic package '" + name +
+            "' should have been initialized before use!\");\n\t\treturn *pInstance_;\n\t}\n\n";
     if (DynPackage* package = DynPackage::getPackage(module))
         for (const DynFunction* f : package->getFunctions()) {
-            std::string names;
-            std::string parameters = layerParameters(*f, &names);
-            text +=
-                "std::string " + module + "::_compilerFunction_" + f->getName() + "(" + parameters + ") {\n";
-            text += "\treturn KXRuntime::callModuleFunction(" + name + ", \"" + escapeCpp(f->getName()) +
-                    "\", {" + names + "});\n}\n\n";
+            std::vector<std::string> arguments;
+            std::string parameters = layerParameters(module, *f, &arguments);
+            const std::string type = arguments.size() > 4
+                                         ? "CALLN_FUNCTION"
+                                         : "CALL" + std::to_string(arguments.size()) + "_FUNCTION";
+            const std::string function = escapeCpp(f->getName());
+            text += "\tstd::string " + module + "::_compilerFunction_" + f->getName() + "(" + parameters +
+                    ") {\n";
+            text += "\t\tstatic " + type + " pfFunctionCall = (" + type + ") findFunction(_hHandle, \"" +
+                    function + "\");\n";
+            text += "\t\tif (pfFunctionCall == NULL) throw UtlException(\"the module '" + name +
+                    "' doesn't export the function '" + name + "::" + function + "'\");\n";
+            // Sets the module's context and owns the argument copies for this call.
+            text += "\t\tCall call(*this);\n";
+            if (arguments.size() <= 4) {
+                text += "\t\tconst char* tcResult = pfFunctionCall(_pInterpreter";
+                for (const std::string& argument : arguments)
+                    text += ", " + argument;
+                text += ");\n";
+            } else {
+                text += "\t\tQuarnefold::Parameter tParams[" + std::to_string(arguments.size()) + "];\n";
+                for (size_t i = 0; i < arguments.size(); ++i)
+                    text += "\t\ttParams[" + std::to_string(i) + "] = " + arguments[i] + ";\n";
+                text += "\t\tconst char* tcResult = pfFunctionCall(_pInterpreter, tParams);\n";
+            }
+            text += "\t\tif (tcResult == NULL) return \"\";\n\t\treturn tcResult;\n\t}\n\n";
         }
+    text += "}\n";
     return text;
 }
 

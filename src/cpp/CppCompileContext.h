@@ -48,8 +48,9 @@ public:
     /// reads the one that the name gives when it runs (a virtual file, a file
     /// that it writes itself).
     const Unit* translateCalledScript(int parameterKind, const std::string& fileName, Unit& caller);
-    /// The unit of a grammar or translation written inline in a call, once
-    /// per script, entered among the units that the caller's body calls.
+    /// The unit of a template, grammar or translation written inline in a
+    /// call, once per script, entered among the units that the caller's body
+    /// calls.
     const Unit& translateInlineScript(const DtaScript& script, Unit& caller);
     /// Writes the units and the public headers, which the passes then read.
     void writeUnits();

@@ -29,7 +29,6 @@
 #include "core/text/UtlTimer.h"
 #include "cpp/CppCompileContext.h"
 #include "modules/DynFunction.h"
-#include "modules/DynPackage.h"
 #include "parser/DtaDesignScript.h"
 #include "runtime/IteratorQueries.h"
 #include "template/DtaGenerationHooks.h"
@@ -366,24 +365,32 @@ std::string KXRuntime::callBuiltin(const char* name, EXECUTE_FUNCTION* script,
     return invokeBuiltin(name, script, arguments, paths, locals);
 }
 
-std::string KXRuntime::callModuleFunction(const char* module, const char* function,
-                                          std::initializer_list<CppParsingTree_var> arguments) {
+DynPackageLayer::DynPackageLayer(const char* name) {
     // A program's packages have no scope: their modules reach the predefined functions only.
-    DynPackage* package = DynPackage::addPackage(module, nullptr);
-    DynFunction* called = package->getFunction(function);
-    if (called == nullptr)
-        throw UtlException(std::string("runtime error: the module '") + module + "' has no function '" +
-                           function + "'");
-    CallFrame frame({});
-    std::vector<ExprPtr> nodes;
-    nodes.reserve(arguments.size());
-    for (const CppParsingTree_var& argument : arguments)
-        nodes.push_back(std::make_unique<ExprScriptResolvedVariable>(argument.getInternalNode()));
-    return called->call(frame.node, nodes, std::string());
+    DynPackage* package = DynPackage::addPackage(name, nullptr);
+    _hHandle = package->getHandle();
+    _pInterpreter = package->getInterpreter();
 }
 
-void KXRuntime::useModule(const char* module) {
-    DynPackage::addPackage(module, nullptr);
+void* DynPackageLayer::findFunction(void* library, const char* name) {
+    return DynPackage::findFunction(library, name);
+}
+
+struct DynPackageLayer::Call::State {
+    CallFrame frame{{}};
+    ModuleCallScope scope;
+    explicit State(QF4dl::Interpreter& table) : scope(table, frame.node) {}
+};
+
+DynPackageLayer::Call::Call(DynPackageLayer& package) : state_(new State(*package._pInterpreter)) {}
+
+DynPackageLayer::Call::~Call() {
+    delete state_;
+}
+
+char* DynPackageLayer::Call::text(const CppParsingTree_var& value) {
+    // A module receives a copy of its own, never a null pointer for an empty text.
+    return texts_.emplace_back(value.getStringValue()).data();
 }
 
 CppParsingTree_var KXRuntime::moduleVariable(const char* module, const char* name, bool create) {

@@ -1133,11 +1133,14 @@ std::string CppScriptTranslator::builtinCall(const Builtin& row, const std::vect
         int kind = row.parameterTypes[i];
         if (kind >= PARAMETER_COMMON_SCRIPT) {
             paths += i ? ", nullptr" : "nullptr";
-            // The runtime hands a translated script to the first script parameter.
+            // The runtime hands a translated script to one script parameter
+            // only: the one built-in with two (addGenerationTagsHandler) has
+            // no C++ form.
             bool first = std::none_of(row.parameterTypes, row.parameterTypes + i,
                                       [](int k) { return k >= PARAMETER_COMMON_SCRIPT; });
-            if (first) executor = calledScript(kind, p, row.name);
-            if (first && !executor.empty()) {
+            if (!first) refuse(row.name);
+            executor = calledScript(kind, p, row.name);
+            if (!executor.empty()) {
                 arguments.push_back("CppParsingTree_var()");
                 continue;
             }
@@ -1186,9 +1189,8 @@ std::string CppScriptTranslator::calledScript(int kind, const ExprScriptExpressi
                                               const char* function) {
     auto* file = dynamic_cast<const ExprScriptScriptFile*>(&argument);
     if (file != nullptr && !file->isFileName()) {
-        // A grammar or translation written inline is a unit of its own.
-        if ((kind == PARAMETER_BNF_SCRIPT || kind == PARAMETER_TRANSLATE_SCRIPT) &&
-            file->getScript() != nullptr)
+        // A template, grammar or translation written inline is a unit of its own.
+        if (kind != PARAMETER_COMMON_SCRIPT && file->getScript() != nullptr)
             return context_.translateInlineScript(*file->getScript(), unit_).className;
         refuse(std::string(function) + " of a script written inline");
     }

@@ -20,44 +20,31 @@ DynPackage& packageOf(QF4dl::Interpreter* interpreter) {
     return *reinterpret_cast<DynPackage*>(interpreter->package);
 }
 
-// Sets the table's context and return buffer for one module call and puts the
-// caller's back afterwards, so that a module that calls itself back through a
-// script function finds its outer call as it left it.
-class ModuleCallScope {
-public:
-    ModuleCallScope(QF4dl::Interpreter& table, DtaScriptVariable& visibility)
-        : table_(table), context_(table.context), buffer_(table.returnBuffer),
-          outermost_(packageOf(&table).moduleCallDepth() == 0) {
-        ++packageOf(&table).moduleCallDepth();
-        if (outermost_) {
-            // Nothing outside a call can still read the last copy.
-            std::free(buffer_);
-            buffer_ = nullptr;
-        }
-        table.returnBuffer = nullptr;
-        table.context = reinterpret_cast<QF4dl::Node*>(&visibility);
-    }
-    ~ModuleCallScope() {
-        --packageOf(&table_).moduleCallDepth();
-        table_.context = context_;
-        // The outermost call's copy stays until the next call; a nested call's
-        // copy has been read and goes, and the outer call gets its own back.
-        if (!outermost_) {
-            std::free(table_.returnBuffer);
-            table_.returnBuffer = buffer_;
-        }
-    }
-    ModuleCallScope(const ModuleCallScope&) = delete;
-    ModuleCallScope& operator=(const ModuleCallScope&) = delete;
-
-private:
-    QF4dl::Interpreter& table_;
-    QF4dl::Node* context_;
-    char* buffer_;
-    bool outermost_;
-};
-
 } // namespace
+
+ModuleCallScope::ModuleCallScope(QF4dl::Interpreter& table, DtaScriptVariable& visibility)
+    : table_(table), context_(table.context), buffer_(table.returnBuffer),
+      outermost_(packageOf(&table).moduleCallDepth() == 0) {
+    ++packageOf(&table).moduleCallDepth();
+    if (outermost_) {
+        // Nothing outside a call can still read the last copy.
+        std::free(buffer_);
+        buffer_ = nullptr;
+    }
+    table.returnBuffer = nullptr;
+    table.context = reinterpret_cast<QF4dl::Node*>(&visibility);
+}
+
+ModuleCallScope::~ModuleCallScope() {
+    --packageOf(&table_).moduleCallDepth();
+    table_.context = context_;
+    // The outermost call's copy stays until the next call; a nested call's
+    // copy has been read and goes, and the outer call gets its own back.
+    if (!outermost_) {
+        std::free(table_.returnBuffer);
+        table_.returnBuffer = buffer_;
+    }
+}
 
 DynFunction::DynFunction(QF4dl::Interpreter* table, const std::string& name)
     : GrfFunction(nullptr, name, std::string(), false), interpreter(table),

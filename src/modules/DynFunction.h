@@ -5,9 +5,8 @@
 
 #include <string>
 
-#include <DynPackage.h>
-
 #include "commands/GrfFunction.h"
+#include "modules/DynPackage.h"
 
 namespace Quarnefold {
 
@@ -41,6 +40,23 @@ private:
     QF4dl::Interpreter* interpreter;
     std::string moduleFileName;
     void* entry = nullptr;
+};
+
+/// Sets the table's context and return buffer for one module call and puts the
+/// caller's back afterwards, so that a module that calls itself back through a
+/// script function finds its outer call as it left it.
+class ModuleCallScope {
+public:
+    ModuleCallScope(QF4dl::Interpreter& table, DtaScriptVariable& visibility);
+    ~ModuleCallScope();
+    ModuleCallScope(const ModuleCallScope&) = delete;
+    ModuleCallScope& operator=(const ModuleCallScope&) = delete;
+
+private:
+    QF4dl::Interpreter& table_;
+    QF4dl::Node* context_;
+    char* buffer_;
+    bool outermost_;
 };
 
 } // namespace Quarnefold

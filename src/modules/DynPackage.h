@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+// The public header names its layer base DynPackage only outside the library.
+#define QUARNEFOLD_INTERNAL_PACKAGES
 #include <DynPackage.h>
 
 namespace Quarnefold {
@@ -59,6 +61,7 @@ public:
     const std::string& getName() const { return name; }
     GrfBlock* getScope() const { return scope; }
     QF4dl::Interpreter* getInterpreter() const { return _pInterpreter.get(); }
+    void* getHandle() const { return _hHandle; }
 
     /// Null when the module declared no function of that name.
     DynFunction* getFunction(const std::string& functionName) const;

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include <DynPackage.h>
+#include "modules/DynPackage.h"
 
 namespace Quarnefold {
 

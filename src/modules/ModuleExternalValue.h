@@ -4,9 +4,8 @@
 // type and a value built in C works as well as one built in C++.
 #pragma once
 
-#include <DynPackage.h>
-
 #include "core/node/DtaExternalValueNode.h"
+#include "modules/DynPackage.h"
 
 namespace Quarnefold {
 

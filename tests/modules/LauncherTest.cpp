@@ -117,6 +117,7 @@ TEST(ModulesFromScripts, TranslatedProgramCallsTheModule) {
     const std::string script = R"(#use cmod
 traceLine(cmod::hello());
 traceLine(cmod :: describe("x" + 1));
+traceLine(cmod::describe("") + " " + cmod::five("a", "", "c", "", "e"));
 local t;
 cmod::fill(t);
 traceLine(t + " " + t.count + " " + t#[0]);
@@ -136,7 +137,8 @@ traceLine(f());
                                "/*.cpp '" QF_LIBRARY "' -lm -ldl");
     ASSERT_EQ(build.status, 0) << build.output.substr(0, 4000);
     Outcome run = runCommand(name + "/program -nologo");
-    EXPECT_EQ(run.output, "hello from cmod\n[x1]\nfilled 42 zero\ncounter 1\nbumped 11 11\n[in f]\n");
+    EXPECT_EQ(run.output,
+              "hello from cmod\n[x1]\n[] a,,c,,e\nfilled 42 zero\ncounter 1\nbumped 11 11\n[in f]\n");
     EXPECT_EQ(run.status, 0);
     runCommand("rm -rf " + name + " " + name + ".qfs");
 }
