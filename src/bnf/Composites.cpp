@@ -172,7 +172,8 @@ int BNFMultiplicity::executeInternal(DtaScriptVariable& visibility) {
     if (const BNFCharSet* set = getCharSet();
         set != nullptr && canTestBytesDirectly(run) &&
         (run.ignoreMode == IGNORE_NONE || run.ignoreMode == IGNORE_UNDEFINED)) {
-        return scan(visibility, *set, entry, start, min, max);
+        // A maximum below the minimum sets no limit, as in the general path.
+        return scan(visibility, *set, entry, start, min, max < min ? -1 : max);
     }
     for (int i = 0; i < min; ++i) {
         int code = GrfBlock::executeInternal(visibility);
