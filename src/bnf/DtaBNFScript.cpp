@@ -176,13 +176,12 @@ DtaScript* DtaBNFScript::getTargetLanguageParser() {
 }
 
 void DtaBNFScript::parseHook(UtlTextStream& stream, GrfBlock& block, bool stepout) {
-    if (stepout ? grammar_.stepoutHook != nullptr : grammar_.stepintoHook != nullptr) {
-        fail(stream, stepout
-                         ? "function 'StepoutHook(<clause_signature>, <parameters>, <success>)' has already "
-                           "been defined and can't be implemented twice"
-                         : "function 'stepintoHook(<clause_signature>, <parameters>)' has already been "
-                           "defined and can't be implemented twice");
-    }
+    const char* twice = stepout
+                            ? "function 'StepoutHook(<clause_signature>, <parameters>, <success>)' has "
+                              "already been defined and can't be implemented twice"
+                            : "function 'stepintoHook(<clause_signature>, <parameters>)' has already been "
+                              "defined and can't be implemented twice";
+    if (stepout ? grammar_.stepoutHook != nullptr : grammar_.stepintoHook != nullptr) fail(stream, twice);
     std::unique_ptr<GrfFunction> made;
     if (stepout) {
         made = std::make_unique<BNFStepoutHook>(&grammar_, &block);
@@ -190,7 +189,10 @@ void DtaBNFScript::parseHook(UtlTextStream& stream, GrfBlock& block, bool stepou
         made = std::make_unique<BNFStepintoHook>(&grammar_, &block);
     }
     recordLocation(*made, stream);
-    GrfFunction* hook = block.insertFunction(std::move(made));
+    // A function of that name in this grammar, or a hook of a grammar that
+    // this one is written inside, which it hides.
+    GrfFunction* hook = block.insertFunction(std::move(made), &getBlock());
+    if (hook == nullptr) fail(stream, twice);
     expect(stream, '(', "syntax error: '(' expected");
     skip(stream);
     std::string name;

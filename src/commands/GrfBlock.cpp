@@ -153,8 +153,8 @@ GrfFunction* GrfBlock::addFunction(const std::string& name, const std::string& t
     return raw;
 }
 
-GrfFunction* GrfBlock::insertFunction(std::unique_ptr<GrfFunction> function) {
-    if (getFunction(function->getName(), function->getTemplateKey(), function->isGeneric()) != nullptr)
+GrfFunction* GrfBlock::insertFunction(std::unique_ptr<GrfFunction> function, const GrfBlock* last) {
+    if (getFunction(function->getName(), function->getTemplateKey(), function->isGeneric(), last) != nullptr)
         return nullptr;
     GrfFunction* raw = function.get();
     if (!functions_) functions_ = std::make_unique<std::vector<std::unique_ptr<GrfFunction>>>();

@@ -63,7 +63,9 @@ public:
     /// Null when a matching function is visible already, up to `last`.
     GrfFunction* addFunction(const std::string& name, const std::string& templateKey, bool generic,
                              const GrfBlock* last = nullptr);
-    GrfFunction* insertFunction(std::unique_ptr<GrfFunction> function);
+    /// Null, and the function dropped, when one of its name is visible
+    /// already, up to `last`.
+    GrfFunction* insertFunction(std::unique_ptr<GrfFunction> function, const GrfBlock* last = nullptr);
     bool removeFunction(const std::string& name, const std::string& templateKey);
     void moveFunctionsTo(GrfBlock& target);
     const std::vector<std::unique_ptr<GrfFunction>>* getFunctions() const { return functions_.get(); }

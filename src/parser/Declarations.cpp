@@ -193,7 +193,11 @@ void DtaScript::parseHook(GrfBlock& block, UtlTextStream& stream, bool writefile
                          "' needs template generation, which is not available in this build");
     std::unique_ptr<GrfFunction> made = hookFactory(writefile, &block);
     recordLocation(*made, stream);
-    GrfFunction& hook = *block.insertFunction(std::move(made));
+    GrfFunction* inserted = block.insertFunction(std::move(made), &getBlock());
+    if (inserted == nullptr)
+        fail(stream, std::string("function '") + (writefile ? "writefileHook" : "readonlyHook") +
+                         "' has already been defined and can't be implemented twice");
+    GrfFunction& hook = *inserted;
     expect(stream, '(', "syntax error: '(' expected");
     static const char* const arguments[] = {"<filename>", "<position>", "<creation>"};
     for (int i = 0; i < (writefile ? 3 : 1); ++i) {
