@@ -86,9 +86,7 @@ void DtaScript::parseClass(GrfBlock& block, UtlTextStream& stream) {
         extends = true;
     }
     if (accept(stream, ';')) {
-        if (extends)
-            fail(stream,
-                 "a forward declaration of a class doesn't admit the specification of the extended class");
+        if (extends) fail(stream, "a forward declaration of a class can't name the class it extends");
         return;
     }
     expect(stream, '{', "syntax error, '{' expected");
