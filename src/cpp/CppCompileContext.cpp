@@ -720,18 +720,19 @@ std::string CppCompileContext::composeVisualCppProject(const std::string& former
         add("SOURCE=" + file);
         add("# End Source File");
     };
-    for (const Unit& unit : units_)
-        source("\".\\" + unit.baseName + ".cpp\"");
-    for (const std::string& module : DynPackage::getPackageNames())
-        source("\".\\" + module + ".cpp\"");
+    // The units' files, then the module layers'.
+    auto generated = [&](const char* extension) {
+        for (const Unit& unit : units_)
+            source("\".\\" + unit.baseName + extension + "\"");
+        for (const std::string& module : DynPackage::getPackageNames())
+            source("\".\\" + module + extension + "\"");
+    };
+    generated(".cpp");
     add("# End Group");
     add("# Begin Group \"Header Files\"");
     add("");
     add("# PROP Default_Filter \"h;hpp;hxx;hm;inl\"");
-    for (const Unit& unit : units_)
-        source("\".\\" + unit.baseName + ".h\"");
-    for (const std::string& module : DynPackage::getPackageNames())
-        source("\".\\" + module + ".h\"");
+    generated(".h");
     source(".\\CppParsingTree.h");
     source(".\\UtlException.h");
     add("# End Group");
