@@ -18,8 +18,8 @@ class BNFConstants;
 class BNFTokenDirective;
 class DtaBNFScript;
 
-/// Fills the unit of a grammar that another script parses with: its class,
-/// its rules and its executor, but no `main`.
+/// Fills the unit of a grammar: its class, its rules and its executor, and
+/// `main` when the grammar is the leader of -parseBNF or -translate.
 void translateGrammarUnit(CppCompileContext& context, const DtaBNFScript& grammar,
                           CppCompileContext::Unit& unit, std::set<std::string>& globals);
 
