@@ -563,6 +563,34 @@ TEST(TranslatedProgram, BuildsWithItsMakefileAndRuns) {
     EXPECT_EQ(fs::last_write_time(root / "gen" / "main_qfs.cpp"), stamp);
     // Only the link runs again: no object is rebuilt.
     EXPECT_EQ(runShell(in + "make -C gen").output.find("main_qfs.cpp"), std::string::npos);
+
+    // A function declared external runs the C++ body written into the stub,
+    // which the user's own code registers before the program runs.
+    std::ofstream(root / "main.qfs") << "external function shout(text, n : node);\n"
+                                        "insert this.n = \"?\";\n"
+                                        "traceLine(shout(\"ab\", this.n));\n";
+    translation = runShell(in + home + " " + quote(QF_LAUNCHER) +
+                           " -nologo -compile main.qfs -c++ gen -c++external gen/Shout.cpp");
+    ASSERT_EQ(translation.status, 0) << translation.output;
+    std::string stub;
+    {
+        std::ifstream in(root / "gen" / "Shout.cpp");
+        stub.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // The body goes between the two markers of its area.
+    size_t at = stub.find("//##protect##\"shout\"");
+    ASSERT_NE(at, std::string::npos) << stub;
+    stub.insert(stub.find('\n', at) + 1, "\treturn text.getStringValue() + n.getStringValue();\n");
+    std::ofstream(root / "gen" / "Shout.cpp") << stub;
+    std::ofstream(root / "gen" / "ShoutInit.cpp")
+        << "#include \"Shout.h\"\n"
+           "static struct ShoutInit { ShoutInit() { Shout::init(); } } "
+           "shoutInit;\n";
+    build = runShell(in + "make -s -C gen OBJECTS='main_qfs.o Shout.o ShoutInit.o'");
+    ASSERT_EQ(build.status, 0) << build.output.substr(0, 6000);
+    run = runShell(in + "gen/main -nologo");
+    EXPECT_EQ(run.output, "ab?\n");
+    EXPECT_EQ(run.status, 0);
     fs::remove_all(root);
 }
 
