@@ -8,6 +8,7 @@
 #include "bnf/Literals.h"
 #include "bnf/TokenReaders.h"
 #include "commands/ControlStatements.h"
+#include "commands/GrfPredefinedProcedure.h"
 #include "core/text/Ascii.h"
 
 namespace Quarnefold {
@@ -1047,6 +1048,14 @@ void CppBNFTranslator::visit(const BNFBreak& directive) {
 
 void CppBNFTranslator::visit(const GrfReturn& statement) {
     if (clause_ != nullptr) refuse("return inside a rule");
+    CppScriptTranslator::visit(statement);
+}
+
+void CppBNFTranslator::visit(const GrfPredefinedProcedure& statement) {
+    // A jump that ends the text would end the rule's action, where a jump
+    // decides the match.
+    if (clause_ != nullptr && std::string_view(statement.getRow().name) == "executeString")
+        refuse("executeString inside a rule");
     CppScriptTranslator::visit(statement);
 }
 

@@ -34,6 +34,7 @@ public:
     using CppScriptTranslator::visit;
     void visitDirective(const GrfCommand& directive) override { refuse(directive.toString()); }
     void visit(const GrfReturn& statement) override;
+    void visit(const GrfPredefinedProcedure& statement) override;
 
     void visit(const BNFRootClauseCall& call) override;
     void visit(const BNFClauseCall& call) override;
