@@ -60,8 +60,7 @@ public:
     }
     [[noreturn]] void fail(const UtlException& error) {
         closed_ = true;
-        file_.onCatchedException(true, previous_, &error);
-        // onCatchedException throws the copy; this is never reached.
+        file_.onCatchedException(true, previous_, nullptr);
         throw UtlException(error.getTraceStack(), error.getMessage(), false);
     }
     /// At the end of the guard's life: still open means a jump left the block,

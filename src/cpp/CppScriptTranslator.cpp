@@ -294,7 +294,6 @@ void CppScriptTranslator::translate() {
     b += "#include <exception>\n#include <iostream>\n#include <map>\n#include <set>\n#include <time.h>\n";
     b += "#include \"UtlException.h\"\n#include \"KXRuntime.h\"\n\n";
     b += "#include \"" + unit_.baseName + ".h\"\n";
-    // The main body registers every unit, so it sees them all.
     b += includedHeaders();
     b += "\nusing namespace Quarnefold;\n\n";
     b += globalDefinitions();
@@ -307,6 +306,7 @@ void CppScriptTranslator::translate() {
 
 std::string CppScriptTranslator::includedHeaders() const {
     std::string b;
+    // The main body registers every unit, so it sees them all.
     std::set<std::string> included = unit_.calledUnits;
     if (unit_.isMain())
         for (const CppCompileContext::Unit& unit : context_.getUnits())
@@ -1328,8 +1328,8 @@ void CppScriptTranslator::visit(const GrfPredefinedProcedure& statement) {
 
 void CppScriptTranslator::executeString(const std::vector<ExprPtr>& parameters) {
     if (parameters.size() != 2) refuse("executeString");
-    // The node is made before the text is read; a `break`, `continue` or
-    // `return` that ends the text acts where the call stands.
+    // The node is made before the text is read; a `break` or `continue`
+    // that ends the text acts where the call stands.
     std::string code = "_compilerCode_" + std::to_string(context_.newVariableNumber());
     std::vector<std::string> arguments = {argument(*parameters[0], true, true, "executeString"),
                                           text(*parameters[1])};
