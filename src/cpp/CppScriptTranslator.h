@@ -219,6 +219,9 @@ protected:
             if (!scope.empty()) return true;
         return false;
     }
+    /// Whether the code stands in the root block of the unit's `run`, whose
+    /// frame `_compilerScriptFrame` holds the names that it creates.
+    bool inScriptFrame() const;
     /// What a jump out of the innermost walk leaves with, or out of the function.
     std::string leave() const;
     /// `continue` or `break` where the code stands; outside any loop both
@@ -244,6 +247,7 @@ protected:
     const GrfFunction* function_ = nullptr;
     int switches_ = 0;
     int framedBlocks_ = 0;
+    bool scriptRoot_ = false;
     std::set<std::string> functionNames_;
     std::map<const GrfFunction*, std::string> cppNames_;
 
