@@ -37,7 +37,7 @@ DtaScriptVariable* indexStep(DtaScriptVariable* node, DtaScriptVariable& context
                              bool follow) {
     const ExprScriptExpression& index = *step.getIndexExpression();
     bool hasNext = step.hasFlag(EXPRVAR_HAS_NEXT);
-    if (index.isNumeric() && !index.runsCode()) {
+    if (index.valueShape() == ExprScriptExpression::ValueShape::Numeric && !index.runsCode()) {
         // A number needs no text: a position directly, a key as its decimal id.
         double value = index.getDoubleValue(context);
         if (value >= 0 && value <= 2147483647.0 && value == static_cast<int>(value)) {
