@@ -3,7 +3,9 @@
 #include <string_view>
 
 #include "UtlException.h"
+#include "CppParsingTree.h"
 #include "bnf/BNFParseState.h"
+#include "bnf/Control.h"
 #include "bnf/MatchingAreas.h"
 #include "core/context/KXExecutionContext.h"
 #include "core/node/DtaNodeContext.h"
@@ -84,6 +86,22 @@ int KXBNFRuntimeEnvironment::skipEmptyChars() {
     return result;
 }
 
+int KXBNFRuntimeEnvironment::leapTo(const char* text, int length, bool copy) {
+    UtlTextStream& input = currentInputStream("leapTo");
+    int from = input.getInputLocation();
+    if (ignoreMode_ != IGNORE_UNDEFINED && ignoreMode_ != IGNORE_NONE) return from;
+    std::string_view rest = input.viewFrom(from);
+    std::string_view needle(text, static_cast<std::size_t>(length));
+    std::size_t found = length == 1 ? rest.find(text[0]) : rest.find(needle);
+    // Not found: on to the end, where the ordinary steps let the end-of-input
+    // callback bring more or fail.
+    int to = found == std::string_view::npos ? input.getSize() : from + static_cast<int>(found);
+    if (to == from) return from;
+    if (copy) writeBinaryData(rest.data(), to - from);
+    input.setInputLocation(to);
+    return to;
+}
+
 void KXBNFRuntimeEnvironment::activateMatchingAreas() {
     areasActive_ = true;
 }
@@ -105,6 +123,39 @@ KXBNFRuntimeResizeInput::KXBNFRuntimeResizeInput(int location)
 
 KXBNFRuntimeResizeInput::~KXBNFRuntimeResizeInput() {
     input_->restoreSize(*bounds_);
+}
+
+KXBNFRuntimeNodeScope::KXBNFRuntimeNodeScope(DtaScriptVariable* node, bool created, bool pushItem)
+    : node_(node) {
+    if (node_ == nullptr) return;
+    node_->pin();
+    if (pushItem) {
+        item_ = node_->pushItem({});
+        item_->pin();
+    }
+    made_ = created ? node_ : item_;
+}
+
+KXBNFRuntimeNodeScope::~KXBNFRuntimeNodeScope() {
+    if (item_ != nullptr) item_->unpin();
+    if (node_ != nullptr) node_->unpin();
+}
+
+void KXBNFRuntimeNodeScope::takeBack() {
+    if (made_ != nullptr) removeMadeNode(made_);
+    made_ = nullptr;
+}
+
+void KXRuntime::bindClauseResult(DtaScriptVariable* target, const CppParsingTree_var& result, bool asItems) {
+    DtaScriptVariable* source = result.getInternalNode();
+    if (target == nullptr || source == nullptr) return;
+    // The result dies with the caller's temporary: moving it is what keeps
+    // right-recursive lists and expression trees linear.
+    if (target->moveFrom(*source, asItems)) return;
+    if (asItems)
+        target->appendArray(source);
+    else
+        target->setAll(source, false);
 }
 
 KXBNFClauseScope::~KXBNFClauseScope() = default;

@@ -143,7 +143,6 @@ void CppBNFTranslator::clauseFunction(const BNFClause& clause) {
     if (!clause.getTemplateKey().empty() || clause.isGeneric()) refuse("template rule " + name);
     if (clause.hasPropagatedParameters()) refuse("#parameters of the rule " + name);
     if (clause.getNewerDefinition() != nullptr) refuse("#overload of the rule " + name);
-    if (clause.getReturnType() == LIST_CLAUSE_RETURN_TYPE) refuse("the return type of the rule " + name);
     int mode = clause.getIgnoreMode();
     if (mode == IGNORE_CLAUSE) refuse("the ignore clause of the rule " + name);
 
@@ -322,9 +321,11 @@ void CppBNFTranslator::visit(const BNFClauseCall& call) {
         if (call.getBinding().isSet()) {
             line("if (_compilerClauseSuccess) {");
             open();
-            // A rule returning a node hands over its whole tree.
-            if (type == NODE_CLAUSE_RETURN_TYPE)
-                line(node(*call.getBinding().variable(), true) + ".setAll(" + returned + ");");
+            // A rule returning a node hands over its whole tree, one returning
+            // a list its items; a text goes through the binding.
+            if (type == NODE_CLAUSE_RETURN_TYPE || type == LIST_CLAUSE_RETURN_TYPE)
+                line("KXRuntime::bindClauseResult(" + node(*call.getBinding().variable(), true) + ", " +
+                     returned + ", " + (type == LIST_CLAUSE_RETURN_TYPE ? "true" : "false") + ");");
             else
                 bind(call.getBinding(), "_compilerClauseText_" + number);
             close();

@@ -15,6 +15,8 @@ namespace Quarnefold {
 class BNFBinding;
 class BNFClause;
 class BNFConstants;
+class BNFNodeScope;
+class BNFStepper;
 class BNFTokenDirective;
 class DtaBNFScript;
 
@@ -67,6 +69,14 @@ public:
     void visit(const BNFReadCChar& reader) override;
     void visit(const BNFSkipIgnore& reader) override;
     void visit(const BNFReadUptoIgnore& reader) override;
+    // Steppers, node scopes and windows (CppBNFSteppers.cpp).
+    void visit(const BNFFindToken& jump) override;
+    void visit(const BNFComplementary& complement) override;
+    void visit(const BNFNextStep& step) override;
+    void visit(const BNFScanWindow& window) override;
+    void visit(const BNFPushItem& directive) override;
+    void visit(const BNFInsert& directive) override;
+    void visit(const BNFForeach& loop) override;
 
 private:
     void clauseFunction(const BNFClause& clause);
@@ -114,6 +124,17 @@ private:
     std::vector<BreakTarget> breakTargets_;
     /// Elements that a `#break` may not leave.
     void barrier(const GrfBlock& block);
+
+    /// The C++ variable where `#nextStep` records the furthest location for
+    /// the jump or complement being translated around it.
+    std::map<const BNFStepper*, std::string> nextSteps_;
+    /// The part of a jump's match from `from` to `to` (C++ locations): its
+    /// constants, then its binding.
+    void jumpPart(const BNFBinding& binding, const BNFConstants& constants, const std::string& from,
+                  const std::string& to, const std::string& name);
+    /// Whether a jump may leap to its target: a plain literal, searched for.
+    static bool leapsToTarget(const BNFFindToken& jump, std::string& target);
+    void nodeScope(const BNFNodeScope& directive, bool pushItem);
 };
 
 } // namespace Quarnefold
