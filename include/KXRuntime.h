@@ -982,13 +982,21 @@ public:
 
     /// Skips ignorable text by the environment's mode, copying it in
     /// implicit-copy mode; the output location from before the copy, else -1.
-    int skipEmptyChars();
+    int skipEmptyChars() {
+        // Modes 0 and 1 skip nothing: without a copy there is nothing to do.
+        return implicitCopy_ || ignoreMode_ > 1 ? skipAndCopy() : -1;
+    }
     /// Where a jump to a plain literal may go without trying it at each
     /// byte: the first place from the input location on where `text` begins,
     /// else the end. The input moves there, copying what it passes when
     /// `copy`; in an ignore mode that skips text nothing moves. Answers the
     /// input location.
     int leapTo(const char* text, int length, bool copy);
+    /// Whether a rule called now cannot begin: the next byte, after the skip
+    /// when `skips`, is known and outside `firstBytes` (a 256-bit set). Not
+    /// known in implicit-copy mode, under an ignore clause or while a debugger
+    /// or profiler watches.
+    bool cannotBegin(const unsigned char* firstBytes, bool skips);
 
     // --- matching areas ---
     /// Starts recording: from now on each validator opens an area.
@@ -1000,6 +1008,7 @@ public:
 
 private:
     friend class KXBNFRuntimeClauseMatchingAreaValidator;
+    int skipAndCopy();
 
     EXECUTE_CLAUSE* ignoreClause_;
     int ignoreMode_;

@@ -6,6 +6,7 @@
 #include "CppParsingTree.h"
 #include "bnf/BNFParseState.h"
 #include "bnf/Control.h"
+#include "commands/GrfExecutionContext.h"
 #include "bnf/MatchingAreas.h"
 #include "core/context/KXExecutionContext.h"
 #include "core/node/DtaNodeContext.h"
@@ -40,7 +41,7 @@ void KXBNFRuntimeEnvironment::writeBinaryData(const char* data, int length) {
     currentOutputStream("writeBinaryData").writeBinaryData(data, length);
 }
 
-int KXBNFRuntimeEnvironment::skipEmptyChars() {
+int KXBNFRuntimeEnvironment::skipAndCopy() {
     UtlTextStream* output = KXExecutionContext::getOutputStream();
     int result = implicitCopy_ && output != nullptr ? output->getOutputLocation() : -1;
     if (ignoreMode_ == IGNORE_UNDEFINED || ignoreMode_ == IGNORE_NONE) return result;
@@ -100,6 +101,22 @@ int KXBNFRuntimeEnvironment::leapTo(const char* text, int length, bool copy) {
     if (copy) writeBinaryData(rest.data(), to - from);
     input.setInputLocation(to);
     return to;
+}
+
+bool KXBNFRuntimeEnvironment::cannotBegin(const unsigned char* firstBytes, bool skips) {
+    if (GrfExecutionContext::getCurrentContext() != nullptr) return false;
+    UtlTextStream& input = currentInputStream("cannotBegin");
+    int c = -1;
+    if (!skips || ignoreMode_ == IGNORE_UNDEFINED || ignoreMode_ == IGNORE_NONE) {
+        c = input.peekChar();
+    } else {
+        if (implicitCopy_ || ignoreMode_ == IGNORE_CLAUSE) return false;
+        int at = input.getInputLocation();
+        skipEmptyChars();
+        c = input.peekChar();
+        input.setInputLocation(at);
+    }
+    return c < 0 || (firstBytes[c >> 3] >> (c & 7) & 1) == 0;
 }
 
 void KXBNFRuntimeEnvironment::activateMatchingAreas() {

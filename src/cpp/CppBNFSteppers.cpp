@@ -48,6 +48,28 @@ bool CppBNFTranslator::leapsToTarget(const BNFFindToken& jump, std::string& targ
     return false;
 }
 
+bool CppBNFTranslator::firstBytesTest(const BNFClauseCall& call, int n) {
+    const BNFClause* clause = call.getClause();
+    if (!call.isPlain() || clause == nullptr) return false;
+    const BNFCharSet* first = clause->getFirstBytes();
+    if (first == nullptr) return false;
+    std::string bytes;
+    for (int i = 0; i < 32; ++i) {
+        int bits = 0;
+        for (int bit = 0; bit < 8; ++bit)
+            if (first->contains(i * 8 + bit)) bits |= 1 << bit;
+        bytes += (i > 0 ? ", " : "") + std::to_string(bits);
+    }
+    std::string set = "_compilerClauseFirstBytes_" + std::to_string(n);
+    line("static const unsigned char " + set + "[32] = {" + bytes + "};");
+    line(std::string("if (theEnvironment.cannotBegin(") + set + ", " +
+         (clause->getIgnoreMode() == IGNORE_UNDEFINED ? "true" : "false") + ")) {");
+    line("	_compilerClauseSuccess = false;");
+    line("} else {");
+    open();
+    return true;
+}
+
 void CppBNFTranslator::visit(const BNFFindToken& jump) {
     refuseLocals(jump);
     comment(jump);

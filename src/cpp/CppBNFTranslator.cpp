@@ -280,6 +280,7 @@ void CppBNFTranslator::visit(const BNFClauseCall& call) {
     std::string number = std::to_string(n);
     line("{");
     open();
+    bool leftOut = firstBytesTest(call, n);
     line("int _compilerClauseLocation_" + number + " = KXRuntime::getInputLocation();");
     line("int _compilerClauseImplicitCopy_" + number +
          " = theEnvironment.implicitCopy() ? KXRuntime::getOutputLocation() : -1;");
@@ -336,6 +337,10 @@ void CppBNFTranslator::visit(const BNFClauseCall& call) {
     }
     // A failed call puts input and output back; under `#continue` it raises.
     failure(call, call.isContinue(), n);
+    if (leftOut) {
+        close();
+        line("}");
+    }
     close();
     line("}");
 }

@@ -135,6 +135,10 @@ private:
     /// Whether a jump may leap to its target: a plain literal, searched for.
     static bool leapsToTarget(const BNFFindToken& jump, std::string& target);
     void nodeScope(const BNFNodeScope& directive, bool pushItem);
+    /// The test that leaves out a call whose rule cannot begin with the next
+    /// byte, before anything of the call runs, and the opening of the call's
+    /// block; false (nothing written) when the rule's first bytes are unknown.
+    bool firstBytesTest(const BNFClauseCall& call, int n);
 };
 
 } // namespace Quarnefold
