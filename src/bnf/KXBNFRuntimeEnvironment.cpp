@@ -2,12 +2,12 @@
 
 #include <string_view>
 
-#include "UtlException.h"
 #include "CppParsingTree.h"
+#include "UtlException.h"
 #include "bnf/BNFParseState.h"
 #include "bnf/Control.h"
-#include "commands/GrfExecutionContext.h"
 #include "bnf/MatchingAreas.h"
+#include "commands/GrfExecutionContext.h"
 #include "core/context/KXExecutionContext.h"
 #include "core/node/DtaNodeContext.h"
 #include "core/node/DtaScriptVariable.h"

@@ -348,8 +348,8 @@ void CppBNFTranslator::visit(const BNFForeach& loop) {
     std::string item = declareLocal(index);
     indent_.pop_back();
     // An item whose elements fail ends the loop, which matches all the same.
-    line("KXRuntime::foreachItem(" + container + ", " + literal(index) + ".c_str(), " + std::to_string(flags) +
-         ", [&](const CppParsingTree_var& " + item + ") -> int {");
+    line("KXRuntime::foreachItem(" + container + ", " + literal(index) + ".c_str(), " +
+         std::to_string(flags) + ", [&](const CppParsingTree_var& " + item + ") -> int {");
     indent_ += '\t';
     loops_.push_back(Loop::Body);
     line("_compilerClauseSuccess = true;");
