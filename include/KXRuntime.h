@@ -997,6 +997,12 @@ public:
     /// known in implicit-copy mode, under an ignore clause or while a debugger
     /// or profiler watches.
     bool cannotBegin(const unsigned char* firstBytes, bool skips);
+    /// For `[a | b | #readChar]*`: reads, and copies in implicit-copy mode,
+    /// the run of bytes of `bytes` (a 256-bit set) at the input location,
+    /// which only the final `#readChar` could have read one by one; answers
+    /// whether there was one. Nothing is read in a mode that skips text or
+    /// while a debugger or profiler watches.
+    bool readRun(const unsigned char* bytes);
 
     // --- matching areas ---
     /// Starts recording: from now on each validator opens an area.

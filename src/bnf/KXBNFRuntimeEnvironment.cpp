@@ -119,6 +119,28 @@ bool KXBNFRuntimeEnvironment::cannotBegin(const unsigned char* firstBytes, bool 
     return c < 0 || (firstBytes[c >> 3] >> (c & 7) & 1) == 0;
 }
 
+bool KXBNFRuntimeEnvironment::readRun(const unsigned char* bytes) {
+    if (GrfExecutionContext::getCurrentContext() != nullptr ||
+        (ignoreMode_ != IGNORE_UNDEFINED && ignoreMode_ != IGNORE_NONE))
+        return false;
+    UtlTextStream& input = currentInputStream("readRun");
+    // Only over the bytes at hand: at their end the iteration reads, which
+    // lets the end-of-input callback of a socket bring more.
+    const char* data = input.data();
+    int from = input.getInputLocation();
+    int size = input.getSize();
+    int location = from;
+    while (location < size && (bytes[static_cast<unsigned char>(data[location]) >> 3] >>
+                                   (static_cast<unsigned char>(data[location]) & 7) &
+                               1) != 0)
+        ++location;
+    if (location == from) return false;
+    input.setInputLocation(location);
+    if (implicitCopy_ && KXExecutionContext::getOutputStream() != nullptr)
+        writeBinaryData(data + from, location - from);
+    return true;
+}
+
 void KXBNFRuntimeEnvironment::activateMatchingAreas() {
     areasActive_ = true;
 }

@@ -4,6 +4,7 @@
 // `#foreach`. Each does what its interpreted directive does, in the same order:
 // which bindings happen before a later test fails, what is copied, and where
 // input and output stand afterwards.
+#include "bnf/CharSets.h"
 #include "bnf/Clauses.h"
 #include "bnf/Composites.h"
 #include "bnf/Control.h"
@@ -48,20 +49,33 @@ bool CppBNFTranslator::leapsToTarget(const BNFFindToken& jump, std::string& targ
     return false;
 }
 
+std::string CppBNFTranslator::byteSet(const BNFCharSet& bytes, const std::string& name) {
+    std::string bits;
+    for (int i = 0; i < 32; ++i) {
+        int byte = 0;
+        for (int bit = 0; bit < 8; ++bit)
+            if (bytes.contains(i * 8 + bit)) byte |= 1 << bit;
+        bits += (i > 0 ? ", " : "") + std::to_string(byte);
+    }
+    line("static const unsigned char " + name + "[32] = {" + bits + "};");
+    return name;
+}
+
+void CppBNFTranslator::fallbackRun(const BNFMultiplicity& repetition, int n, const std::string& iteration,
+                                   int min) {
+    const BNFCharSet* fallback = repetition.getFallbackBytes();
+    if (fallback == nullptr) return;
+    std::string set = byteSet(*fallback, "_compilerClauseFallbackBytes_" + std::to_string(n));
+    line("if (" + iteration + " >= " + std::to_string(min) + " && theEnvironment.readRun(" + set +
+         ")) continue;");
+}
+
 bool CppBNFTranslator::firstBytesTest(const BNFClauseCall& call, int n) {
     const BNFClause* clause = call.getClause();
     if (!call.isPlain() || clause == nullptr) return false;
     const BNFCharSet* first = clause->getFirstBytes();
     if (first == nullptr) return false;
-    std::string bytes;
-    for (int i = 0; i < 32; ++i) {
-        int bits = 0;
-        for (int bit = 0; bit < 8; ++bit)
-            if (first->contains(i * 8 + bit)) bits |= 1 << bit;
-        bytes += (i > 0 ? ", " : "") + std::to_string(bits);
-    }
-    std::string set = "_compilerClauseFirstBytes_" + std::to_string(n);
-    line("static const unsigned char " + set + "[32] = {" + bytes + "};");
+    std::string set = byteSet(*first, "_compilerClauseFirstBytes_" + std::to_string(n));
     line(std::string("if (theEnvironment.cannotBegin(") + set + ", " +
          (clause->getIgnoreMode() == IGNORE_UNDEFINED ? "true" : "false") + ")) {");
     line("	_compilerClauseSuccess = false;");

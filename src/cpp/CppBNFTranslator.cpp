@@ -425,6 +425,7 @@ void CppBNFTranslator::visit(const BNFMultiplicity& repetition) {
     else
         line("for (; " + unbounded + " || " + iteration + " < " + maximum + ";) {");
     open();
+    if (unbounded == "true") fallbackRun(repetition, n, iteration, min);
     // A plain group passes a `#break` on to the repetition around it; whether
     // computed bounds make one is known only when they run, so a `#break`
     // may not stand inside them.

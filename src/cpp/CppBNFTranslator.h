@@ -13,6 +13,7 @@
 namespace Quarnefold {
 
 class BNFBinding;
+class BNFCharSet;
 class BNFClause;
 class BNFConstants;
 class BNFNodeScope;
@@ -139,6 +140,11 @@ private:
     /// byte, before anything of the call runs, and the opening of the call's
     /// block; false (nothing written) when the rule's first bytes are unknown.
     bool firstBytesTest(const BNFClauseCall& call, int n);
+    /// A static 256-bit set of bytes, for the runtime's byte tests.
+    std::string byteSet(const BNFCharSet& bytes, const std::string& name);
+    /// In an unbounded `[a | b | #readChar]*`, past the required iterations:
+    /// the run of bytes that only the final `#readChar` can take is read at once.
+    void fallbackRun(const BNFMultiplicity& repetition, int n, const std::string& iteration, int min);
 };
 
 } // namespace Quarnefold
