@@ -90,7 +90,9 @@ int KXBNFRuntimeEnvironment::skipAndCopy() {
 int KXBNFRuntimeEnvironment::leapTo(const char* text, int length, bool copy) {
     UtlTextStream& input = currentInputStream("leapTo");
     int from = input.getInputLocation();
-    if (ignoreMode_ != IGNORE_UNDEFINED && ignoreMode_ != IGNORE_NONE) return from;
+    if ((ignoreMode_ != IGNORE_UNDEFINED && ignoreMode_ != IGNORE_NONE) ||
+        GrfExecutionContext::getCurrentContext() != nullptr)
+        return from;
     std::string_view rest = input.viewFrom(from);
     std::string_view needle(text, static_cast<std::size_t>(length));
     std::size_t found = length == 1 ? rest.find(text[0]) : rest.find(needle);
@@ -104,13 +106,13 @@ int KXBNFRuntimeEnvironment::leapTo(const char* text, int length, bool copy) {
 }
 
 bool KXBNFRuntimeEnvironment::cannotBegin(const unsigned char* firstBytes, bool skips) {
-    if (GrfExecutionContext::getCurrentContext() != nullptr) return false;
+    if (GrfExecutionContext::getCurrentContext() != nullptr || ignoreMode_ == IGNORE_CLAUSE) return false;
     UtlTextStream& input = currentInputStream("cannotBegin");
     int c = -1;
     if (!skips || ignoreMode_ == IGNORE_UNDEFINED || ignoreMode_ == IGNORE_NONE) {
         c = input.peekChar();
     } else {
-        if (implicitCopy_ || ignoreMode_ == IGNORE_CLAUSE) return false;
+        if (implicitCopy_) return false;
         int at = input.getInputLocation();
         skipEmptyChars();
         c = input.peekChar();
