@@ -329,7 +329,15 @@ void CppBNFTranslator::nodeScope(const BNFNodeScope& directive, bool pushItem) {
     open();
     line("{");
     open();
-    barrier(directive);
+    // A `#break` among the elements ends the repetition around, after the
+    // node and the input are taken back as on a failure.
+    breakTargets_.push_back({-2, 0, false,
+                             scope + ".takeBack();\nKXRuntime::setInputLocation(_compilerClauseLocation_" +
+                                 number + ");\nif (_compilerClauseImplicitCopy_" + number +
+                                 " >= 0) KXRuntime::resizeOutputStream(_compilerClauseImplicitCopy_" +
+                                 number + ");\n"});
+    sequence(directive);
+    breakTargets_.pop_back();
     close();
     line("}");
     line("if (!_compilerClauseSuccess) " + scope + ".takeBack();");

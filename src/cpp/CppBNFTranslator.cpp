@@ -1035,8 +1035,13 @@ void CppBNFTranslator::barrier(const GrfBlock& block) {
 }
 
 void CppBNFTranslator::visit(const BNFBreak& directive) {
-    if (breakTargets_.empty() || breakTargets_.back().number < 0) refuse(directive.toString());
-    BreakTarget& target = breakTargets_.back();
+    // `#pushItem` and `#insert` let it pass, taking back what they made.
+    std::string cleanup;
+    auto crossed = breakTargets_.rbegin();
+    for (; crossed != breakTargets_.rend() && crossed->number == -2; ++crossed)
+        cleanup += crossed->cleanup;
+    if (crossed == breakTargets_.rend() || crossed->number < 0) refuse(directive.toString());
+    BreakTarget& target = *crossed;
     target.used = true;
     comment(directive);
     std::string number = std::to_string(target.number);
@@ -1046,6 +1051,8 @@ void CppBNFTranslator::visit(const BNFBreak& directive) {
     } else {
         line("{");
     }
+    for (std::size_t at = 0, end; (end = cleanup.find('\n', at)) != std::string::npos; at = end + 1)
+        line("\t" + cleanup.substr(at, end - at));
     // Within the iterations that the repetition requires, only the last may end it.
     line("	_compilerClauseSuccess = _compilerClauseIteration_" + number +
          " + 1 >= " + std::to_string(target.min) + ";");

@@ -122,6 +122,9 @@ private:
         int number;
         int min;
         bool used;
+        /// For a directive that a `#break` crosses (number -2): the lines,
+        /// each ended by '\n', that take back what it made, as its failure would.
+        std::string cleanup = {};
     };
     std::vector<BreakTarget> breakTargets_;
     /// Elements that a `#break` may not leave.
