@@ -146,7 +146,6 @@ void CppBNFTranslator::clauseFunction(const BNFClause& clause) {
     if (!clause.getTemplateKey().empty() || clause.isGeneric()) refuse("template rule " + name);
     if (clause.hasPropagatedParameters()) refuse("#parameters of the rule " + name);
     if (clause.getNewerDefinition() != nullptr) refuse("#overload of the rule " + name);
-    if (clause.getReturnType() == LIST_CLAUSE_RETURN_TYPE) refuse("the return type of the rule " + name);
     int mode = clause.getIgnoreMode();
     if (mode == IGNORE_CLAUSE) refuse("the ignore clause of the rule " + name);
 
@@ -284,6 +283,7 @@ void CppBNFTranslator::visit(const BNFClauseCall& call) {
     std::string number = std::to_string(n);
     line("{");
     open();
+    bool leftOut = firstBytesTest(call, n);
     line("int _compilerClauseLocation_" + number + " = KXRuntime::getInputLocation();");
     line("int _compilerClauseImplicitCopy_" + number +
          " = theEnvironment.implicitCopy() ? KXRuntime::getOutputLocation() : -1;");
@@ -325,9 +325,11 @@ void CppBNFTranslator::visit(const BNFClauseCall& call) {
         if (call.getBinding().isSet()) {
             line("if (_compilerClauseSuccess) {");
             open();
-            // A rule returning a node hands over its whole tree.
-            if (type == NODE_CLAUSE_RETURN_TYPE)
-                line(node(*call.getBinding().variable(), true) + ".setAll(" + returned + ");");
+            // A rule returning a node hands over its whole tree, one returning
+            // a list its items; a text goes through the binding.
+            if (type == NODE_CLAUSE_RETURN_TYPE || type == LIST_CLAUSE_RETURN_TYPE)
+                line("KXRuntime::bindClauseResult(" + node(*call.getBinding().variable(), true) + ", " +
+                     returned + ", " + (type == LIST_CLAUSE_RETURN_TYPE ? "true" : "false") + ");");
             else
                 bind(call.getBinding(), "_compilerClauseText_" + number);
             close();
@@ -338,6 +340,10 @@ void CppBNFTranslator::visit(const BNFClauseCall& call) {
     }
     // A failed call puts input and output back; under `#continue` it raises.
     failure(call, call.isContinue(), n);
+    if (leftOut) {
+        close();
+        line("}");
+    }
     close();
     line("}");
 }
@@ -422,6 +428,7 @@ void CppBNFTranslator::visit(const BNFMultiplicity& repetition) {
     else
         line("for (; " + unbounded + " || " + iteration + " < " + maximum + ";) {");
     open();
+    if (unbounded == "true") fallbackRun(repetition, n, iteration, min);
     // A plain group passes a `#break` on to the repetition around it; whether
     // computed bounds make one is known only when they run, so a `#break`
     // may not stand inside them.
@@ -1028,8 +1035,13 @@ void CppBNFTranslator::barrier(const GrfBlock& block) {
 }
 
 void CppBNFTranslator::visit(const BNFBreak& directive) {
-    if (breakTargets_.empty() || breakTargets_.back().number < 0) refuse(directive.toString());
-    BreakTarget& target = breakTargets_.back();
+    // `#pushItem` and `#insert` let it pass, taking back what they made.
+    std::string cleanup;
+    auto crossed = breakTargets_.rbegin();
+    for (; crossed != breakTargets_.rend() && crossed->number == -2; ++crossed)
+        cleanup += crossed->cleanup;
+    if (crossed == breakTargets_.rend() || crossed->number < 0) refuse(directive.toString());
+    BreakTarget& target = *crossed;
     target.used = true;
     comment(directive);
     std::string number = std::to_string(target.number);
@@ -1039,6 +1051,8 @@ void CppBNFTranslator::visit(const BNFBreak& directive) {
     } else {
         line("{");
     }
+    for (std::size_t at = 0, end; (end = cleanup.find('\n', at)) != std::string::npos; at = end + 1)
+        line("\t" + cleanup.substr(at, end - at));
     // Within the iterations that the repetition requires, only the last may end it.
     line("	_compilerClauseSuccess = _compilerClauseIteration_" + number +
          " + 1 >= " + std::to_string(target.min) + ";");
