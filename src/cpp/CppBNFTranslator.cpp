@@ -37,24 +37,27 @@ void CppBNFTranslator::refuseLocals(const GrfBlock& block) {
 
 void CppBNFTranslator::translate() {
     const GrfBlock& root = grammar_.getBlock();
-    if (grammar_.getMatchingVariable() != nullptr) refuse("#matching");
+    matching_ = grammar_.getMatchingVariable() != nullptr;
     if (grammar_.getBuildASTVariable() != nullptr) refuse("#buildAST");
     if (auto* functions = root.getFunctions(); functions && !functions->empty())
         refuse("function " + functions->front()->getName() + " of a grammar");
     const BNFGrammarState& settings = const_cast<DtaBNFScript&>(grammar_).getGrammar();
-    if (settings.ignoreClause != nullptr) refuse("ignore clause");
-    if (settings.copyFunction.call != nullptr) refuse("#implicitCopy(function)");
     if (settings.trace) refuse("#trace");
     collectGlobals(root);
 
     // Names first: a rule may call one written after it.
     std::set<std::string> taken;
     for (const auto& [name, clauses] : grammar_.getProductionRules()) {
+        // Ignore clauses ("#ignore", "#ignore[name]") are no names a script
+        // could give a rule.
+        std::string base =
+            name[0] == '#'
+                ? "_compilerDirectiveClause_" + CppCompileContext::convertToCppIdentifier(name.substr(1))
+                : "_compilerClause_" + CppCompileContext::convertToCppIdentifier(name);
         for (const BNFClause* clause : clauses) {
-            std::string cpp = "_compilerClause_" + CppCompileContext::convertToCppIdentifier(name);
+            std::string cpp = base;
             for (int suffix = 2; !taken.insert(cpp).second; ++suffix)
-                cpp = "_compilerClause_" + CppCompileContext::convertToCppIdentifier(name) + "_" +
-                      std::to_string(suffix);
+                cpp = base + "_" + std::to_string(suffix);
             clauseNames_[clause] = cpp;
         }
     }
@@ -145,7 +148,6 @@ void CppBNFTranslator::clauseFunction(const BNFClause& clause) {
     if (clause.getNewerDefinition() != nullptr) refuse("#overload of the rule " + name);
     if (clause.getReturnType() == LIST_CLAUSE_RETURN_TYPE) refuse("the return type of the rule " + name);
     int mode = clause.getIgnoreMode();
-    if (mode == IGNORE_CLAUSE) refuse("the ignore clause of the rule " + name);
 
     clause_ = &clause;
     breakTargets_.clear();
@@ -159,9 +161,11 @@ void CppBNFTranslator::clauseFunction(const BNFClause& clause) {
              literal("clause '" + clause.getSignature() + "' has never been implemented") + ");");
     } else {
         line("KXRuntime::CallDepthGuard _compilerCallDepth;");
-        if (mode != IGNORE_UNDEFINED)
-            line("KXBNFRuntimeIgnore _compilerClauseIgnore(theEnvironment, " + std::to_string(mode) +
-                 ", NULL);");
+        // The area opens where the call's skip left the input.
+        if (matching_)
+            line("KXBNFRuntimeClauseMatchingAreaValidator _compilerClauseMatching(\"" +
+                 CppCompileContext::escapeCpp(clause.getSignature()) + "\", &theEnvironment);");
+        ignoreGuard(clause, mode, clause.getIgnoreClause(), -1);
         // The frame of a call holds the rule's result, named like the rule, and
         // its locals; no script names the result of an ignore clause.
         std::string result = "_compilerClauseResult";
@@ -176,6 +180,7 @@ void CppBNFTranslator::clauseFunction(const BNFClause& clause) {
                 }
         line("bool _compilerClauseSuccess = true;");
         sequence(clause);
+        if (matching_) line("if (_compilerClauseSuccess) _compilerClauseMatching.validate();");
         line("return _compilerClauseSuccess;");
     }
     close();
@@ -230,11 +235,21 @@ void CppBNFTranslator::failure(const GrfCommand& directive, bool continueMode, i
     if (continueMode) {
         line("\tKXRuntime::throwBNFExecutionError(" + literal(directive.toString()) + ", NULL);");
     } else {
-        line("\tKXRuntime::setInputLocation(_compilerClauseLocation_" + number + ");");
-        line("\tif (_compilerClauseImplicitCopy_" + number + " >= 0) KXRuntime::resizeOutputStream(" +
-             "_compilerClauseImplicitCopy_" + number + ");");
+        open();
+        rewind(n);
+        close();
     }
     line("}");
+}
+
+void CppBNFTranslator::rewind(int n) {
+    std::string number = std::to_string(n);
+    // What the attempt matched leaves the recorded areas too.
+    if (matching_)
+        line("_compilerClauseMatching.purgeChildsAfterPosition(_compilerClauseLocation_" + number + ");");
+    line("KXRuntime::setInputLocation(_compilerClauseLocation_" + number + ");");
+    line("if (_compilerClauseImplicitCopy_" + number + " >= 0) KXRuntime::resizeOutputStream(" +
+         "_compilerClauseImplicitCopy_" + number + ");");
 }
 
 void CppBNFTranslator::bind(const BNFBinding& binding, const std::string& value) {
@@ -264,11 +279,30 @@ std::string CppBNFTranslator::constantTest(const BNFConstants& constants, const 
 void CppBNFTranslator::visit(const BNFRootClauseCall& call) {
     const BNFGrammarState& settings = const_cast<DtaBNFScript&>(grammar_).getGrammar();
     if (call.getClause() == nullptr) refuse(call.toString());
-    line("KXBNFRuntimeEnvironment theEnvironment(NULL, " + std::to_string(settings.ignoreMode) + ", " +
-         (settings.implicitCopy ? "true" : "false") + ");");
+    std::string ignoreClause = "NULL";
+    if (settings.ignoreMode == IGNORE_CLAUSE && settings.ignoreClause != nullptr)
+        ignoreClause = "&" + ignoreClauseObject(*settings.ignoreClause);
+    line("KXBNFRuntimeEnvironment theEnvironment(" + ignoreClause + ", " +
+         std::to_string(settings.ignoreMode) + ", " + (settings.implicitCopy ? "true" : "false") + ");");
     if (call.getClause()->getParameterCount() > 0) refuse(call.toString());
+    if (settings.copyFunction.call != nullptr)
+        line("theEnvironment.setCopyFunction(" + copyFunction(settings.copyFunction) + ");");
+    if (matching_) {
+        line("theEnvironment.activateMatchingAreas();");
+        for (const BNFClause* clause : grammar_.getAllClauses())
+            line("theEnvironment.addClauseSignature(" + literal(clause->getSignature()) + ");");
+    }
     line("CppParsingTree_value _compilerClauseReturned;");
-    line("(void)" + clauseName(*call.getClause()) + "(theEnvironment, _compilerClauseReturned);");
+    line("if (!" + clauseName(*call.getClause()) +
+         "(theEnvironment, _compilerClauseReturned)) KXRuntime::entryRuleDidNotMatch();");
+    // An entry rule that did not match leaves no area: the rules alone are stored.
+    if (matching_) {
+        line("{");
+        line("\tDtaScriptVariable* _compilerMatchingNode = " + node(*grammar_.getMatchingVariable(), true) +
+             ";");
+        line("\ttheEnvironment.storeMatchingAreas(*_compilerMatchingNode);");
+        line("}");
+    }
 }
 
 void CppBNFTranslator::visit(const BNFClauseCall& call) {
@@ -480,11 +514,25 @@ void CppBNFTranslator::visit(const BNFMultiplicity& repetition) {
     line("}");
 }
 
+std::string CppBNFTranslator::ignoreClauseObject(const GrfCommand& clause) {
+    auto* rule = dynamic_cast<const BNFClause*>(&clause);
+    if (rule == nullptr) refuse("ignore clause " + clause.toString());
+    // One object for the program's life, made when first needed: the rule
+    // takes no parameter, and its result is looked at by nobody.
+    std::string object = "_compilerIgnoreClause_" + std::to_string(context_.newVariableNumber());
+    line("static DEFAULT_EXECUTE_CLAUSE " + object + "([](KXBNFRuntimeEnvironment& theEnvironment) {");
+    line("\tCppParsingTree_value _compilerClauseResult;");
+    line("\treturn " + clauseName(*rule) + "(theEnvironment, _compilerClauseResult);");
+    line("});");
+    return object;
+}
+
 void CppBNFTranslator::ignoreGuard(const GrfCommand& directive, int mode, const GrfCommand* clause, int n) {
-    if (clause != nullptr || mode == IGNORE_CLAUSE) refuse(directive.toString());
-    if (mode != IGNORE_UNDEFINED)
-        line("KXBNFRuntimeIgnore _compilerClauseIgnore_" + std::to_string(n) + "(theEnvironment, " +
-             std::to_string(mode) + ", NULL);");
+    if (mode == IGNORE_UNDEFINED) return;
+    if (mode == IGNORE_CLAUSE && clause == nullptr) refuse(directive.toString());
+    std::string object = mode == IGNORE_CLAUSE ? "&" + ignoreClauseObject(*clause) : "NULL";
+    line("KXBNFRuntimeIgnore _compilerClauseIgnore" + (n >= 0 ? "_" + std::to_string(n) : std::string()) +
+         "(theEnvironment, " + std::to_string(mode) + ", " + object + ");");
 }
 
 void CppBNFTranslator::visit(const BNFIgnore& scope) {
@@ -506,7 +554,6 @@ void CppBNFTranslator::visit(const BNFIgnore& scope) {
 
 void CppBNFTranslator::visit(const BNFTransformationMode& scope) {
     refuseLocals(scope);
-    if (scope.hasCopyFunction()) refuse(scope.toString());
     comment(scope);
     int n = context_.newVariableNumber();
     std::string number = std::to_string(n);
@@ -517,14 +564,33 @@ void CppBNFTranslator::visit(const BNFTransformationMode& scope) {
          " = theEnvironment.implicitCopy() ? KXRuntime::getOutputLocation() : -1;");
     line("{");
     open();
+    // The scope's function replaces the one in force, none included.
     line(std::string("KXBNFRuntimeTransformationMode _compilerClauseCopyMode_") + number +
-         "(theEnvironment, " + (scope.isImplicitCopy() ? "true" : "false") + ");");
+         "(theEnvironment, " + (scope.isImplicitCopy() ? "true" : "false") + ", " +
+         copyFunction(scope.getCopyFunction()) + ");");
     sequence(scope);
     close();
     line("}");
     failure(scope, false, n);
     close();
     line("}");
+}
+
+std::string CppBNFTranslator::copyFunction(const BNFCopyFunction& function) {
+    if (function.call == nullptr || function.argument == nullptr) return "NULL";
+    // The call's argument is the piece being copied.
+    copiedArgument_ = function.argument;
+    std::string value = text(*function.call);
+    copiedArgument_ = nullptr;
+    return "[](const std::string& _compilerCopied) -> std::string { ++" + unit_.className +
+           "::_compilerCodeRuns; return " + value + "; }";
+}
+
+void CppBNFTranslator::visit(const ExprScriptConstant& constant) {
+    if (&constant == copiedArgument_)
+        fromText("_compilerCopied");
+    else
+        CppScriptTranslator::visit(constant);
 }
 
 void CppBNFTranslator::visit(const BNFEndOfFile& directive) {
@@ -932,6 +998,8 @@ void CppBNFTranslator::visit(const BNFNot& negation) {
     barrier(negation);
     close();
     line("}");
+    if (matching_)
+        line("_compilerClauseMatching.purgeChildsAfterPosition(_compilerClauseLocation_" + number + ");");
     if (negation.isContinue())
         line("if (_compilerClauseSuccess) KXRuntime::throwBNFExecutionError(" + literal(negation.toString()) +
              ", NULL);");
@@ -1014,6 +1082,65 @@ void CppBNFTranslator::visit(const BNFMoveAhead& move) {
     line("	_compilerClauseSuccess = false;");
     line("}");
     failure(move, false, n);
+    close();
+    line("}");
+}
+
+void CppBNFTranslator::visit(const BNFTryCatch& attempt) {
+    tryCatch(attempt, nullptr);
+}
+
+void CppBNFTranslator::visit(const BNFContinue& attempt) {
+    tryCatch(attempt, &attempt);
+}
+
+void CppBNFTranslator::tryCatch(const BNFTryCatch& attempt, const BNFContinue* continuation) {
+    const GrfBlock& elements = attempt.getTryBlock();
+    refuseLocals(elements);
+    comment(attempt);
+    int n = context_.newVariableNumber();
+    std::string number = std::to_string(n);
+    std::string variable =
+        attempt.getCatchVariable() != nullptr ? node(*attempt.getCatchVariable(), true) : std::string();
+    line("{");
+    open();
+    start(n);
+    line("try {");
+    open();
+    line("{");
+    open();
+    sequence(elements);
+    close();
+    line("}");
+    // Elements that fail half-way take back what they consumed and copied.
+    failure(attempt, false, n);
+    close();
+    if (continuation != nullptr) {
+        // A parse error becomes the final one that the expression words; an
+        // error already final passes unchanged.
+        line("} catch (const UtlException& _compilerException_" + number + ") {");
+        open();
+        if (matching_)
+            line("_compilerClauseMatching.purgeChildsAfterPosition(_compilerClauseLocation_" + number + ");");
+        line("if (_compilerException_" + number + ".isFinal()) throw;");
+        if (!variable.empty()) line(variable + ".setValue(_compilerException_" + number + ".getMessage());");
+        line("++_compilerCodeRuns;");
+        std::string message = continuation->getErrorExpression() != nullptr
+                                  ? text(*continuation->getErrorExpression())
+                                  : std::string("std::string()");
+        line("throw UtlException(_compilerException_" + number + ".getTraceStack(), " + message + ", true);");
+        close();
+    }
+    // Any other exception, `exit` too, is a failed match for `#try` and a
+    // match for `#continue`, its text in the variable.
+    line("} catch (...) {");
+    open();
+    line("std::string _compilerClauseCaught_" + number + " = KXRuntime::caughtBNFError();");
+    if (!variable.empty()) line(variable + ".setValue(_compilerClauseCaught_" + number + ");");
+    rewind(n);
+    line("_compilerClauseSuccess = " + std::string(continuation != nullptr ? "true" : "false") + ";");
+    close();
+    line("}");
     close();
     line("}");
 }

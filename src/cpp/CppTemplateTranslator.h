@@ -11,10 +11,9 @@ public:
     using CppScriptTranslator::CppScriptTranslator;
     using CppScriptTranslator::visit;
 
-    /// Literal text, joint points, advices and redirection blocks.
+    /// Joint points, advices and redirection blocks.
     void visitCommand(const GrfCommand& command) override;
     void visit(const GrfBlock& block) override;
-    void visit(const GrfWriteText& statement) override;
 };
 
 } // namespace Quarnefold
