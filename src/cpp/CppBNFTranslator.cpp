@@ -9,6 +9,7 @@
 #include "bnf/TokenReaders.h"
 #include "commands/ControlStatements.h"
 #include "core/text/Ascii.h"
+#include "template/TemplateCommands.h"
 
 namespace Quarnefold {
 
@@ -1168,6 +1169,14 @@ void CppBNFTranslator::visit(const BNFBreak& directive) {
          " + 1 >= " + std::to_string(target.min) + ";");
     line("	goto _compilerRepeatLabel" + number + ";");
     line("}");
+}
+
+void CppBNFTranslator::visit(const GrfBlock& block) {
+    // The redirections are no plain braces.
+    if (dynamic_cast<const GrfGeneratedFile*>(&block)) refuse("#generatedFile");
+    if (dynamic_cast<const GrfAppendedFile*>(&block)) refuse("#appendedFile");
+    if (dynamic_cast<const GrfGeneratedString*>(&block)) refuse("#generatedString");
+    CppScriptTranslator::visit(block);
 }
 
 void CppBNFTranslator::visit(const GrfReturn& statement) {

@@ -35,6 +35,7 @@ public:
     using CppScriptTranslator::visit;
     void visitDirective(const GrfCommand& directive) override { refuse(directive.toString()); }
     void visit(const GrfReturn& statement) override;
+    void visit(const GrfBlock& block) override;
     void visit(const ExprScriptConstant& constant) override;
 
     void visit(const BNFRootClauseCall& call) override;
