@@ -19,8 +19,8 @@ class BNFTokenDirective;
 struct BNFCopyFunction;
 class DtaBNFScript;
 
-/// Fills the unit of a grammar that another script parses with: its class,
-/// its rules and its executor, but no `main`.
+/// Fills the unit of a grammar: its class, its rules and its executor, and
+/// `main` when the grammar is the leader of -parseBNF or -translate.
 void translateGrammarUnit(CppCompileContext& context, const DtaBNFScript& grammar,
                           CppCompileContext::Unit& unit, std::set<std::string>& globals);
 
@@ -36,7 +36,9 @@ public:
     void visitDirective(const GrfCommand& directive) override { refuse(directive.toString()); }
     void visit(const GrfReturn& statement) override;
     void visit(const GrfBlock& block) override;
+    void redirectedBody(const GrfBlock& block) override;
     void visit(const ExprScriptConstant& constant) override;
+    void visit(const GrfPredefinedProcedure& statement) override;
 
     void visit(const BNFRootClauseCall& call) override;
     void visit(const BNFClauseCall& call) override;

@@ -14,9 +14,10 @@ void CppTemplateTranslator::visit(const GrfBlock& block) {
     // Blocks of a kind of their own are no plain braces.
     if (dynamic_cast<const GrfJointPoint*>(&block)) refuse("jointpoint");
     if (dynamic_cast<const GrfAspectAdvice*>(&block)) refuse("advice");
-    if (dynamic_cast<const GrfGeneratedFile*>(&block)) refuse("generated_file");
-    if (dynamic_cast<const GrfAppendedFile*>(&block)) refuse("appended_file");
-    if (dynamic_cast<const GrfGeneratedString*>(&block)) refuse("generated_string");
+    if (auto* redirected = dynamic_cast<const GrfRedirectionBlock*>(&block)) {
+        redirection(*redirected);
+        return;
+    }
     CppScriptTranslator::visit(block);
 }
 
