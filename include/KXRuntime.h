@@ -1079,8 +1079,8 @@ public:
     /// For `[a | b | #readChar]*`: reads, and copies in implicit-copy mode,
     /// the run of bytes of `bytes` (a 256-bit set) at the input location,
     /// which only the final `#readChar` could have read one by one; answers
-    /// whether there was one. Nothing is read in a mode that skips text or
-    /// while a debugger or profiler watches.
+    /// whether there was one. Nothing is read in a mode that skips text, for
+    /// a copy function, or while a debugger or profiler watches.
     bool readRun(const unsigned char* bytes);
 
     // --- matching areas ---

@@ -134,7 +134,8 @@ bool KXBNFRuntimeEnvironment::cannotBegin(const unsigned char* firstBytes, bool 
 }
 
 bool KXBNFRuntimeEnvironment::readRun(const unsigned char* bytes) {
-    if (GrfExecutionContext::getCurrentContext() != nullptr ||
+    // A copy function sees the bytes one by one, as `#readChar` copies them.
+    if (GrfExecutionContext::getCurrentContext() != nullptr || copyFunction_ != nullptr ||
         (ignoreMode_ != IGNORE_UNDEFINED && ignoreMode_ != IGNORE_NONE))
         return false;
     UtlTextStream& input = currentInputStream("readRun");
