@@ -1068,8 +1068,9 @@ public:
     /// Where a jump to a plain literal may go without trying it at each
     /// byte: the first place from the input location on where `text` begins,
     /// else the end. The input moves there, copying what it passes when
-    /// `copy`; in an ignore mode that skips text, or while a debugger or
-    /// profiler watches, nothing moves. Answers the input location.
+    /// `copy`; in an ignore mode that skips text, with a copy function, or
+    /// while a debugger or profiler watches, nothing moves. Answers the input
+    /// location.
     int leapTo(const char* text, int length, bool copy);
     /// Whether a rule called now cannot begin: the next byte, after the skip
     /// when `skips`, is known and outside `firstBytes` (a 256-bit set). Not
