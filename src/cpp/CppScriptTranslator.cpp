@@ -15,6 +15,7 @@
 #include "commands/ExprScriptFunction.h"
 #include "commands/ExprScriptVariable.h"
 #include "commands/GrfBlock.h"
+#include "commands/GrfExecutionContext.h"
 #include "commands/GrfFunction.h"
 #include "commands/GrfPredefinedProcedure.h"
 #include "commands/GrfSwitch.h"
@@ -116,9 +117,16 @@ void CppScriptTranslator::fromBoolean(const std::string& code) {
 // --- names ---
 
 std::string CppScriptTranslator::local(const std::string& name) const {
-    for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope)
-        if (scope->count(name)) return CppCompileContext::convertToCppVariable(name);
-    return std::string();
+    size_t index = scopes_.size();
+    while (index > 0 && !scopes_[index - 1].count(name))
+        --index;
+    // A local of a switch's body lives from its statement to the end of the
+    // switch, whichever label the run entered by: a later label may or may
+    // not see it, which no C++ scope says.
+    for (const SwitchLocals& body : switchLocals_)
+        if (body.closed.count(name) && index <= body.depth)
+            refuse("local variable declared in the body of a switch");
+    return index > 0 ? CppCompileContext::convertToCppVariable(name) : std::string();
 }
 
 std::string CppScriptTranslator::declareLocal(const std::string& name) {
@@ -558,16 +566,26 @@ void CppScriptTranslator::visit(const GrfDo& loop) {
 }
 
 void CppScriptTranslator::visit(const GrfForeach& loop) {
-    if (loop.getCascading() != NO_CASCADING) refuse("foreach ... cascading");
     int flags = (loop.isSorted() ? 1 : 0) | (loop.isNoCase() ? 2 : 0) | (loop.isByValue() ? 4 : 0) |
                 (loop.isReverse() ? 8 : 0);
-    std::string container = node(*loop.getContainerVariable(), false);
+    const ExprScriptVariable& variable = *loop.getContainerVariable();
+    std::string container = node(variable, false);
     const std::string& index = loop.getIndexVariable()->getName();
+    std::string walk = "KXRuntime::foreachItem(" + container + ", " + literal(index) + ".c_str(), " +
+                       std::to_string(flags) + ", ";
+    if (loop.getCascading() != NO_CASCADING) {
+        // The descent goes through the container's name, which a C++ local lacks.
+        std::string name = variable.isPlain() && !local(variable.getName()).empty()
+                               ? literal(variable.getName()) + ".c_str()"
+                               : std::string("nullptr");
+        walk = "KXRuntime::foreachCascading(" + container + ", " + literal(index) + ".c_str(), " +
+               std::to_string(flags) + ", " + (loop.getCascading() == CASCADING_FIRST ? "true" : "false") +
+               ", " + name + ", ";
+    }
     open();
     std::string item = declareLocal(index);
     indent_.pop_back();
-    line("if (KXRuntime::foreachItem(" + container + ", " + literal(index) + ".c_str(), " +
-         std::to_string(flags) + ", [&](const CppParsingTree_var& " + item + ") -> int {");
+    line("if (" + walk + "[&](const CppParsingTree_var& " + item + ") -> int {");
     indent_ += '\t';
     loops_.push_back(Loop::Walk);
     commands(loop);
@@ -631,9 +649,47 @@ void CppScriptTranslator::walked(const GrfBlock& block, const std::string& code,
     lambda(block, "const int " + code + " = ");
     for (const std::string& text : after)
         line(text);
+    jumpsAfter(code);
+}
+
+void CppScriptTranslator::jumpsAfter(const std::string& code) {
     line("if (" + code + " == 2) " + leave());
     line("if (" + code + " == 1) " + jump(false));
     line("if (" + code + " == 3) " + jump(true));
+}
+
+void CppScriptTranslator::visit(const GrfExecutionContext& context) {
+    // The `debug` directive of a grammar holds rule elements, which only the
+    // grammar's own sequence can write.
+    for (int i = 0; i < context.getCommandCount(); ++i)
+        if (context.getCommand(i)->isBNFCommand()) refuse(context.isProfiler() ? "quantify" : "debug");
+    std::string n = std::to_string(context_.newVariableNumber());
+    std::string site = "_compilerSession_" + n, code = "_compilerCode_" + n;
+    line("{");
+    open();
+    line("static const char " + site + " = 0;");
+    std::string call = "KXRuntime::debugSession(&" + site + ", ";
+    if (context.isProfiler()) {
+        call = "KXRuntime::quantifySession(&" + site + ", nullptr, ";
+        if (const ExprScriptExpression* file = context.getReportFile()) {
+            // Read inside the session, after its first line, as interpreted.
+            std::string report = "_compilerReportFile_" + n;
+            line("const std::function<std::string()> " + report + " = [&]() -> std::string { return " +
+                 text(*file) + "; };");
+            call = "KXRuntime::quantifySession(&" + site + ", &" + report + ", ";
+        }
+    }
+    line("const int " + code + " = " + call + "[&]() -> int {");
+    loops_.push_back(Loop::Body);
+    open();
+    commands(context);
+    line("return 0;");
+    close();
+    loops_.pop_back();
+    line("});");
+    jumpsAfter(code);
+    close();
+    line("}");
 }
 
 void CppScriptTranslator::lambda(const GrfBlock& block, const std::string& head) {
@@ -761,10 +817,20 @@ void CppScriptTranslator::visit(const GrfGlobalVariable& statement) {
              ".setValue(" + text(*statement.getValue()) + ");");
 }
 
+bool CppScriptTranslator::nullTarget(const ExprScriptVariable& variable, const char* statement) {
+    // Nothing is read or created: the statement fails at once.
+    if (!variable.isPlain() || variable.getName() != "null" || !local("null").empty()) return false;
+    line("throw UtlException(" +
+         literal(std::string("runtime error: 'null' designates no node, so '") + statement +
+                 " null' cannot write into it") +
+         ");");
+    return true;
+}
+
 void CppScriptTranslator::visit(const GrfSetAssignment& statement) {
     const ExprScriptVariable& variable = *statement.getVariable();
     const ExprScriptExpression& value = *statement.getValue();
-    if (variable.isPlain() && variable.getName() == "null") refuse("set null");
+    if (nullTarget(variable, "set")) return;
     const char* operation = statement.getConcatenate() ? ".concatenateValue(" : ".setValue(";
     std::string target = node(variable, false);
     const ExprScriptConstantTree* tree = value.asConstantTree();
@@ -799,6 +865,7 @@ void CppScriptTranslator::visit(const GrfSetAssignment& statement) {
 }
 
 void CppScriptTranslator::visit(const GrfInsertAssignment& statement) {
+    if (nullTarget(*statement.getVariable(), "insert")) return;
     std::string target = node(*statement.getVariable(), true);
     if (!statement.getValue()) {
         line("(void)(" + target + ");");
@@ -843,8 +910,75 @@ void CppScriptTranslator::constantTree(const ExprScriptConstantTree& tree, const
         }
     } leaves;
     leaves.walk(tree);
-    if (leaves.runs) refuse(tree.toString());
-    writeTree(tree, target);
+    if (leaves.runs)
+        runningTree(tree, target);
+    else
+        writeTree(tree, target);
+}
+
+void CppScriptTranslator::runningTree(const ExprScriptConstantTree& tree, const std::string& target) {
+    // Each level in a lambda of its own, with its node pinned: a value may
+    // run script code that removes the node, and the writes of that level
+    // then stop, as interpreted. Keys and values are read before the write.
+    std::string n = std::to_string(context_.newVariableNumber());
+    std::string self = "_compilerTree_" + n, pin = "_compilerPin_" + n;
+    const std::string stop = "if (" + pin + ".isRemoved()) return;";
+    int values = 0;
+    auto fresh = [&](const char* prefix) { return prefix + n + "_" + std::to_string(values++); };
+    auto read = [&](const ExprScriptExpression& e) {
+        std::string name = fresh("_compilerValue_");
+        line("const std::string " + name + " = " + text(e) + ";");
+        return name;
+    };
+    line("[&](const CppParsingTree_var& " + self + ") {");
+    open();
+    line("const KXRuntime::NodePin " + pin + "(" + self + ");");
+    if (const ExprScriptExpression* value = tree.getValueExpression()) {
+        std::string v = read(*value);
+        line(stop);
+        line(self + ".setValue(" + v + ");");
+    }
+    for (const auto& item : tree.getItems()) {
+        std::string key = item.key ? read(*item.key) : std::string();
+        line(stop);
+        if (const ExprScriptConstantTree* sub = item.value->asConstantTree()) {
+            runningTree(*sub,
+                        item.key ? self + ".insertArrayNodeFromKey(" + key + ")" : self + ".pushItem()");
+            continue;
+        }
+        std::string v = read(*item.value);
+        line(stop);
+        line(item.key ? self + ".insertArrayNodeFromKey(" + key + ").setValue(" + v + ");"
+                      : self + ".pushItem(" + v + ");");
+    }
+    for (const auto& [name, expression] : tree.getAttributes()) {
+        line(stop);
+        bool reference = !name.empty() && name[0] == '&';
+        std::string attribute = self + ".insertNode(" + literal(reference ? name.substr(1) : name) + ")";
+        if (reference) {
+            const ExprScriptVariable* variable = expression->asVariable();
+            if (variable == nullptr) refuse(tree.toString());
+            std::string handle = fresh("_compilerReferred_");
+            line("const CppParsingTree_var " + handle + " = " + node(*variable, false) + ";");
+            line("if (" + handle + ".isNull()) throw UtlException(" +
+                 literal("unknown reference node " + expression->toString()) + ");");
+            line(attribute + ".setReference(" + handle + ");");
+        } else if (const ExprScriptConstantTree* sub = expression->asConstantTree()) {
+            runningTree(*sub, attribute);
+        } else {
+            std::string handle = fresh("_compilerAttribute_");
+            line("{");
+            open();
+            line("const CppParsingTree_var " + handle + " = " + attribute + ";");
+            line("const KXRuntime::NodePin " + handle + "_pin(" + handle + ");");
+            std::string v = read(*expression);
+            line("if (!" + handle + "_pin.isRemoved()) " + handle + ".setValue(" + v + ");");
+            close();
+            line("}");
+        }
+    }
+    close();
+    line("}(" + target + ");");
 }
 
 void CppScriptTranslator::writeTree(const ExprScriptConstantTree& tree, const std::string& target) {
@@ -892,16 +1026,19 @@ void CppScriptTranslator::writeTree(const ExprScriptConstantTree& tree, const st
 }
 
 void CppScriptTranslator::visit(const GrfSetAll& statement) {
+    if (nullTarget(*statement.getVariable(), "setall")) return;
     line(node(*statement.getVariable(), true) + ".setAll(" + node(*statement.getSourceVariable(), false) +
          ");");
 }
 
 void CppScriptTranslator::visit(const GrfMerge& statement) {
+    if (nullTarget(*statement.getVariable(), "merge")) return;
     line(node(*statement.getVariable(), true) + ".merge(" + node(*statement.getSourceVariable(), false) +
          ");");
 }
 
 void CppScriptTranslator::visit(const GrfPushItem& statement) {
+    if (nullTarget(*statement.getVariable(), "pushItem")) return;
     std::string target = node(*statement.getVariable(), true);
     if (statement.getValue())
         line(target + ".pushItem(" + text(*statement.getValue()) + ");");
@@ -918,19 +1055,35 @@ bool CppScriptTranslator::isPlainPath(const ExprScriptVariable* variable) const 
     return true;
 }
 
-bool CppScriptTranslator::isConstantPath(const ExprScriptVariable* variable) const {
-    if (variable == nullptr) return false;
-    for (const ExprScriptVariable* step = variable; step != nullptr; step = step->getNext()) {
+std::string CppScriptTranslator::referencePath(const ExprScriptVariable& variable, const std::string& refused,
+                                               std::string& locals) {
+    // The interpreter walks the path's text; a key or a position computed
+    // here is handed over as a local of its own, which the text names.
+    std::string path;
+    for (const ExprScriptVariable* step = &variable; step != nullptr; step = step->getNext()) {
         unsigned flags = step->getFlags() & ~EXPRVAR_HAS_NEXT;
-        if (step->getModule() != nullptr) return false;
+        if (step->getModule() != nullptr) refuse(refused);
+        if (step != &variable) path += '.';
+        path += step->getName();
         if (flags == EXPRVAR_PLAIN && step->getIndexExpression() == nullptr) continue;
-        // A key or a position written as a constant reads the same from the path's text.
-        if ((flags & ~(EXPRVAR_ARRAY | EXPRVAR_BY_KEY | EXPRVAR_BY_POSITION)) != 0 ||
-            !(flags & (EXPRVAR_BY_KEY | EXPRVAR_BY_POSITION)) ||
-            dynamic_cast<const ExprScriptConstant*>(step->getIndexExpression()) == nullptr)
-            return false;
+        bool byKey = flags == EXPRVAR_BY_KEY;
+        if (!byKey && flags != EXPRVAR_BY_POSITION) refuse(refused);
+        const ExprScriptExpression& index = *step->getIndexExpression();
+        std::string written = index.toString();
+        if (auto* constant = dynamic_cast<const ExprScriptConstant*>(&index)) {
+            const std::string& c = constant->getConstant();
+            if (!byKey && (c == "front" || c == "back" || c == "parent" || c == "root")) {
+                path += "#" + c;
+                continue;
+            }
+        } else {
+            written = "_compilerKey_" + std::to_string(context_.newVariableNumber());
+            locals += (locals.empty() ? "{\"" : ", {\"") + written + "\", CppParsingTree_value(" +
+                      text(index) + ")}";
+        }
+        path += (byKey ? "[" : "#[") + written + "]";
     }
-    return true;
+    return path;
 }
 
 void CppScriptTranslator::bindFirstName(const ExprScriptVariable& variable, std::string& locals,
@@ -947,17 +1100,18 @@ void CppScriptTranslator::bindFirstName(const ExprScriptVariable& variable, std:
 void CppScriptTranslator::visit(const GrfReference& statement) {
     const ExprScriptVariable& target = *statement.getVariable();
     const ExprScriptVariable& source = *statement.getReferencedVariable();
-    if (!isConstantPath(&target) || !isConstantPath(&source))
-        refuse("ref " + target.toString() + " = " + source.toString());
+    std::string refused = "ref " + target.toString() + " = " + source.toString();
     std::string locals;
     std::set<std::string> bound;
     // A local named alone is the target itself, not the frame's reference to it.
     std::string own = target.isPlain() ? local(target.getName()) : std::string();
     if (own.empty()) bindFirstName(target, locals, bound);
     bindFirstName(source, locals, bound);
+    std::string targetPath = referencePath(target, refused, locals);
+    std::string sourcePath = referencePath(source, refused, locals);
     line("KXRuntime::setReference(" + (own.empty() ? std::string("CppParsingTree_var()") : own) + ", \"" +
-         CppCompileContext::escapeCpp(target.toString()) + "\", \"" +
-         CppCompileContext::escapeCpp(source.toString()) + "\", {" + locals + "});");
+         CppCompileContext::escapeCpp(targetPath) + "\", \"" + CppCompileContext::escapeCpp(sourcePath) +
+         "\", \"" + CppCompileContext::escapeCpp(source.toString()) + "\", {" + locals + "});");
 }
 
 void CppScriptTranslator::visit(const GrfSwitch& statement) {
@@ -975,10 +1129,6 @@ void CppScriptTranslator::visit(const GrfSwitch& statement) {
         boundaries.insert(index);
     }
     if (statement.getDefaultIndex() >= 0) boundaries.insert(statement.getDefaultIndex());
-    for (int i = 0; i < statement.getCommandCount(); ++i)
-        if (dynamic_cast<const GrfLocalVariable*>(statement.getCommand(i)) ||
-            dynamic_cast<const GrfLocalReference*>(statement.getCommand(i)))
-            refuse("local variable declared in the body of a switch");
     std::string start = "_compilerSwitch_statement" + std::to_string(context_.newVariableNumber());
     line("{");
     open();
@@ -989,23 +1139,27 @@ void CppScriptTranslator::visit(const GrfSwitch& statement) {
     loops_.push_back(Loop::Native);
     ++switches_;
     open();
+    // The locals of the body, each a C++ local of the run between two labels
+    // where it is declared; used beyond that run, they are refused.
+    switchLocals_.push_back({scopes_.size(), {}});
+    auto closeRun = [&]() {
+        for (const std::string& name : scopes_.back())
+            switchLocals_.back().closed.insert(name);
+        close();
+        line("}");
+    };
     auto next = boundaries.begin();
     for (int i = 0; i < statement.getCommandCount(); ++i) {
         if (next != boundaries.end() && *next == i) {
-            if (i > 0) {
-                close();
-                line("}");
-            }
+            if (i > 0) closeRun();
             line("if (" + start + " <= " + std::to_string(i) + ") {");
             open();
             ++next;
         }
         statement.getCommand(i)->accept(*this);
     }
-    if (statement.getCommandCount() > 0) {
-        close();
-        line("}");
-    }
+    if (statement.getCommandCount() > 0) closeRun();
+    switchLocals_.pop_back();
     close();
     --switches_;
     loops_.pop_back();

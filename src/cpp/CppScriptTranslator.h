@@ -41,7 +41,7 @@ public:
     // --- commands ---
     void visitCommand(const GrfCommand& command) override { refuse(command.toString()); }
     void visit(const GrfBlock& block) override;
-    void visit(const GrfExecutionContext&) override { refuse("debug or quantify block"); }
+    void visit(const GrfExecutionContext& context) override;
     void visit(const GrfFunction& function) override { refuse("function " + function.getName()); }
     void visit(const GrfForeach& loop) override;
     void visit(const GrfSelect&) override { refuse("select"); }
@@ -147,10 +147,15 @@ protected:
     std::string templateCall(const GrfFunction& root, const ExprScriptExpression& key,
                              const std::vector<std::string>& arguments,
                              const std::vector<const ExprScriptExpression*>& sources);
-    /// The lines that write a constant tree into the node of a handle; a tree
-    /// whose leaves run script code is refused.
+    /// The lines that write a constant tree into the node of a handle.
+    /// A statement that writes into `null` raises the interpreter's error
+    /// instead: answers whether it did.
+    bool nullTarget(const ExprScriptVariable& variable, const char* statement);
     void constantTree(const class ExprScriptConstantTree& tree, const std::string& target);
     void writeTree(const class ExprScriptConstantTree& tree, const std::string& target);
+    /// The same for a tree whose leaves run script code, which may remove
+    /// the nodes being written.
+    void runningTree(const class ExprScriptConstantTree& tree, const std::string& target);
     /// The throw of a call to a function declared and never defined.
     static std::string notImplemented(const GrfFunction& function);
     /// The readonly and writefile hooks, which the program's entry registers.
@@ -179,8 +184,11 @@ protected:
     /// A path without index, module or computed name, which the runtime hands
     /// to the interpreter's own lookup; its first local joins `locals`.
     bool isPlainPath(const ExprScriptVariable* variable) const;
-    /// A path whose keys and positions are constants: its text walks the same.
-    bool isConstantPath(const ExprScriptVariable* variable) const;
+    /// The text of a path of `ref`, which the interpreter walks: a key or a
+    /// position computed at run time joins `locals` under a name of its own.
+    /// Any other step than a name, a key or a position refuses `refused`.
+    std::string referencePath(const ExprScriptVariable& variable, const std::string& refused,
+                              std::string& locals);
     void bindFirstName(const ExprScriptVariable& variable, std::string& locals,
                        std::set<std::string>& bound) const;
     /// The call of a built-in through its KXRuntime function of the same name.
@@ -216,6 +224,8 @@ protected:
     /// (0 on, 1 continue, 2 return, 3 break), stored into `code`; the jumps
     /// that it answered are taken after `after` ran.
     void walked(const GrfBlock& block, const std::string& code, const std::vector<std::string>& after);
+    /// The jumps that a body written as a lambda answered in `code`.
+    void jumpsAfter(const std::string& code);
     /// "<head>[&]() -> int {", the commands of the block, "return 0;", "}();".
     void lambda(const GrfBlock& block, const std::string& head);
 
@@ -229,6 +239,13 @@ protected:
     std::vector<Loop> loops_;
     const GrfFunction* function_ = nullptr;
     int switches_ = 0;
+    /// The switches being written: the depth of their runs' scopes and the
+    /// locals that the runs already closed declared.
+    struct SwitchLocals {
+        size_t depth;
+        std::set<std::string> closed;
+    };
+    std::vector<SwitchLocals> switchLocals_;
     int framedBlocks_ = 0;
     std::set<std::string> functionNames_;
     std::map<const GrfFunction*, std::string> cppNames_;
