@@ -868,6 +868,19 @@ public:
     static void setReference(const CppParsingTree_var& localTarget, const char* targetPath,
                              const char* sourcePath, const char* sourceText,
                              std::initializer_list<std::pair<const char*, CppParsingTree_var>> locals);
+    /// Binds a reference parameter, or a node parameter that its function
+    /// re-points: `parameter`, a node of the call's own, refers to the
+    /// argument's node (a null handle leaves it empty). Answers it.
+    static const CppParsingTree_var& referenceArgument(const CppParsingTree_value& parameter,
+                                                       const CppParsingTree_var& argument);
+    /// After a call, the caller's variable of a reference parameter (the
+    /// local given, else the node that `targetPath` designates without
+    /// following its final reference, walked as in `setReference`) refers to
+    /// what the parameter refers to at the end, unless that node died with
+    /// the call.
+    static void writeBackReference(const CppParsingTree_var& localTarget, const char* targetPath,
+                                   const CppParsingTree_var& parameter,
+                                   std::initializer_list<std::pair<const char*, CppParsingTree_var>> locals);
     /// The warning of `set` on a variable that does not exist yet.
     static void warnSetOnMissingVariable(const std::string& variable);
     /// The catch text of a failure, as `try`/`catch` hands it to its variable.

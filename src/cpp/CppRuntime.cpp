@@ -288,6 +288,26 @@ void KXRuntime::setReference(const CppParsingTree_var& localTarget, const char* 
     if (source != target && !target->isRemoved()) target->setValue(source);
 }
 
+const CppParsingTree_var& KXRuntime::referenceArgument(const CppParsingTree_value& parameter,
+                                                       const CppParsingTree_var& argument) {
+    // A null argument leaves the parameter an empty node of the call's own.
+    if (final(argument.getInternalNode()) != nullptr) parameter.setReference(argument);
+    return parameter;
+}
+
+void KXRuntime::writeBackReference(const CppParsingTree_var& localTarget, const char* targetPath,
+                                   const CppParsingTree_var& parameter,
+                                   std::initializer_list<std::pair<const char*, CppParsingTree_var>> locals) {
+    // A node that died with the call (a local of the callee) left the
+    // parameter without reference: the caller keeps its own.
+    DtaScriptVariable* target = parameter.getReference();
+    if (target == nullptr) return;
+    CallFrame frame(locals);
+    DtaScriptVariable* caller = localTarget.getInternalNode();
+    if (caller == nullptr) caller = insertVariableNoFollow(frame.node, parsedPath(targetPath));
+    if (caller != nullptr && caller != target && caller->getReference() != target) caller->setValue(target);
+}
+
 namespace {
 
 /// The script object that runs a translated unit in the place of a script

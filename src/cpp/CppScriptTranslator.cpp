@@ -349,6 +349,32 @@ void CppScriptTranslator::translate() {
 }
 
 void CppScriptTranslator::function(const GrfFunction& f) {
+    // A node parameter that the body re-points (`ref p = ...`, or passed on
+    // to a reference parameter) is a node of the call's own, which refers to
+    // the argument, as the interpreter's frame has it; the body is written
+    // again once it is known.
+    std::size_t start = out_->size();
+    wrapped_.clear();
+    repointed_.clear();
+    functionText(f);
+    if (!repointed_.empty()) {
+        out_->resize(start);
+        wrapped_ = std::move(repointed_);
+        repointed_.clear();
+        functionText(f);
+    }
+    wrapped_.clear();
+}
+
+void CppScriptTranslator::repointed(const std::string& name) {
+    if (function_ == nullptr || wrapped_.count(name)) return;
+    for (size_t i = scopes_.size(); i-- > 1;)
+        if (scopes_[i].count(name)) return;
+    for (const auto& parameter : function_->getParameters())
+        if (parameter.name == name && (parameter.typeWord & 0xff) == PARAMETER_NODE) repointed_.insert(name);
+}
+
+void CppScriptTranslator::functionText(const GrfFunction& f) {
     const GrfFunction* root = f.getTemplateFunction() != nullptr ? f.getTemplateFunction() : &f;
     // A body written as a template makes instantiations while the script runs.
     if (root->getPatternTemplateBody() != nullptr) refuse("template function " + f.getName());
@@ -361,17 +387,20 @@ void CppScriptTranslator::function(const GrfFunction& f) {
     loops_.clear();
     indent_.clear();
     for (const auto& parameter : f.getParameters()) {
-        if ((parameter.typeWord & 0xff) == PARAMETER_REFERENCE)
-            refuse("parameter '" + parameter.name + "' of function " + f.getName() +
-                   ": only value, node and iterator parameters");
         // The key variable and a parameter of one name would be one local.
         if (f.isGeneric() && parameter.name == f.getTemplateKey()) refuse("template function " + f.getName());
         declareLocal(parameter.name);
     }
     if (f.isGeneric()) declareLocal(f.getTemplateKey());
-    line("std::string " + unit_.className + "::" + cppNames_.at(&f) + "(" + parameterList(f, "") + ") {");
+    line("std::string " + unit_.className + "::" + cppNames_.at(&f) + "(" +
+         parameterList(f, "", true, &wrapped_) + ") {");
     open();
     line("KXRuntime::CallDepthGuard _compilerCallDepth;");
+    for (const std::string& name : wrapped_) {
+        std::string variable = CppCompileContext::convertToCppVariable(name);
+        line("CppParsingTree_value " + variable + ";");
+        line("KXRuntime::referenceArgument(" + variable + ", _compilerParameter_" + variable + ");");
+    }
     line("CppParsingTree_value _compilerFunctionResult;");
     if (!f.isImplemented()) {
         line(notImplemented(f) + ";");
@@ -440,7 +469,7 @@ std::string CppScriptTranslator::dispatcherName(const GrfFunction& root) {
 }
 
 std::string CppScriptTranslator::parameterList(const GrfFunction& f, const std::string& qualifier,
-                                               bool withKey) {
+                                               bool withKey, const std::set<std::string>* wrapped) {
     std::string list;
     if (withKey && f.isGeneric())
         list =
@@ -449,6 +478,7 @@ std::string CppScriptTranslator::parameterList(const GrfFunction& f, const std::
         if (!list.empty()) list += ", ";
         list += (parameter.typeWord & 0xff) != PARAMETER_VALUE ? "const " + qualifier + "CppParsingTree_var& "
                                                                : qualifier + "CppParsingTree_value ";
+        if (wrapped != nullptr && wrapped->count(parameter.name)) list += "_compilerParameter_";
         list += CppCompileContext::convertToCppVariable(parameter.name);
     }
     return list;
@@ -1105,7 +1135,10 @@ void CppScriptTranslator::visit(const GrfReference& statement) {
     std::set<std::string> bound;
     // A local named alone is the target itself, not the frame's reference to it.
     std::string own = target.isPlain() ? local(target.getName()) : std::string();
-    if (own.empty()) bindFirstName(target, locals, bound);
+    if (own.empty())
+        bindFirstName(target, locals, bound);
+    else
+        repointed(target.getName());
     bindFirstName(source, locals, bound);
     std::string targetPath = referencePath(target, refused, locals);
     std::string sourcePath = referencePath(source, refused, locals);
@@ -1407,13 +1440,39 @@ std::string CppScriptTranslator::templateCall(const GrfFunction& root, const Exp
 std::string CppScriptTranslator::iteratorArgument(const ExprScriptExpression& argument,
                                                   const GrfFunction& f) {
     // The interpreter takes the iterator of that name from the innermost
-    // frame that has the name; the C++ locals are those frames.
+    // frame that has the name; the C++ locals are those frames. Any other
+    // name binds an empty node.
     const ExprScriptVariable* variable = argument.asVariable();
-    std::string found = variable != nullptr ? local(variable->getName()) : std::string();
-    if (found.empty())
-        refuse("iterator argument " + argument.toString() + " of function " + f.getName() +
-               ": only a local variable");
-    return "KXRuntime::iteratorArgument(" + found + ", CppParsingTree_value())";
+    if (variable == nullptr)
+        refuse("iterator argument " + argument.toString() + " of function " + f.getName());
+    std::string found = local(variable->getName());
+    return "KXRuntime::iteratorArgument(" + (found.empty() ? std::string("CppParsingTree_var()") : found) +
+           ", CppParsingTree_value())";
+}
+
+std::string CppScriptTranslator::referenceArgument(const ExprScriptExpression& argument, const GrfFunction& f,
+                                                   std::string& before, std::string* after) {
+    std::string holder = "_compilerReference_" + std::to_string(context_.newVariableNumber());
+    before += "CppParsingTree_value " + holder + "; ";
+    std::string bound = "KXRuntime::referenceArgument(" + holder + ", " +
+                        this->argument(argument, true, true, f.getName().c_str()) + ")";
+    const ExprScriptVariable* variable = argument.asVariable();
+    if (after == nullptr || variable == nullptr || (variable->isPlain() && variable->getName() == "null"))
+        return bound;
+    // The caller's variable, walked again after the call without following
+    // its final reference, as the interpreter does.
+    std::string locals;
+    std::set<std::string> names;
+    std::string own = variable->isPlain() ? local(variable->getName()) : std::string();
+    if (own.empty())
+        bindFirstName(*variable, locals, names);
+    else
+        repointed(variable->getName());
+    std::string path = referencePath(
+        *variable, "reference argument " + argument.toString() + " of function " + f.getName(), locals);
+    *after += "KXRuntime::writeBackReference(" + (own.empty() ? std::string("CppParsingTree_var()") : own) +
+              ", \"" + CppCompileContext::escapeCpp(path) + "\", " + holder + ", {" + locals + "}); ";
+    return bound;
 }
 
 void CppScriptTranslator::visit(const GrfPredefinedProcedure& statement) {
@@ -1657,10 +1716,17 @@ void CppScriptTranslator::visit(const ExprScriptFunction& expression) {
     if (GrfFunction* user = expression.getUserFunction()) {
         if (!functionNames_.count(user->getName()) || user->getTemplateFunction() != nullptr)
             refuse(expression.toString());
+        // A reference parameter is a node of the call's own, which the
+        // caller's variable follows afterwards.
+        std::string before, after;
         for (size_t i = 0; i < parameters.size(); ++i) {
             int mode = user->getParameterType(static_cast<unsigned>(i)) & 0xff;
             if (mode == PARAMETER_ITERATOR) {
                 arguments.push_back(iteratorArgument(*parameters[i], *user));
+                continue;
+            }
+            if (mode == PARAMETER_REFERENCE) {
+                arguments.push_back(referenceArgument(*parameters[i], *user, before, &after));
                 continue;
             }
             arguments.push_back(
@@ -1670,21 +1736,26 @@ void CppScriptTranslator::visit(const ExprScriptFunction& expression) {
             const ExprScriptExpression* fallback = user->getDefaultParameter(static_cast<unsigned>(i));
             if (fallback == nullptr || !sameDefault(*user, static_cast<unsigned>(i)))
                 refuse(expression.toString());
-            arguments.push_back(argument(
-                *fallback, (user->getParameterType(static_cast<unsigned>(i)) & 0xff) == PARAMETER_NODE, true,
-                user->getName().c_str()));
+            int mode = user->getParameterType(static_cast<unsigned>(i)) & 0xff;
+            // A default is bound as any argument, and never written back.
+            arguments.push_back(
+                mode == PARAMETER_REFERENCE
+                    ? referenceArgument(*fallback, *user, before, nullptr)
+                    : argument(*fallback, mode == PARAMETER_NODE, true, user->getName().c_str()));
             sources.push_back(fallback);
         }
-        if (const ExprScriptExpression* key = expression.getTemplateKey()) {
-            fromText(templateCall(*user, *key, arguments, sources));
-            return;
-        }
-        if (!user->isImplemented()) {
+        std::string code;
+        if (const ExprScriptExpression* key = expression.getTemplateKey())
+            code = templateCall(*user, *key, arguments, sources);
+        else if (!user->isImplemented())
             // The interpreter fails before it reads any argument.
-            fromText("(" + notImplemented(*user) + ", std::string())");
-            return;
-        }
-        fromText(call(unit_.className + "::" + cppNames_.at(user) + "(", arguments, sources, false));
+            code = "(" + notImplemented(*user) + ", std::string())";
+        else
+            code = call(unit_.className + "::" + cppNames_.at(user) + "(", arguments, sources, false);
+        if (!before.empty())
+            code = "[&]() -> std::string { " + before + "const std::string _compilerResult = " + code + "; " +
+                   after + "return _compilerResult; }()";
+        fromText(code);
         return;
     }
     const Builtin* row = expression.getBuiltin();

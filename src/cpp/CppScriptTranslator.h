@@ -127,6 +127,10 @@ protected:
     void body(const GrfCommand& command);
     void commands(const GrfBlock& block);
     void function(const GrfFunction& function);
+    void functionText(const GrfFunction& function);
+    /// A name re-pointed by `ref` or by a reference parameter: when it is a
+    /// node parameter of the function being written, that one joins `repointed_`.
+    void repointed(const std::string& name);
     /// The C++ name of every function of the unit: "_compilerFunction_f", and
     /// for the instantiations of a template function names of their own.
     void nameFunctions(const std::vector<std::unique_ptr<GrfFunction>>& list);
@@ -136,7 +140,7 @@ protected:
     /// The C++ parameters of a function (after the key of a generic
     /// instantiation), each type prefixed by `qualifier`.
     static std::string parameterList(const GrfFunction& function, const std::string& qualifier,
-                                     bool withKey = true);
+                                     bool withKey = true, const std::set<std::string>* wrapped = nullptr);
     /// The function that runs the instantiation of a key.
     void dispatcher(const GrfFunction& root);
     /// The throw for a key that has no instantiation; `key` is C++ text.
@@ -176,6 +180,10 @@ protected:
     std::string declareLocal(const std::string& name);
     std::string argument(const ExprScriptExpression& argument, bool isNode, bool creates,
                          const char* function);
+    /// The node handed to a reference parameter (`before` declares it); the
+    /// write-back into the caller's variable joins `after`, if given.
+    std::string referenceArgument(const ExprScriptExpression& argument, const GrfFunction& function,
+                                  std::string& before, std::string* after);
     /// The node handed to an iterator parameter of a user function.
     std::string iteratorArgument(const ExprScriptExpression& argument, const GrfFunction& function);
     /// The class of the unit translated for a script argument named by a
@@ -248,6 +256,9 @@ protected:
     std::vector<SwitchLocals> switchLocals_;
     int framedBlocks_ = 0;
     std::set<std::string> functionNames_;
+    /// The node parameters that the function being written re-points, and
+    /// those that its text already makes nodes of its own.
+    std::set<std::string> repointed_, wrapped_;
     std::map<const GrfFunction*, std::string> cppNames_;
 
     Reading reading_ = Reading::Text;
