@@ -158,7 +158,8 @@ CppParsingTree_var CppParsingTree_var::pushItem() const {
     return required(node_, "").pushItem(std::string_view());
 }
 void CppParsingTree_var::clearNode() const {
-    if (node_) node_->clearNode();
+    // As any use, through the references; `clearValue` drops one.
+    if (node_) node_->getFinalNode()->clearNode();
 }
 void CppParsingTree_var::clearValue() const {
     if (node_) node_->clearValue();

@@ -840,8 +840,7 @@ void CppScriptTranslator::visit(const GrfLocalVariable& statement) {
         std::string name = declareLocal(variable.getName());
         // A local declared again drops a reference, not the node it points to.
         if (again)
-            line("if (" + name + ".getReference() != NULL) " + name + ".clearValue(); else " + name +
-                 ".clearNode();");
+            line(resetLocal(name));
         else
             line("CppParsingTree_value " + name + ";");
         constantTree(*tree, name);
@@ -852,10 +851,17 @@ void CppScriptTranslator::visit(const GrfLocalVariable& statement) {
     bool again = scopes_.back().count(variable.getName()) != 0;
     std::string name = declareLocal(variable.getName());
     if (again)
-        line(name + ".clearNode();");
+        line(resetLocal(name));
     else
         line("CppParsingTree_value " + name + ";");
     if (statement.getValue()) line(name + ".setValue(" + value + ");");
+}
+
+std::string CppScriptTranslator::resetLocal(const std::string& name) {
+    // A declaration again drops a reference, not the node it points to;
+    // anything else loses its whole content.
+    return "if (" + name + ".getReference() != NULL) " + name + ".clearValue(); else " + name +
+           ".clearNode();";
 }
 
 void CppScriptTranslator::visit(const GrfLocalReference& statement) {
@@ -866,8 +872,7 @@ void CppScriptTranslator::visit(const GrfLocalReference& statement) {
     bool again = scopes_.back().count(variable.getName()) != 0;
     std::string name = declareLocal(variable.getName());
     if (again)
-        line("if (" + name + ".getReference() != NULL) " + name + ".clearValue(); else " + name +
-             ".clearNode();");
+        line(resetLocal(name));
     else
         line("CppParsingTree_value " + name + ";");
     std::string target = "_compilerTarget_" + std::to_string(context_.newVariableNumber());
@@ -888,13 +893,15 @@ void CppScriptTranslator::visit(const GrfGlobalVariable& statement) {
             statement.getValue() ? statement.getValue()->asConstantTree() : nullptr) {
         std::string global =
             "_compilerGlobals::" + CppCompileContext::convertToCppVariable(statement.getVariableName());
-        line(global + ".clearNode();");
+        line(resetLocal(global));
         constantTree(*tree, global);
         return;
     }
-    if (statement.getValue())
-        line("_compilerGlobals::" + CppCompileContext::convertToCppVariable(statement.getVariableName()) +
-             ".setValue(" + text(*statement.getValue()) + ");");
+    // The global loses its former content, whatever the value.
+    std::string global =
+        "_compilerGlobals::" + CppCompileContext::convertToCppVariable(statement.getVariableName());
+    line(resetLocal(global));
+    if (statement.getValue()) line(global + ".setValue(" + text(*statement.getValue()) + ");");
 }
 
 bool CppScriptTranslator::nullTarget(const ExprScriptVariable& variable, const char* statement) {

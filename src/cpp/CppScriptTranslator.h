@@ -155,6 +155,8 @@ protected:
     /// A statement that writes into `null` raises the interpreter's error
     /// instead: answers whether it did.
     bool nullTarget(const ExprScriptVariable& variable, const char* statement);
+    /// The statement that empties a local or global declared again.
+    static std::string resetLocal(const std::string& name);
     void constantTree(const class ExprScriptConstantTree& tree, const std::string& target);
     void writeTree(const class ExprScriptConstantTree& tree, const std::string& target);
     /// The same for a tree whose leaves run script code, which may remove
