@@ -661,8 +661,12 @@ int walkItems(const CppParsingTree_var& container, const char* indexName, int fl
     // A local of translated code is a node without name or parent: its
     // script name stands for the frame attribute that the interpreter names.
     NameId cascadingName = node->getNameId();
-    if (localName != nullptr && node->getParent() == nullptr && node->getNameView().empty())
+    if (cascading != NO_CASCADING && node->getParent() == nullptr && node->getNameView().empty()) {
+        if (localName == nullptr)
+            throw UtlException("foreach ... cascading: the container is a local variable of a calling "
+                               "function, whose name a translated program does not know");
         cascadingName = NameTable::intern(localName);
+    }
     ForeachWalk walk{(flags & 1) != 0,
                      (flags & 2) != 0,
                      (flags & 4) != 0,

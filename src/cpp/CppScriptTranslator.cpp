@@ -381,10 +381,14 @@ void CppScriptTranslator::function(const GrfFunction& f) {
     wrapped_.clear();
 }
 
+int CppScriptTranslator::scopeOf(const std::string& name) const {
+    for (size_t i = scopes_.size(); i-- > 0;)
+        if (scopes_[i].count(name)) return static_cast<int>(i);
+    return -1;
+}
+
 void CppScriptTranslator::repointed(const std::string& name) {
-    if (function_ == nullptr || wrapped_.count(name)) return;
-    for (size_t i = scopes_.size(); i-- > 1;)
-        if (scopes_[i].count(name)) return;
+    if (function_ == nullptr || wrapped_.count(name) || scopeOf(name) != 0) return;
     for (const auto& parameter : function_->getParameters())
         if (parameter.name == name && (parameter.typeWord & 0xff) == PARAMETER_NODE) repointed_.insert(name);
 }
@@ -642,10 +646,18 @@ void CppScriptTranslator::visit(const GrfForeach& loop) {
     std::string walk = "KXRuntime::foreachItem(" + container + ", " + literal(index) + ".c_str(), " +
                        std::to_string(flags) + ", ";
     if (loop.getCascading() != NO_CASCADING) {
-        // The descent goes through the container's name, which a C++ local lacks.
-        std::string name = variable.isPlain() && !local(variable.getName()).empty()
-                               ? literal(variable.getName()) + ".c_str()"
-                               : std::string("nullptr");
+        // The descent goes through the container's name, which a C++ local
+        // lacks: its script name stands for it. A node or reference parameter
+        // reaches another function's node, whose name is not known here.
+        bool own = variable.isPlain() && !local(variable.getName()).empty();
+        if (own && function_ != nullptr)
+            for (const auto& parameter : function_->getParameters()) {
+                int kind = parameter.typeWord & 0xff;
+                if (parameter.name == variable.getName() &&
+                    (kind == PARAMETER_NODE || kind == PARAMETER_REFERENCE) && scopeOf(parameter.name) == 0)
+                    own = false;
+            }
+        std::string name = own ? literal(variable.getName()) + ".c_str()" : std::string("nullptr");
         walk = "KXRuntime::foreachCascading(" + container + ", " + literal(index) + ".c_str(), " +
                std::to_string(flags) + ", " + (loop.getCascading() == CASCADING_FIRST ? "true" : "false") +
                ", " + name + ", ";

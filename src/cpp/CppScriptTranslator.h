@@ -131,6 +131,8 @@ protected:
     /// A name re-pointed by `ref` or by a reference parameter: when it is a
     /// node parameter of the function being written, that one joins `repointed_`.
     void repointed(const std::string& name);
+    /// The index in `scopes_` of the innermost scope that declares the name, -1 for none.
+    int scopeOf(const std::string& name) const;
     /// The C++ name of every function of the unit: "_compilerFunction_f", and
     /// for the instantiations of a template function names of their own.
     void nameFunctions(const std::vector<std::unique_ptr<GrfFunction>>& list);
