@@ -123,12 +123,15 @@ private:
         int min;
         bool used;
         /// For a directive that a `#break` crosses (number -2): the lines,
-        /// each ended by '\n', that take back what it made, as its failure would.
+        /// each ended by '\n', that put back what it would on its way out.
         std::string cleanup = {};
     };
     std::vector<BreakTarget> breakTargets_;
     /// Elements that a `#break` may not leave.
     void barrier(const GrfBlock& block);
+    /// Elements that a `#break` leaves for the repetition around after the
+    /// `cleanup` lines, each ended by '\n'.
+    void crossed(const GrfBlock& block, const std::string& cleanup);
 
     /// The C++ variable where `#nextStep` records the furthest location for
     /// the jump or complement being translated around it.
