@@ -380,7 +380,9 @@ void CppBNFTranslator::visit(const BNFForeach& loop) {
     indent_ += '\t';
     loops_.push_back(Loop::Body);
     line("_compilerClauseSuccess = true;");
-    barrier(loop);
+    breakTargets_.push_back({-3, 0, false});
+    sequence(loop);
+    breakTargets_.pop_back();
     line("return _compilerClauseSuccess ? 0 : 3;");
     loops_.pop_back();
     close();

@@ -135,8 +135,9 @@ private:
     bool matching_ = false;
     /// The argument of the copy function being written, which stands for the copied piece.
     const ExprScriptConstant* copiedArgument_ = nullptr;
-    /// Where a `#break` goes: the innermost repetition, or a directive that
-    /// would put the input back on the way (no target).
+    /// Where a `#break` goes: the innermost repetition, the next item of a
+    /// `#foreach` (-3), or a directive that would put the input back on the
+    /// way (-1, no target); a directive that it crosses is -2.
     struct BreakTarget {
         int number;
         int min;
