@@ -1118,20 +1118,20 @@ public:
     /// Where a jump to a plain literal may go without trying it at each
     /// byte: the first place from the input location on where `text` begins,
     /// else the end. The input moves there, copying what it passes when
-    /// `copy`; in an ignore mode that skips text, with a copy function, or
-    /// while a debugger or profiler watches, nothing moves. Answers the input
-    /// location.
+    /// `copy`; in an ignore mode that skips text, under a copy function or
+    /// while a debugger or profiler watches, nothing moves. Answers the
+    /// input location.
     int leapTo(const char* text, int length, bool copy);
     /// Whether a rule called now cannot begin: the next byte, after the skip
     /// when `skips`, is known and outside `firstBytes` (a 256-bit set). Not
-    /// known in implicit-copy mode, under an ignore clause or while a debugger
-    /// or profiler watches.
+    /// known in implicit-copy mode, under an ignore clause or a copy function
+    /// or while a debugger or profiler watches.
     bool cannotBegin(const unsigned char* firstBytes, bool skips);
     /// For `[a | b | #readChar]*`: reads, and copies in implicit-copy mode,
     /// the run of bytes of `bytes` (a 256-bit set) at the input location,
     /// which only the final `#readChar` could have read one by one; answers
-    /// whether there was one. Nothing is read in a mode that skips text, for
-    /// a copy function, or while a debugger or profiler watches.
+    /// whether there was one. Nothing is read in a mode that skips text,
+    /// under a copy function or while a debugger or profiler watches.
     bool readRun(const unsigned char* bytes);
 
     // --- matching areas ---
@@ -1145,6 +1145,7 @@ public:
 private:
     friend class KXBNFRuntimeClauseMatchingAreaValidator;
     int skipAndCopy();
+    bool canTestBytesDirectly() const;
 
     EXECUTE_CLAUSE* ignoreClause_;
     int ignoreMode_;
