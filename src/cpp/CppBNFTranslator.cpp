@@ -1,5 +1,7 @@
 #include "cpp/CppBNFTranslator.h"
 
+#include <algorithm>
+
 #include "UtlException.h"
 #include "bnf/Clauses.h"
 #include "bnf/Composites.h"
@@ -1219,6 +1221,23 @@ void CppBNFTranslator::redirectedBody(const GrfBlock& block) {
 void CppBNFTranslator::visit(const GrfReturn& statement) {
     if (clause_ != nullptr) refuse("return inside a rule");
     CppScriptTranslator::visit(statement);
+}
+
+std::string CppBNFTranslator::leave() const {
+    // A rule's action holds no `return`, so no walk in it comes back with
+    // the code of one; the line stays only because the walk's form has it.
+    bool inLambda = std::any_of(loops_.begin(), loops_.end(), [](Loop loop) { return loop != Loop::Native; });
+    if (clause_ != nullptr && function_ == nullptr && !inLambda)
+        return "throw UtlException(\"return inside a rule\");";
+    return CppScriptTranslator::leave();
+}
+
+std::string CppBNFTranslator::jump(bool isBreak) const {
+    // Outside any loop, a jump in a rule's action ends the action as a failed
+    // match, which a C++ statement cannot do from the middle of the action.
+    if (clause_ != nullptr && function_ == nullptr && loops_.empty())
+        refuse(std::string(isBreak ? "break" : "continue") + " outside a loop in the action of a rule");
+    return CppScriptTranslator::jump(isBreak);
 }
 
 void CppBNFTranslator::visit(const GrfPredefinedProcedure& statement) {

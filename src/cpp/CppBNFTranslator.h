@@ -38,6 +38,8 @@ public:
     using CppScriptTranslator::visit;
     void visitDirective(const GrfCommand& directive) override { refuse(directive.toString()); }
     void visit(const GrfReturn& statement) override;
+    std::string leave() const override;
+    std::string jump(bool isBreak) const override;
     void visit(const GrfBlock& block) override;
     void redirectedBody(const GrfBlock& block) override;
     void visit(const ExprScriptConstant& constant) override;

@@ -245,10 +245,10 @@ protected:
     /// frame `_compilerScriptFrame` holds the names that it creates.
     bool inScriptFrame() const;
     /// What a jump out of the innermost walk leaves with, or out of the function.
-    std::string leave() const;
+    virtual std::string leave() const;
     /// `continue` or `break` where the code stands; outside any loop both
     /// leave the function or the script, as the interpreter's codes do.
-    std::string jump(bool isBreak) const;
+    virtual std::string jump(bool isBreak) const;
     /// A block whose scope holds the object declared by `guard`.
     void scoped(const GrfBlock& block, const std::string& guard);
     /// The commands of a block as a lambda answering the interruption code
