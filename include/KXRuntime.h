@@ -43,6 +43,17 @@ public:
     virtual bool run(KXBNFRuntimeEnvironment& environment) = 0;
 };
 
+/// The clause object of a compiled rule function, as an environment takes
+/// an ignore clause.
+class DEFAULT_EXECUTE_CLAUSE : public EXECUTE_CLAUSE {
+public:
+    explicit DEFAULT_EXECUTE_CLAUSE(bool (*clause)(KXBNFRuntimeEnvironment&)) : clause_(clause) {}
+    bool run(KXBNFRuntimeEnvironment& environment) override { return clause_(environment); }
+
+private:
+    bool (*clause_)(KXBNFRuntimeEnvironment&);
+};
+
 class KXRuntime {
 public:
     KXRuntime() = delete;
@@ -788,6 +799,13 @@ public:
     /// The error of a grammar token that does not match at the current input
     /// location; compiled grammars raise it. Never returns.
     [[noreturn]] static void throwBNFExecutionError(const std::string& token, const char* message);
+    /// Called while an exception is handled, the text that `#try` ... `#catch(v)`
+    /// puts into v: "line L, col C:" where the error left the input, the
+    /// message and its trace, each after an end of line.
+    static std::string caughtBNFError();
+    /// A compiled grammar's entry rule did not match: `translateString` then
+    /// gives the empty text, as for an interpreted one.
+    static void entryRuleDidNotMatch();
     /// Parses a file, or a text, on `thisTree` with a compiled grammar or
     /// with the grammar read from a file; a grammar whose entry rule does not
     /// match is no error.
@@ -806,6 +824,10 @@ public:
                           const std::string& inputFile, const std::string& outputFile);
     static std::string translateString(const std::string& translationFile, DtaScriptVariable& thisTree,
                                        const std::string& text);
+    /// Hands the result of a rule over to the variable that its call binds:
+    /// a list is appended to the variable's items, a node replaces its tree;
+    /// moved when nothing could tell the difference, else copied.
+    static void bindClauseResult(DtaScriptVariable* target, const CppParsingTree_var& result, bool asItems);
 
     // --- command line ---
     /// Runs a command line; no exception leaves it. Answers the exit code:
@@ -1015,6 +1037,11 @@ public:
     KXBNFRuntimeEnvironment(const KXBNFRuntimeEnvironment&) = delete;
     KXBNFRuntimeEnvironment& operator=(const KXBNFRuntimeEnvironment&) = delete;
 
+    /// The function of `#implicitCopy(f)`: each copied piece is written as
+    /// its answer. Null writes the bytes as they are.
+    typedef std::string (*CopyFunction)(const std::string& piece);
+    void setCopyFunction(CopyFunction function) { copyFunction_ = function; }
+
     bool implicitCopy() const { return implicitCopy_; }
     int getIgnoreMode() const { return ignoreMode_; }
     EXECUTE_CLAUSE* getIgnoreClause() const { return ignoreClause_; }
@@ -1023,16 +1050,38 @@ public:
 
     void pushIgnoreMode(KXBNFRuntimeIgnore& saved, int mode, EXECUTE_CLAUSE* clause);
     void popIgnoreMode(KXBNFRuntimeIgnore& saved);
-    void pushImplicitCopy(KXBNFRuntimeTransformationMode& saved, bool implicitCopy);
+    void pushImplicitCopy(KXBNFRuntimeTransformationMode& saved, bool implicitCopy,
+                          CopyFunction copyFunction = nullptr);
     void popImplicitCopy(KXBNFRuntimeTransformationMode& saved);
 
-    /// Writes raw bytes at the output location of the current output.
+    /// Writes copied bytes at the output location of the current output,
+    /// through the copy function when one is set.
     void writeBinaryData(const char* data, int length);
     void writeBinaryData(char c) { writeBinaryData(&c, 1); }
 
     /// Skips ignorable text by the environment's mode, copying it in
     /// implicit-copy mode; the output location from before the copy, else -1.
-    int skipEmptyChars();
+    int skipEmptyChars() {
+        // Modes 0 and 1 skip nothing: without a copy there is nothing to do.
+        return implicitCopy_ || ignoreMode_ > 1 ? skipAndCopy() : -1;
+    }
+    /// Where a jump to a plain literal may go without trying it at each
+    /// byte: the first place from the input location on where `text` begins,
+    /// else the end. The input moves there, copying what it passes when
+    /// `copy`; in an ignore mode that skips text, or while a debugger or
+    /// profiler watches, nothing moves. Answers the input location.
+    int leapTo(const char* text, int length, bool copy);
+    /// Whether a rule called now cannot begin: the next byte, after the skip
+    /// when `skips`, is known and outside `firstBytes` (a 256-bit set). Not
+    /// known in implicit-copy mode, under an ignore clause or while a debugger
+    /// or profiler watches.
+    bool cannotBegin(const unsigned char* firstBytes, bool skips);
+    /// For `[a | b | #readChar]*`: reads, and copies in implicit-copy mode,
+    /// the run of bytes of `bytes` (a 256-bit set) at the input location,
+    /// which only the final `#readChar` could have read one by one; answers
+    /// whether there was one. Nothing is read in a mode that skips text, for
+    /// a copy function, or while a debugger or profiler watches.
+    bool readRun(const unsigned char* bytes);
 
     // --- matching areas ---
     /// Starts recording: from now on each validator opens an area.
@@ -1044,10 +1093,12 @@ public:
 
 private:
     friend class KXBNFRuntimeClauseMatchingAreaValidator;
+    int skipAndCopy();
 
     EXECUTE_CLAUSE* ignoreClause_;
     int ignoreMode_;
     bool implicitCopy_;
+    CopyFunction copyFunction_ = nullptr;
     std::list<std::string> clauseSignatures_;
     bool areasActive_ = false;
     std::vector<KXBNFRuntimeMatchingArea> areas_;
@@ -1074,9 +1125,11 @@ private:
 
 class KXBNFRuntimeTransformationMode {
 public:
-    KXBNFRuntimeTransformationMode(KXBNFRuntimeEnvironment& environment, bool implicitCopy)
+    /// A scope sets the copy function too: none when it names none.
+    KXBNFRuntimeTransformationMode(KXBNFRuntimeEnvironment& environment, bool implicitCopy,
+                                   KXBNFRuntimeEnvironment::CopyFunction copyFunction = nullptr)
         : environment_(&environment) {
-        environment.pushImplicitCopy(*this, implicitCopy);
+        environment.pushImplicitCopy(*this, implicitCopy, copyFunction);
     }
     ~KXBNFRuntimeTransformationMode() { environment_->popImplicitCopy(*this); }
     KXBNFRuntimeTransformationMode(const KXBNFRuntimeTransformationMode&) = delete;
@@ -1086,6 +1139,7 @@ private:
     friend class KXBNFRuntimeEnvironment;
     KXBNFRuntimeEnvironment* environment_;
     bool savedImplicitCopy_ = false;
+    KXBNFRuntimeEnvironment::CopyFunction savedCopyFunction_ = nullptr;
 };
 
 /// Hides the current input behind a location for the lifetime of a block;
@@ -1100,6 +1154,29 @@ public:
 private:
     UtlTextStream* input_;
     std::unique_ptr<UtlTextStreamBounds> bounds_;
+};
+
+/// The node that `#pushItem` (a new item of the array) or `#insert` (the
+/// variable itself) makes for the elements after it. Both nodes are pinned
+/// while the elements run, since they may delete them.
+class KXBNFRuntimeNodeScope {
+public:
+    /// `created`: the variable did not exist before `node` was inserted for it.
+    KXBNFRuntimeNodeScope(DtaScriptVariable* node, bool created, bool pushItem);
+    ~KXBNFRuntimeNodeScope();
+    KXBNFRuntimeNodeScope(const KXBNFRuntimeNodeScope&) = delete;
+    KXBNFRuntimeNodeScope& operator=(const KXBNFRuntimeNodeScope&) = delete;
+
+    /// False when the variable designates no node.
+    bool hasNode() const { return node_ != nullptr; }
+    /// The elements failed: what was made for them goes, unless they took it
+    /// out of the tree themselves.
+    void takeBack();
+
+private:
+    DtaScriptVariable* node_;
+    DtaScriptVariable* made_ = nullptr;
+    DtaScriptVariable* item_ = nullptr;
 };
 
 /// The local variables of one execution of a compiled clause, in a frame

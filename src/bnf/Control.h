@@ -10,6 +10,10 @@
 
 namespace Quarnefold {
 
+/// Deletes a node made for a failed sub-match, unless the elements already
+/// took it out of the tree.
+void removeMadeNode(DtaScriptVariable* node);
+
 /// The base of #pushItem and #insert: the node of the variable is made for
 /// the elements and taken back when they fail.
 class BNFNodeScope : public BNFBlockDirective {
@@ -52,6 +56,7 @@ public:
     ~BNFTryCatch() override;
 
     void setCatchVariable(std::unique_ptr<ExprScriptVariable> variable) { variable_ = std::move(variable); }
+    const ExprScriptVariable* getCatchVariable() const { return variable_.get(); }
     /// The elements between #try and #catch, or after #continue(var, expr).
     GrfBlock& getTryBlock() { return *try_; }
     const GrfBlock& getTryBlock() const { return *try_; }
@@ -80,6 +85,7 @@ public:
                 std::unique_ptr<ExprScriptExpression> error);
     ~BNFContinue() override;
     std::string toString() const override;
+    const ExprScriptExpression* getErrorExpression() const { return error_.get(); }
 
 protected:
     int catchUtlException(DtaScriptVariable& visibility, const BNFCheckpoint& entry,
@@ -123,6 +129,7 @@ public:
         : GrfForeach(parent), grammar_(grammar), continue_(continueMode) {}
     bool isBNFCommand() const override { return true; }
     std::string toString() const override { return continue_ ? "#continue #foreach()" : "#foreach()"; }
+    bool isContinue() const { return continue_; }
     int executeInternal(DtaScriptVariable& visibility) override;
 
 private:

@@ -10,6 +10,7 @@
 #include "commands/ControlStatements.h"
 #include "commands/GrfPredefinedProcedure.h"
 #include "core/text/Ascii.h"
+#include "template/TemplateCommands.h"
 
 namespace Quarnefold {
 
@@ -38,24 +39,27 @@ void CppBNFTranslator::refuseLocals(const GrfBlock& block) {
 
 void CppBNFTranslator::translate() {
     const GrfBlock& root = grammar_.getBlock();
-    if (grammar_.getMatchingVariable() != nullptr) refuse("#matching");
+    matching_ = grammar_.getMatchingVariable() != nullptr;
     if (grammar_.getBuildASTVariable() != nullptr) refuse("#buildAST");
     if (auto* functions = root.getFunctions(); functions && !functions->empty())
         refuse("function " + functions->front()->getName() + " of a grammar");
     const BNFGrammarState& settings = const_cast<DtaBNFScript&>(grammar_).getGrammar();
-    if (settings.ignoreClause != nullptr) refuse("ignore clause");
-    if (settings.copyFunction.call != nullptr) refuse("#implicitCopy(function)");
     if (settings.trace) refuse("#trace");
     collectGlobals(root);
 
     // Names first: a rule may call one written after it.
     std::set<std::string> taken;
     for (const auto& [name, clauses] : grammar_.getProductionRules()) {
+        // Ignore clauses ("#ignore", "#ignore[name]") are no names a script
+        // could give a rule.
+        std::string base =
+            name[0] == '#'
+                ? "_compilerDirectiveClause_" + CppCompileContext::convertToCppIdentifier(name.substr(1))
+                : "_compilerClause_" + CppCompileContext::convertToCppIdentifier(name);
         for (const BNFClause* clause : clauses) {
-            std::string cpp = "_compilerClause_" + CppCompileContext::convertToCppIdentifier(name);
+            std::string cpp = base;
             for (int suffix = 2; !taken.insert(cpp).second; ++suffix)
-                cpp = "_compilerClause_" + CppCompileContext::convertToCppIdentifier(name) + "_" +
-                      std::to_string(suffix);
+                cpp = base + "_" + std::to_string(suffix);
             clauseNames_[clause] = cpp;
         }
     }
@@ -146,9 +150,7 @@ void CppBNFTranslator::clauseFunction(const BNFClause& clause) {
     if (!clause.getTemplateKey().empty() || clause.isGeneric()) refuse("template rule " + name);
     if (clause.hasPropagatedParameters()) refuse("#parameters of the rule " + name);
     if (clause.getNewerDefinition() != nullptr) refuse("#overload of the rule " + name);
-    if (clause.getReturnType() == LIST_CLAUSE_RETURN_TYPE) refuse("the return type of the rule " + name);
     int mode = clause.getIgnoreMode();
-    if (mode == IGNORE_CLAUSE) refuse("the ignore clause of the rule " + name);
 
     clause_ = &clause;
     breakTargets_.clear();
@@ -162,9 +164,11 @@ void CppBNFTranslator::clauseFunction(const BNFClause& clause) {
              literal("clause '" + clause.getSignature() + "' has never been implemented") + ");");
     } else {
         line("KXRuntime::CallDepthGuard _compilerCallDepth;");
-        if (mode != IGNORE_UNDEFINED)
-            line("KXBNFRuntimeIgnore _compilerClauseIgnore(theEnvironment, " + std::to_string(mode) +
-                 ", NULL);");
+        // The area opens where the call's skip left the input.
+        if (matching_)
+            line("KXBNFRuntimeClauseMatchingAreaValidator _compilerClauseMatching(\"" +
+                 CppCompileContext::escapeCpp(clause.getSignature()) + "\", &theEnvironment);");
+        ignoreGuard(clause, mode, clause.getIgnoreClause(), -1);
         // The frame of a call holds the rule's result, named like the rule, and
         // its locals; no script names the result of an ignore clause.
         std::string result = "_compilerClauseResult";
@@ -179,6 +183,7 @@ void CppBNFTranslator::clauseFunction(const BNFClause& clause) {
                 }
         line("bool _compilerClauseSuccess = true;");
         sequence(clause);
+        if (matching_) line("if (_compilerClauseSuccess) _compilerClauseMatching.validate();");
         line("return _compilerClauseSuccess;");
     }
     close();
@@ -233,11 +238,21 @@ void CppBNFTranslator::failure(const GrfCommand& directive, bool continueMode, i
     if (continueMode) {
         line("\tKXRuntime::throwBNFExecutionError(" + literal(directive.toString()) + ", NULL);");
     } else {
-        line("\tKXRuntime::setInputLocation(_compilerClauseLocation_" + number + ");");
-        line("\tif (_compilerClauseImplicitCopy_" + number + " >= 0) KXRuntime::resizeOutputStream(" +
-             "_compilerClauseImplicitCopy_" + number + ");");
+        open();
+        rewind(n);
+        close();
     }
     line("}");
+}
+
+void CppBNFTranslator::rewind(int n) {
+    std::string number = std::to_string(n);
+    // What the attempt matched leaves the recorded areas too.
+    if (matching_)
+        line("_compilerClauseMatching.purgeChildsAfterPosition(_compilerClauseLocation_" + number + ");");
+    line("KXRuntime::setInputLocation(_compilerClauseLocation_" + number + ");");
+    line("if (_compilerClauseImplicitCopy_" + number + " >= 0) KXRuntime::resizeOutputStream(" +
+         "_compilerClauseImplicitCopy_" + number + ");");
 }
 
 void CppBNFTranslator::bind(const BNFBinding& binding, const std::string& value) {
@@ -267,11 +282,30 @@ std::string CppBNFTranslator::constantTest(const BNFConstants& constants, const 
 void CppBNFTranslator::visit(const BNFRootClauseCall& call) {
     const BNFGrammarState& settings = const_cast<DtaBNFScript&>(grammar_).getGrammar();
     if (call.getClause() == nullptr) refuse(call.toString());
-    line("KXBNFRuntimeEnvironment theEnvironment(NULL, " + std::to_string(settings.ignoreMode) + ", " +
-         (settings.implicitCopy ? "true" : "false") + ");");
+    std::string ignoreClause = "NULL";
+    if (settings.ignoreMode == IGNORE_CLAUSE && settings.ignoreClause != nullptr)
+        ignoreClause = "&" + ignoreClauseObject(*settings.ignoreClause);
+    line("KXBNFRuntimeEnvironment theEnvironment(" + ignoreClause + ", " +
+         std::to_string(settings.ignoreMode) + ", " + (settings.implicitCopy ? "true" : "false") + ");");
     if (call.getClause()->getParameterCount() > 0) refuse(call.toString());
+    if (settings.copyFunction.call != nullptr)
+        line("theEnvironment.setCopyFunction(" + copyFunction(settings.copyFunction) + ");");
+    if (matching_) {
+        line("theEnvironment.activateMatchingAreas();");
+        for (const BNFClause* clause : grammar_.getAllClauses())
+            line("theEnvironment.addClauseSignature(" + literal(clause->getSignature()) + ");");
+    }
     line("CppParsingTree_value _compilerClauseReturned;");
-    line("(void)" + clauseName(*call.getClause()) + "(theEnvironment, _compilerClauseReturned);");
+    line("if (!" + clauseName(*call.getClause()) +
+         "(theEnvironment, _compilerClauseReturned)) KXRuntime::entryRuleDidNotMatch();");
+    // An entry rule that did not match leaves no area: the rules alone are stored.
+    if (matching_) {
+        line("{");
+        line("\tDtaScriptVariable* _compilerMatchingNode = " + node(*grammar_.getMatchingVariable(), true) +
+             ";");
+        line("\ttheEnvironment.storeMatchingAreas(*_compilerMatchingNode);");
+        line("}");
+    }
 }
 
 void CppBNFTranslator::visit(const BNFClauseCall& call) {
@@ -284,6 +318,7 @@ void CppBNFTranslator::visit(const BNFClauseCall& call) {
     std::string number = std::to_string(n);
     line("{");
     open();
+    bool leftOut = firstBytesTest(call, n);
     line("int _compilerClauseLocation_" + number + " = KXRuntime::getInputLocation();");
     line("int _compilerClauseImplicitCopy_" + number +
          " = theEnvironment.implicitCopy() ? KXRuntime::getOutputLocation() : -1;");
@@ -325,9 +360,11 @@ void CppBNFTranslator::visit(const BNFClauseCall& call) {
         if (call.getBinding().isSet()) {
             line("if (_compilerClauseSuccess) {");
             open();
-            // A rule returning a node hands over its whole tree.
-            if (type == NODE_CLAUSE_RETURN_TYPE)
-                line(node(*call.getBinding().variable(), true) + ".setAll(" + returned + ");");
+            // A rule returning a node hands over its whole tree, one returning
+            // a list its items; a text goes through the binding.
+            if (type == NODE_CLAUSE_RETURN_TYPE || type == LIST_CLAUSE_RETURN_TYPE)
+                line("KXRuntime::bindClauseResult(" + node(*call.getBinding().variable(), true) + ", " +
+                     returned + ", " + (type == LIST_CLAUSE_RETURN_TYPE ? "true" : "false") + ");");
             else
                 bind(call.getBinding(), "_compilerClauseText_" + number);
             close();
@@ -338,6 +375,10 @@ void CppBNFTranslator::visit(const BNFClauseCall& call) {
     }
     // A failed call puts input and output back; under `#continue` it raises.
     failure(call, call.isContinue(), n);
+    if (leftOut) {
+        close();
+        line("}");
+    }
     close();
     line("}");
 }
@@ -422,6 +463,7 @@ void CppBNFTranslator::visit(const BNFMultiplicity& repetition) {
     else
         line("for (; " + unbounded + " || " + iteration + " < " + maximum + ";) {");
     open();
+    if (unbounded == "true") fallbackRun(repetition, n, iteration, min);
     // A plain group passes a `#break` on to the repetition around it; whether
     // computed bounds make one is known only when they run, so a `#break`
     // may not stand inside them.
@@ -483,11 +525,25 @@ void CppBNFTranslator::visit(const BNFMultiplicity& repetition) {
     line("}");
 }
 
+std::string CppBNFTranslator::ignoreClauseObject(const GrfCommand& clause) {
+    auto* rule = dynamic_cast<const BNFClause*>(&clause);
+    if (rule == nullptr) refuse("ignore clause " + clause.toString());
+    // One object for the program's life, made when first needed: the rule
+    // takes no parameter, and its result is looked at by nobody.
+    std::string object = "_compilerIgnoreClause_" + std::to_string(context_.newVariableNumber());
+    line("static DEFAULT_EXECUTE_CLAUSE " + object + "([](KXBNFRuntimeEnvironment& theEnvironment) {");
+    line("\tCppParsingTree_value _compilerClauseResult;");
+    line("\treturn " + clauseName(*rule) + "(theEnvironment, _compilerClauseResult);");
+    line("});");
+    return object;
+}
+
 void CppBNFTranslator::ignoreGuard(const GrfCommand& directive, int mode, const GrfCommand* clause, int n) {
-    if (clause != nullptr || mode == IGNORE_CLAUSE) refuse(directive.toString());
-    if (mode != IGNORE_UNDEFINED)
-        line("KXBNFRuntimeIgnore _compilerClauseIgnore_" + std::to_string(n) + "(theEnvironment, " +
-             std::to_string(mode) + ", NULL);");
+    if (mode == IGNORE_UNDEFINED) return;
+    if (mode == IGNORE_CLAUSE && clause == nullptr) refuse(directive.toString());
+    std::string object = mode == IGNORE_CLAUSE ? "&" + ignoreClauseObject(*clause) : "NULL";
+    line("KXBNFRuntimeIgnore _compilerClauseIgnore" + (n >= 0 ? "_" + std::to_string(n) : std::string()) +
+         "(theEnvironment, " + std::to_string(mode) + ", " + object + ");");
 }
 
 void CppBNFTranslator::visit(const BNFIgnore& scope) {
@@ -509,7 +565,6 @@ void CppBNFTranslator::visit(const BNFIgnore& scope) {
 
 void CppBNFTranslator::visit(const BNFTransformationMode& scope) {
     refuseLocals(scope);
-    if (scope.hasCopyFunction()) refuse(scope.toString());
     comment(scope);
     int n = context_.newVariableNumber();
     std::string number = std::to_string(n);
@@ -520,14 +575,33 @@ void CppBNFTranslator::visit(const BNFTransformationMode& scope) {
          " = theEnvironment.implicitCopy() ? KXRuntime::getOutputLocation() : -1;");
     line("{");
     open();
+    // The scope's function replaces the one in force, none included.
     line(std::string("KXBNFRuntimeTransformationMode _compilerClauseCopyMode_") + number +
-         "(theEnvironment, " + (scope.isImplicitCopy() ? "true" : "false") + ");");
+         "(theEnvironment, " + (scope.isImplicitCopy() ? "true" : "false") + ", " +
+         copyFunction(scope.getCopyFunction()) + ");");
     sequence(scope);
     close();
     line("}");
     failure(scope, false, n);
     close();
     line("}");
+}
+
+std::string CppBNFTranslator::copyFunction(const BNFCopyFunction& function) {
+    if (function.call == nullptr || function.argument == nullptr) return "NULL";
+    // The call's argument is the piece being copied.
+    copiedArgument_ = function.argument;
+    std::string value = text(*function.call);
+    copiedArgument_ = nullptr;
+    return "[](const std::string& _compilerCopied) -> std::string { ++" + unit_.className +
+           "::_compilerCodeRuns; return " + value + "; }";
+}
+
+void CppBNFTranslator::visit(const ExprScriptConstant& constant) {
+    if (&constant == copiedArgument_)
+        fromText("_compilerCopied");
+    else
+        CppScriptTranslator::visit(constant);
 }
 
 void CppBNFTranslator::visit(const BNFEndOfFile& directive) {
@@ -935,6 +1009,8 @@ void CppBNFTranslator::visit(const BNFNot& negation) {
     barrier(negation);
     close();
     line("}");
+    if (matching_)
+        line("_compilerClauseMatching.purgeChildsAfterPosition(_compilerClauseLocation_" + number + ");");
     if (negation.isContinue())
         line("if (_compilerClauseSuccess) KXRuntime::throwBNFExecutionError(" + literal(negation.toString()) +
              ", NULL);");
@@ -1021,6 +1097,65 @@ void CppBNFTranslator::visit(const BNFMoveAhead& move) {
     line("}");
 }
 
+void CppBNFTranslator::visit(const BNFTryCatch& attempt) {
+    tryCatch(attempt, nullptr);
+}
+
+void CppBNFTranslator::visit(const BNFContinue& attempt) {
+    tryCatch(attempt, &attempt);
+}
+
+void CppBNFTranslator::tryCatch(const BNFTryCatch& attempt, const BNFContinue* continuation) {
+    const GrfBlock& elements = attempt.getTryBlock();
+    refuseLocals(elements);
+    comment(attempt);
+    int n = context_.newVariableNumber();
+    std::string number = std::to_string(n);
+    std::string variable =
+        attempt.getCatchVariable() != nullptr ? node(*attempt.getCatchVariable(), true) : std::string();
+    line("{");
+    open();
+    start(n);
+    line("try {");
+    open();
+    line("{");
+    open();
+    sequence(elements);
+    close();
+    line("}");
+    // Elements that fail half-way take back what they consumed and copied.
+    failure(attempt, false, n);
+    close();
+    if (continuation != nullptr) {
+        // A parse error becomes the final one that the expression words; an
+        // error already final passes unchanged.
+        line("} catch (const UtlException& _compilerException_" + number + ") {");
+        open();
+        if (matching_)
+            line("_compilerClauseMatching.purgeChildsAfterPosition(_compilerClauseLocation_" + number + ");");
+        line("if (_compilerException_" + number + ".isFinal()) throw;");
+        if (!variable.empty()) line(variable + ".setValue(_compilerException_" + number + ".getMessage());");
+        line("++_compilerCodeRuns;");
+        std::string message = continuation->getErrorExpression() != nullptr
+                                  ? text(*continuation->getErrorExpression())
+                                  : std::string("std::string()");
+        line("throw UtlException(_compilerException_" + number + ".getTraceStack(), " + message + ", true);");
+        close();
+    }
+    // Any other exception, `exit` too, is a failed match for `#try` and a
+    // match for `#continue`, its text in the variable.
+    line("} catch (...) {");
+    open();
+    line("std::string _compilerClauseCaught_" + number + " = KXRuntime::caughtBNFError();");
+    if (!variable.empty()) line(variable + ".setValue(_compilerClauseCaught_" + number + ");");
+    rewind(n);
+    line("_compilerClauseSuccess = " + std::string(continuation != nullptr ? "true" : "false") + ";");
+    close();
+    line("}");
+    close();
+    line("}");
+}
+
 void CppBNFTranslator::barrier(const GrfBlock& block) {
     breakTargets_.push_back({-1, 0, false});
     sequence(block);
@@ -1028,8 +1163,13 @@ void CppBNFTranslator::barrier(const GrfBlock& block) {
 }
 
 void CppBNFTranslator::visit(const BNFBreak& directive) {
-    if (breakTargets_.empty() || breakTargets_.back().number < 0) refuse(directive.toString());
-    BreakTarget& target = breakTargets_.back();
+    // `#pushItem` and `#insert` let it pass, taking back what they made.
+    std::string cleanup;
+    auto crossed = breakTargets_.rbegin();
+    for (; crossed != breakTargets_.rend() && crossed->number == -2; ++crossed)
+        cleanup += crossed->cleanup;
+    if (crossed == breakTargets_.rend() || crossed->number < 0) refuse(directive.toString());
+    BreakTarget& target = *crossed;
     target.used = true;
     comment(directive);
     std::string number = std::to_string(target.number);
@@ -1039,11 +1179,33 @@ void CppBNFTranslator::visit(const BNFBreak& directive) {
     } else {
         line("{");
     }
+    for (std::size_t at = 0, end; (end = cleanup.find('\n', at)) != std::string::npos; at = end + 1)
+        line("\t" + cleanup.substr(at, end - at));
     // Within the iterations that the repetition requires, only the last may end it.
     line("	_compilerClauseSuccess = _compilerClauseIteration_" + number +
          " + 1 >= " + std::to_string(target.min) + ";");
     line("	goto _compilerRepeatLabel" + number + ";");
     line("}");
+}
+
+void CppBNFTranslator::visit(const GrfBlock& block) {
+    // The redirections are no plain braces.
+    if (auto* redirected = dynamic_cast<const GrfRedirectionBlock*>(&block)) {
+        redirection(*redirected);
+        return;
+    }
+    CppScriptTranslator::visit(block);
+}
+
+void CppBNFTranslator::redirectedBody(const GrfBlock& block) {
+    // In a rule the block holds the elements after the directive, which stop
+    // at the first failure; statements leave the flag as it is, and only
+    // statements declare locals of the block.
+    if (clause_ == nullptr || block.hasLocalVariables()) {
+        CppScriptTranslator::redirectedBody(block);
+        return;
+    }
+    sequence(block);
 }
 
 void CppBNFTranslator::visit(const GrfReturn& statement) {

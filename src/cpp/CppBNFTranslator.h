@@ -13,9 +13,13 @@
 namespace Quarnefold {
 
 class BNFBinding;
+class BNFCharSet;
 class BNFClause;
 class BNFConstants;
+class BNFNodeScope;
+class BNFStepper;
 class BNFTokenDirective;
+struct BNFCopyFunction;
 class DtaBNFScript;
 
 /// Fills the unit of a grammar: its class, its rules and its executor, and
@@ -34,6 +38,9 @@ public:
     using CppScriptTranslator::visit;
     void visitDirective(const GrfCommand& directive) override { refuse(directive.toString()); }
     void visit(const GrfReturn& statement) override;
+    void visit(const GrfBlock& block) override;
+    void redirectedBody(const GrfBlock& block) override;
+    void visit(const ExprScriptConstant& constant) override;
     void visit(const GrfPredefinedProcedure& statement) override;
 
     void visit(const BNFRootClauseCall& call) override;
@@ -68,6 +75,16 @@ public:
     void visit(const BNFReadCChar& reader) override;
     void visit(const BNFSkipIgnore& reader) override;
     void visit(const BNFReadUptoIgnore& reader) override;
+    // Steppers, node scopes and windows (CppBNFSteppers.cpp).
+    void visit(const BNFFindToken& jump) override;
+    void visit(const BNFComplementary& complement) override;
+    void visit(const BNFNextStep& step) override;
+    void visit(const BNFScanWindow& window) override;
+    void visit(const BNFPushItem& directive) override;
+    void visit(const BNFInsert& directive) override;
+    void visit(const BNFForeach& loop) override;
+    void visit(const BNFTryCatch& attempt) override;
+    void visit(const BNFContinue& attempt) override;
 
 private:
     void clauseFunction(const BNFClause& clause);
@@ -80,6 +97,14 @@ private:
     /// The failure path of a reader: the parse error under `#continue`, else
     /// input and output go back.
     void failure(const GrfCommand& directive, bool continueMode, int n);
+    /// Input, output and the areas recorded since back to the marks of `n`.
+    void rewind(int n);
+    /// `#try` ... `#catch(v)`, and `#continue(v, e)` as `continuation`.
+    void tryCatch(const BNFTryCatch& attempt, const BNFContinue* continuation);
+    /// The function of `#implicitCopy(f)` as a C++ function pointer, "NULL" for none.
+    std::string copyFunction(const BNFCopyFunction& function);
+    /// The static clause object of an ignore clause, declared here.
+    std::string ignoreClauseObject(const GrfCommand& clause);
     void bind(const BNFBinding& binding, const std::string& value);
     std::string constantTest(const BNFConstants& constants, const std::string& text, bool noCase);
     void token(const BNFReadToken& reader, const char* function);
@@ -88,7 +113,7 @@ private:
     /// `#readChars(n)`, and `#readBytes(n)`, which reads the bytes as digits.
     void counted(const BNFReadChars& reader, bool hexadecimal);
     /// The guard of an ignore mode for the rest of the C++ block; mode 0
-    /// keeps the mode in force. A named ignore clause has no C++ form yet.
+    /// keeps the mode in force; `n` numbers the guard unless negative.
     void ignoreGuard(const GrfCommand& directive, int mode, const GrfCommand* clause, int n);
     /// The end of a reader: the constants, the binding, the copy.
     void conclude(const GrfCommand& reader, bool continueMode, int n, const BNFConstants& constants,
@@ -105,16 +130,44 @@ private:
     const DtaBNFScript& grammar_;
     std::map<const BNFClause*, std::string> clauseNames_;
     const BNFClause* clause_ = nullptr;
+    /// The grammar records matching areas: every rule opens one, and every
+    /// way back drops what was recorded since.
+    bool matching_ = false;
+    /// The argument of the copy function being written, which stands for the copied piece.
+    const ExprScriptConstant* copiedArgument_ = nullptr;
     /// Where a `#break` goes: the innermost repetition, or a directive that
     /// would put the input back on the way (no target).
     struct BreakTarget {
         int number;
         int min;
         bool used;
+        /// For a directive that a `#break` crosses (number -2): the lines,
+        /// each ended by '\n', that take back what it made, as its failure would.
+        std::string cleanup = {};
     };
     std::vector<BreakTarget> breakTargets_;
     /// Elements that a `#break` may not leave.
     void barrier(const GrfBlock& block);
+
+    /// The C++ variable where `#nextStep` records the furthest location for
+    /// the jump or complement being translated around it.
+    std::map<const BNFStepper*, std::string> nextSteps_;
+    /// The part of a jump's match from `from` to `to` (C++ locations): its
+    /// constants, then its binding.
+    void jumpPart(const BNFBinding& binding, const BNFConstants& constants, const std::string& from,
+                  const std::string& to, const std::string& name);
+    /// Whether a jump may leap to its target: a plain literal, searched for.
+    static bool leapsToTarget(const BNFFindToken& jump, std::string& target);
+    void nodeScope(const BNFNodeScope& directive, bool pushItem);
+    /// The test that leaves out a call whose rule cannot begin with the next
+    /// byte, before anything of the call runs, and the opening of the call's
+    /// block; false (nothing written) when the rule's first bytes are unknown.
+    bool firstBytesTest(const BNFClauseCall& call, int n);
+    /// A static 256-bit set of bytes, for the runtime's byte tests.
+    std::string byteSet(const BNFCharSet& bytes, const std::string& name);
+    /// In an unbounded `[a | b | #readChar]*`, past the required iterations:
+    /// the run of bytes that only the final `#readChar` can take is read at once.
+    void fallbackRun(const BNFMultiplicity& repetition, int n, const std::string& iteration, int min);
 };
 
 } // namespace Quarnefold

@@ -339,12 +339,11 @@ const char* DtaScriptVariable::getValue() const {
     return finalOf()->ownText();
 }
 
-std::string_view DtaScriptVariable::getValueView() const {
-    const DtaScriptVariable* final = finalOf();
-    const char* text = final->ownText();
+std::string_view DtaScriptVariable::otherValueView() const {
+    const char* text = ownText();
     if (!text) return {};
-    if (final->store_ == storeExternal) return text;
-    return {text, final->ownLength()};
+    if (store_ == storeExternal) return text;
+    return {text, ownLength()};
 }
 
 int DtaScriptVariable::getValueLength() const {

@@ -113,7 +113,13 @@ public:
     /// iterators; an external value answers its own text.
     const char* getValue() const;
     /// The same as a view; empty when none. Valid until the value changes.
-    std::string_view getValueView() const;
+    std::string_view getValueView() const {
+        // Inline for a stored text, the common case of every read.
+        const DtaScriptVariable* final = finalOf();
+        if (final->store_ == storeInline) return {final->value_.inlineText, final->inlineLength_};
+        if (final->store_ == storeHeap) return {final->value_.heap.data, final->value_.heap.length};
+        return final->otherValueView();
+    }
     int getValueLength() const;
     double getDoubleValue() const { return store_ == storeInt ? value_.number.value : readDouble(); }
     bool getBooleanValue() const;
@@ -478,6 +484,8 @@ private:
     const DtaScriptVariable* finalOfChain() const;
     const char* ownText() const;
     std::uint32_t ownLength() const;
+    /// `getValueView` of a final node that holds no stored text.
+    std::string_view otherValueView() const;
     DtaArrayContainer& ensureArray();
     DtaScriptVariable* newChild(NameId name, DtaNodeRole role) {
         auto* child = new DtaScriptVariable(this, name);
