@@ -939,6 +939,12 @@ public:
     /// program has not, so that is an error; below an existing first name the
     /// path is created as interpreted.
     static CppParsingTree_var insertEvaluatedVariable(const std::string& path);
+    /// A name that the script never declared, looked up as the interpreter
+    /// does from a script's root block: in `frame`, the variables that the
+    /// root block created, then in "this", then among the globals. Found
+    /// nowhere, it is created in `frame` when asked, else a null handle.
+    static CppParsingTree_var undeclaredVariable(const CppParsingTree_var& frame, const char* name,
+                                                 bool create);
     /// The questions of an index or iterator variable of translated code (a
     /// loop variable, an iterator parameter), asked of its node; `name` is its
     /// script name, which the errors give. `prec` and `next` move the iterator.
