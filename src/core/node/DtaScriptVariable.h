@@ -240,11 +240,14 @@ public:
     /// made since then, or another run's frames, are seen as they are.
     DtaScriptVariable* findInScope(NameId name, bool create, bool followReferences, DtaLookupHint& hint) {
         // Inline for the common cases: the name is one of this frame's own,
-        // or of the frame around it while no other frame holds the name.
+        // or of the frame around it while this one does not hold it.
         if (isFrame() && hint.hops <= 1) {
             const DtaScriptVariable* frame = this;
             if (hint.hops == 1) {
-                frame = seesParentFrame() && NameTable::singleFrameUse(name) ? parent_ : nullptr;
+                frame =
+                    seesParentFrame() && (NameTable::singleFrameUse(name) || attributes_.indexOf(name) < 0)
+                        ? parent_
+                        : nullptr;
             }
             if (frame != nullptr && hint.index < frame->attributes_.size()) {
                 const DtaAttributeEntry& entry = frame->attributes_[hint.index];
