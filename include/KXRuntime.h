@@ -899,6 +899,10 @@ public:
     /// `empty`, as the interpreter binds a name that holds no iterator.
     static CppParsingTree_var iteratorArgument(const CppParsingTree_var& argument,
                                                const CppParsingTree_var& empty);
+    /// After a rule matched: a reference parameter that the rule re-pointed
+    /// makes the caller's variable (its node, not followed) refer to the new
+    /// node; one still on the caller's node changes nothing.
+    static void writeBackReference(const CppParsingTree_var& caller, const CppParsingTree_var& parameter);
     /// Times a `delay` block on the wall clock for its whole scope: while it
     /// lives it is the project's running delay, and its end records the last delay.
     class DelayGuard {

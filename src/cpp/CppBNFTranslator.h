@@ -5,15 +5,19 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "bnf/BNFVisitor.h"
+#include "bnf/Clauses.h"
 #include "cpp/CppScriptTranslator.h"
 
 namespace Quarnefold {
 
 class BNFBinding;
 class BNFClause;
+class BNFClauseCall;
 class BNFConstants;
 class BNFTokenDirective;
 class DtaBNFScript;
@@ -34,6 +38,13 @@ public:
     using CppScriptTranslator::visit;
     void visitDirective(const GrfCommand& directive) override { refuse(directive.toString()); }
     void visit(const GrfReturn& statement) override;
+    /// In a rule that has locals, its body runs in a frame of its own, from
+    /// which the lookup of a name goes to the rule's frame and then to the
+    /// globals; so it does in a block of locals inside a rule.
+    bool missesThis() const override {
+        return clause_ != nullptr && function_ == nullptr &&
+               (clause_->hasLocalVariables() || localBlocks_ > 0);
+    }
 
     void visit(const BNFRootClauseCall& call) override;
     void visit(const BNFClauseCall& call) override;
@@ -69,7 +80,9 @@ public:
     void visit(const BNFReadUptoIgnore& reader) override;
 
 private:
-    void clauseFunction(const BNFClause& clause);
+    /// The function of one definition; `head`, the first definition of its
+    /// `#overload` chain, gives the parameters, as the interpreter's call binds them.
+    void clauseFunction(const BNFClause& clause, const BNFClause& head);
     /// The elements of a block, each run only while the ones before matched.
     void sequence(const GrfBlock& block);
     /// A directive's comment line: its text, which never ends the comment.
@@ -99,11 +112,40 @@ private:
     /// The parameter list of a rule's function, in its declaration or its definition.
     std::string parameters(const BNFClause& clause, bool declaration);
     static bool isParameter(const BNFClause& clause, const std::string& name);
-    static void refuseLocals(const GrfBlock& block);
+    /// The functions and other script declarations written in the grammar.
+    void grammarFunctions(std::string& functions, std::string& declarations);
+
+    // --- rule forms: templates, overloads, parameter kinds (CppBNFRules.cpp) ---
+    /// The C++ names of every rule, of its template family and its `#overload` chain.
+    void nameClauses();
+    /// The definition that a call with `superDepth` runs: the newest of the
+    /// chain counted back; null when the chain is shorter.
+    static const BNFClause* definitionAt(const BNFClause& head, int superDepth);
+    /// Whether a call with a key computed at run time can take one C++ form:
+    /// every rule it may select binds and returns as the family's own rule.
+    bool isDispatchable(const BNFClause& main) const;
+    std::string dispatcherName(const BNFClause& main) const;
+    /// The function that picks a template rule by its key at run time.
+    void dispatcher(const BNFClause& main, std::string& declarations);
+    /// The rule whose parameters, result and skip a call takes, after the line
+    /// that computes a key known only at run time; `function` opens the call
+    /// of what runs (empty when `#super` reaches past the oldest definition),
+    /// `keyArgument` is the key that a generic rule receives. Null when a
+    /// constant key selects no rule: the throw is written.
+    const BNFClause* calledRule(const BNFClauseCall& call, const std::string& number, std::string& function,
+                                std::string& keyArgument);
+    /// The arguments of a call, written into locals; `writeBack` gets the
+    /// lines that hand a re-pointed reference parameter back to the caller.
+    std::string callArguments(const BNFClauseCall& call, const BNFClause& head, const std::string& number,
+                              std::vector<std::string>& writeBack);
 
     const DtaBNFScript& grammar_;
     std::map<const BNFClause*, std::string> clauseNames_;
     const BNFClause* clause_ = nullptr;
+    /// The blocks of locals being written inside the rule.
+    int localBlocks_ = 0;
+    /// The template families whose rules all share one calling form.
+    std::set<const BNFClause*> dispatchable_;
     /// Where a `#break` goes: the innermost repetition, or a directive that
     /// would put the input back on the way (no target).
     struct BreakTarget {

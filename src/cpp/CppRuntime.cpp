@@ -544,6 +544,14 @@ CppParsingTree_var KXRuntime::iteratorArgument(const CppParsingTree_var& argumen
     return node != nullptr && node->getValueKind() == ITERATOR_VALUE ? CppParsingTree_var(node) : empty;
 }
 
+void KXRuntime::writeBackReference(const CppParsingTree_var& caller, const CppParsingTree_var& parameter) {
+    DtaScriptVariable* target = parameter.getReference();
+    DtaScriptVariable* node = caller.getInternalNode();
+    // Making the caller's node refer to itself would be a cycle.
+    if (target == nullptr || node == nullptr || node == target || node->getReference() == target) return;
+    node->setValue(target);
+}
+
 int KXRuntime::foreachItem(const CppParsingTree_var& container, const char* indexName, int flags,
                            const std::function<int(const CppParsingTree_var&)>& body) {
     DtaScriptVariable* node = final(container.getInternalNode());

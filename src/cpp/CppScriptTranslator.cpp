@@ -166,8 +166,10 @@ std::string CppScriptTranslator::node(const ExprScriptVariable& variable, bool c
                 // frame of locals, which C++ has no counterpart for.
                 if (create && insideFrame())
                     refuse("creation of the undeclared variable '" + name + "' beside local variables");
-                code = std::string("KXRuntime::getThisTree().") + (create ? "insertNode(" : "getNode(") +
-                       literal(name) + ")";
+                code = !create && missesThis()
+                           ? std::string("CppParsingTree_var()")
+                           : std::string("KXRuntime::getThisTree().") +
+                                 (create ? "insertNode(" : "getNode(") + literal(name) + ")";
             }
         } else {
             code += std::string(create ? ".insertNode(" : ".getNode(") + literal(name) + ")";
@@ -232,22 +234,8 @@ void CppScriptTranslator::translate() {
 
     std::string functions;
     std::string declarations;
-    if (auto* list = root.getFunctions()) {
-        nameFunctions(*list);
-        for (auto& f : *list) {
-            out_ = &functions;
-            function(*f);
-            declarations += "\t\tstatic std::string " + cppNames_.at(f.get()) + "(" +
-                            parameterList(*f, "Quarnefold::") + ");\n";
-            if (isTemplateRoot(*f)) {
-                dispatcher(*f);
-                declarations += "\t\tstatic std::string " + dispatcherName(*f) +
-                                "(const std::string& _compilerTemplateFunction_dispatching" +
-                                (f->getParameters().empty() ? "" : ", ") +
-                                parameterList(*f, "Quarnefold::", false) + ");\n";
-            }
-        }
-    }
+    out_ = &functions;
+    if (auto* list = root.getFunctions()) declarations = translateFunctions(*list);
 
     std::string block;
     out_ = &block;
@@ -338,6 +326,24 @@ void CppScriptTranslator::translate() {
     b += "\t} catch(UtlExitException& exit) {\n\t\tiReturnCode = exit.getCode();\n";
     b += "\t} catch(std::exception& exception) {\n\t\tKXRuntime::traceLine(exception.what());\n\t}\n";
     b += "\treturn iReturnCode;\n}\n";
+}
+
+std::string CppScriptTranslator::translateFunctions(const std::vector<std::unique_ptr<GrfFunction>>& list) {
+    std::string declarations;
+    nameFunctions(list);
+    for (auto& f : list) {
+        function(*f);
+        declarations += "\t\tstatic std::string " + cppNames_.at(f.get()) + "(" +
+                        parameterList(*f, "Quarnefold::") + ");\n";
+        if (isTemplateRoot(*f)) {
+            dispatcher(*f);
+            declarations += "\t\tstatic std::string " + dispatcherName(*f) +
+                            "(const std::string& _compilerTemplateFunction_dispatching" +
+                            (f->getParameters().empty() ? "" : ", ") +
+                            parameterList(*f, "Quarnefold::", false) + ");\n";
+        }
+    }
+    return declarations;
 }
 
 void CppScriptTranslator::function(const GrfFunction& f) {

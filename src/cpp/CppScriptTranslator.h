@@ -127,6 +127,9 @@ protected:
     void body(const GrfCommand& command);
     void commands(const GrfBlock& block);
     void function(const GrfFunction& function);
+    /// Writes the functions of a script's root block and answers their
+    /// declarations in the unit's class.
+    std::string translateFunctions(const std::vector<std::unique_ptr<GrfFunction>>& list);
     /// The C++ name of every function of the unit: "_compilerFunction_f", and
     /// for the instantiations of a template function names of their own.
     void nameFunctions(const std::vector<std::unique_ptr<GrfFunction>>& list);
@@ -205,6 +208,9 @@ protected:
             if (!scope.empty()) return true;
         return false;
     }
+    /// Whether an undeclared name read here misses the attributes of "this"
+    /// and finds only a global, as the interpreter's lookup from some frames does.
+    virtual bool missesThis() const { return false; }
     /// What a jump out of the innermost walk leaves with, or out of the function.
     std::string leave() const;
     /// `continue` or `break` where the code stands; outside any loop both
