@@ -86,24 +86,33 @@ bool CppBNFTranslator::isDispatchable(const BNFClause& main) const {
     return true;
 }
 
-std::string CppBNFTranslator::dispatcherName(const BNFClause& main) const {
-    return "_compilerTemplateClause_" + CppCompileContext::convertToCppIdentifier(main.getName());
+std::string CppBNFTranslator::dispatcherName(const BNFClause& main, int superDepth) const {
+    return "_compilerTemplateClause_" + CppCompileContext::convertToCppIdentifier(main.getName()) +
+           (superDepth > 0 ? "_compilerSuper_" + std::to_string(superDepth) : std::string());
 }
 
-void CppBNFTranslator::dispatcher(const BNFClause& main, std::string& declarations) {
+void CppBNFTranslator::dispatcher(const BNFClause& main, int superDepth, std::string& declarations) {
     scopes_.assign(1, {});
     std::string key = "_compilerTemplateClause_dispatching";
-    declarations += "\t\tstatic bool " + dispatcherName(main) + "(const std::string& " + key + ", " +
-                    parameters(main, true) + ");\n";
+    std::string name = dispatcherName(main, superDepth);
+    declarations +=
+        "\t\tstatic bool " + name + "(const std::string& " + key + ", " + parameters(main, true) + ");\n";
     std::string& out = *out_;
-    out += "bool " + unit_.className + "::" + dispatcherName(main) + "(const std::string& " + key + ", " +
+    out += "bool " + unit_.className + "::" + name + "(const std::string& " + key + ", " +
            parameters(main, false) + ") {\n";
     std::string names;
     for (int i = 0; i < main.getParameterCount(); ++i)
         names += ", " + CppCompileContext::convertToCppVariable(main.getParameterName(i));
+    // What runs for the rule of a key: its newest definition, or an older one for `#super`.
     auto run = [&](const BNFClause& clause, const std::string& generic) {
-        return "return " + clauseName(*definitionAt(clause, 0)) + "(theEnvironment, _compilerClauseResult" +
-               generic + names + ");";
+        const BNFClause* definition = definitionAt(clause, superDepth);
+        if (definition == nullptr)
+            return "throw UtlException(" +
+                   literal("'#super' has failed: no overloaded non-terminal found for '" +
+                           clause.getSignature() + "'") +
+                   ");";
+        return "return " + clauseName(*definition) + "(theEnvironment, _compilerClauseResult" + generic +
+               names + ");";
     };
     // The rule of a key, as the interpreter looks it up: a keyed one, the
     // family's own rule for the empty key when it has a body, else the generic one.
@@ -166,12 +175,13 @@ const BNFClause* CppBNFTranslator::calledRule(const BNFClauseCall& call, const s
             if (head->isGeneric()) keyArgument = ", " + literal(value);
         } else {
             // The rule is known only when the key is: one form must fit them all.
-            if (!dispatchable_.count(head) || call.getSuperDepth() > 0)
+            if (!dispatchable_.count(head))
                 refuse("template rule " + head->getName() + " called with the key " + key->toString());
+            if (call.getSuperDepth() > 0) superDispatchers_.insert({head, call.getSuperDepth()});
             // The key is computed before anything is read, as the interpreter does.
             line("std::string _compilerClauseKey_" + number + " = " + text(*key) + ";");
-            function = unit_.className + "::" + dispatcherName(*head) + "(_compilerClauseKey_" + number +
-                       ", theEnvironment, ";
+            function = unit_.className + "::" + dispatcherName(*head, call.getSuperDepth()) +
+                       "(_compilerClauseKey_" + number + ", theEnvironment, ";
             return head;
         }
     }

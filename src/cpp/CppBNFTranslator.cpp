@@ -55,9 +55,11 @@ void CppBNFTranslator::translate() {
                 declarations +=
                     "\t\tstatic bool " + clauseNames_[definition] + "(" + parameters(*clause, true) + ");\n";
             }
-            if (dispatchable_.count(clause)) dispatcher(*clause, declarations);
+            if (dispatchable_.count(clause)) dispatcher(*clause, 0, declarations);
         }
     }
+    for (const auto& [main, superDepth] : superDispatchers_)
+        dispatcher(*main, superDepth, declarations);
 
     std::string run;
     out_ = &run;

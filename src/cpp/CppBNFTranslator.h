@@ -124,9 +124,10 @@ private:
     /// Whether a call with a key computed at run time can take one C++ form:
     /// every rule it may select binds and returns as the family's own rule.
     bool isDispatchable(const BNFClause& main) const;
-    std::string dispatcherName(const BNFClause& main) const;
-    /// The function that picks a template rule by its key at run time.
-    void dispatcher(const BNFClause& main, std::string& declarations);
+    std::string dispatcherName(const BNFClause& main, int superDepth) const;
+    /// The function that picks a template rule by its key at run time, and
+    /// runs its newest definition or, for `#super`, an older one.
+    void dispatcher(const BNFClause& main, int superDepth, std::string& declarations);
     /// The rule whose parameters, result and skip a call takes, after the line
     /// that computes a key known only at run time; `function` opens the call
     /// of what runs (empty when `#super` reaches past the oldest definition),
@@ -146,6 +147,8 @@ private:
     int localBlocks_ = 0;
     /// The template families whose rules all share one calling form.
     std::set<const BNFClause*> dispatchable_;
+    /// The dispatchers that `#super` with a computed key asks for.
+    std::set<std::pair<const BNFClause*, int>> superDispatchers_;
     /// Where a `#break` goes: the innermost repetition, or a directive that
     /// would put the input back on the way (no target).
     struct BreakTarget {
