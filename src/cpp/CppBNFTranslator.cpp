@@ -264,7 +264,7 @@ void CppBNFTranslator::visit(const BNFRootClauseCall& call) {
     if (call.getClause() == nullptr) refuse(call.toString());
     line("KXBNFRuntimeEnvironment theEnvironment(NULL, " + std::to_string(settings.ignoreMode) + ", " +
          (settings.implicitCopy ? "true" : "false") + ");");
-    if (call.getClause()->getParameterCount() > 0 || call.getClause()->isGeneric()) refuse(call.toString());
+    if (call.getClause()->getParameterCount() > 0) refuse(call.toString());
     line("CppParsingTree_value _compilerClauseReturned;");
     line("(void)" + clauseName(*definitionAt(*call.getClause(), 0)) +
          "(theEnvironment, _compilerClauseReturned);");
