@@ -107,6 +107,21 @@ KXBNFRuntimeResizeInput::~KXBNFRuntimeResizeInput() {
     input_->restoreSize(*bounds_);
 }
 
+KXBNFRuntimeParsedInput::KXBNFRuntimeParsedInput(const std::string& input, bool isFile) {
+    if (isFile)
+        file_ = std::make_unique<KXInputFileScope>(input);
+    else
+        text_ = std::make_unique<KXInputStringScope>(input);
+}
+
+KXBNFRuntimeParsedInput::~KXBNFRuntimeParsedInput() = default;
+
+void KXBNFRuntimeParsedInput::rethrow(const UtlException& exception) const {
+    throw UtlException(exception.getTraceStack(),
+                       file_ ? file_->buildErrorMessage(exception) : text_->buildErrorMessage(exception),
+                       false);
+}
+
 KXBNFClauseScope::~KXBNFClauseScope() = default;
 
 DtaScriptVariable* KXBNFClauseScope::getNode(const std::string& name) {

@@ -7,6 +7,7 @@
 
 #include "bnf/Clauses.h"
 #include "bnf/DtaBNFScript.h"
+#include "bnf/ParsedInputDirectives.h"
 #include "commands/ExprScriptExpression.h"
 #include "commands/ExprScriptVariable.h"
 #include "cpp/CppBNFTranslator.h"
@@ -228,6 +229,35 @@ std::string CppBNFTranslator::callArguments(const BNFClauseCall& call, const BNF
         arguments += ", " + name;
     }
     return arguments;
+}
+
+void CppBNFTranslator::visit(const BNFParsedFile& directive) {
+    parsedInput(directive, true);
+}
+
+void CppBNFTranslator::visit(const BNFParsedString& directive) {
+    parsedInput(directive, false);
+}
+
+void CppBNFTranslator::parsedInput(const GrfInputModifier& directive, bool isFile) {
+    const ExprScriptExpression* input = directive.getExpression();
+    std::string argument = input != nullptr ? input->toString() : std::string();
+    line(std::string("// ") + (isFile ? "#parsedFile(" : "#parsedString(") + argument + ")");
+    std::string number = std::to_string(context_.newVariableNumber());
+    std::string scope = "_compilerClauseParsedInput_" + number;
+    line("{");
+    open();
+    line("KXBNFRuntimeParsedInput " + scope + "(" + (input != nullptr ? text(*input) : "std::string()") +
+         ", " + (isFile ? "true" : "false") + ");");
+    line("try {");
+    open();
+    sequence(directive);
+    close();
+    line("} catch (UtlException& _compilerClauseError_" + number + ") {");
+    line("\t" + scope + ".rethrow(_compilerClauseError_" + number + ");");
+    line("}");
+    close();
+    line("}");
 }
 
 void CppBNFTranslator::grammarFunctions(std::string& functions, std::string& declarations) {

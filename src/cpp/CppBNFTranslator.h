@@ -18,6 +18,7 @@ namespace Quarnefold {
 class BNFBinding;
 class BNFClause;
 class BNFClauseCall;
+class GrfInputModifier;
 class BNFConstants;
 class BNFTokenDirective;
 class DtaBNFScript;
@@ -78,6 +79,8 @@ public:
     void visit(const BNFReadCChar& reader) override;
     void visit(const BNFSkipIgnore& reader) override;
     void visit(const BNFReadUptoIgnore& reader) override;
+    void visit(const BNFParsedFile& directive) override;
+    void visit(const BNFParsedString& directive) override;
 
 private:
     /// The function of one definition; `head`, the first definition of its
@@ -112,6 +115,8 @@ private:
     /// The parameter list of a rule's function, in its declaration or its definition.
     std::string parameters(const BNFClause& clause, bool declaration);
     static bool isParameter(const BNFClause& clause, const std::string& name);
+    /// The elements after `#parsedFile` or `#parsedString`, reading that input.
+    void parsedInput(const GrfInputModifier& directive, bool isFile);
     /// The functions and other script declarations written in the grammar.
     void grammarFunctions(std::string& functions, std::string& declarations);
 
