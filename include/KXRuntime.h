@@ -59,6 +59,8 @@ public:
     /// under its signature ("f(a : value, b : node)").
     static void registerExternalFunction(const char* signature,
                                          std::string (*function)(class CppParsingTree_var* arguments));
+    /// The C++ function entered under exactly that signature; NULL when none is.
+    static auto getExternalFunction(const char* signature) -> std::string (*)(class CppParsingTree_var*);
     /// Enters the dispatcher of an external template function, which picks
     /// the instantiation by the key it is given, in a register of its own:
     /// its type is not that of the plain functions.
@@ -526,7 +528,9 @@ public:
     /// the file and the line reached.
     static int parseFree(EXECUTE_FUNCTION* script, DtaScriptVariable* thisTree, const std::string& file);
     static int parseFree(const std::string& scriptFile, DtaScriptVariable* thisTree, const std::string& file);
-    /// Runs the text as a common script on the node.
+    /// Runs the text as a common script on the node; answers the code with
+    /// which the text ended (0 on, 1 continue, 2 return, 3 break), which the
+    /// caller takes as its own.
     static int executeString(DtaScriptVariable* thisNode, const std::string& command);
     /// The same, answering what it traced instead of showing it.
     static std::string executeStringQuiet(DtaScriptVariable* thisNode, const std::string& command);
@@ -885,6 +889,12 @@ public:
     static CppParsingTree_var evaluateVariable(const std::string& path, bool create);
     static CppParsingTree_var evaluateVariable(const CppParsingTree_var& start, const std::string& path,
                                                bool create);
+    /// `#evaluateVariable(path)` where it is created (insert, set, a node
+    /// argument that the interpreter creates): a first name found nowhere
+    /// becomes a local of the script's frame in the interpreter, which the
+    /// program has not, so that is an error; below an existing first name the
+    /// path is created as interpreted.
+    static CppParsingTree_var insertEvaluatedVariable(const std::string& path);
     /// The questions of an index or iterator variable of translated code (a
     /// loop variable, an iterator parameter), asked of its node; `name` is its
     /// script name, which the errors give. `prec` and `next` move the iterator.
@@ -938,6 +948,50 @@ public:
 
 private:
     std::unique_ptr<class DtaGlobalProject> project_;
+};
+
+/// What a `generated_file`, `appended_file` or `generated_string` block of a
+/// translated template shares: while it lives, the block's output is a
+/// generation of its own in the running template.
+class KXRuntimeRedirection;
+
+/// `generated_file` (`appended_file` with `append`): the block's output goes
+/// into the file, which is written when the block ends, by its end or by a
+/// jump out of it (`closeGenerate`, else the destructor). An error writes
+/// nothing: `onCatchedException`, or any other exception passing by, gives
+/// the former output back.
+class KXRuntimeOutputFile {
+public:
+    explicit KXRuntimeOutputFile(const std::string& file, bool append = false);
+    ~KXRuntimeOutputFile() noexcept(false);
+    KXRuntimeOutputFile(const KXRuntimeOutputFile&) = delete;
+    KXRuntimeOutputFile& operator=(const KXRuntimeOutputFile&) = delete;
+    /// Gives the former output back and throws a copy of the error.
+    [[noreturn]] void onCatchedException(UtlException& exception);
+    /// Writes the file when its text changed and gives the former output back.
+    void closeGenerate();
+
+private:
+    std::unique_ptr<KXRuntimeRedirection> redirection_;
+};
+
+/// `generated_string(target)`: the block's output becomes the value of the
+/// target, the node that the variable designated when the block began, if
+/// it still exists when the block ends, by its end or by a jump out of it
+/// (`getResult`, else the destructor). An error loses the text.
+class KXRuntimeOutputString {
+public:
+    explicit KXRuntimeOutputString(const CppParsingTree_var& target);
+    ~KXRuntimeOutputString() noexcept(false);
+    KXRuntimeOutputString(const KXRuntimeOutputString&) = delete;
+    KXRuntimeOutputString& operator=(const KXRuntimeOutputString&) = delete;
+    [[noreturn]] void onCatchedException(UtlException& exception);
+    /// Ends the generation, gives the former output back, sets the target and
+    /// answers the text.
+    std::string getResult();
+
+private:
+    std::unique_ptr<KXRuntimeRedirection> redirection_;
 };
 
 // --- compiled grammars ---

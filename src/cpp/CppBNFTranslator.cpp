@@ -8,6 +8,7 @@
 #include "bnf/Literals.h"
 #include "bnf/TokenReaders.h"
 #include "commands/ControlStatements.h"
+#include "commands/GrfPredefinedProcedure.h"
 #include "core/text/Ascii.h"
 
 namespace Quarnefold {
@@ -92,9 +93,9 @@ void CppBNFTranslator::translate() {
     std::string& b = unit_.body;
     b = "#include <string>\n#include \"UtlException.h\"\n#include \"KXRuntime.h\"\n\n";
     b += "#include \"" + unit_.baseName + ".h\"\n";
-    for (const std::string& called : unit_.calledUnits)
-        if (called != unit_.baseName) b += "#include \"" + called + ".h\"\n";
+    b += includedHeaders();
     b += "\nusing namespace Quarnefold;\n\n";
+    b += globalDefinitions();
     // What the interpreter counts as script code run: an iteration that ran
     // some does not end a repetition, even when it read nothing.
     b += "unsigned long " + id + "::_compilerCodeRuns = 0;\n\n";
@@ -102,6 +103,8 @@ void CppBNFTranslator::translate() {
     b += "Execute" + id + "& Execute" + id + "::instance() {\n\tstatic Execute" + id +
          " theInstance;\n\treturn theInstance;\n}\n\n";
     b += "void Execute" + id + "::run() {\n" + run + "}\n";
+    // The leader of -parseBNF or -translate is the program, run in that mode.
+    if (unit_.isMain()) b += "\n\n" + programEntry();
 }
 
 bool CppBNFTranslator::isParameter(const BNFClause& clause, const std::string& name) {
@@ -1048,6 +1051,14 @@ void CppBNFTranslator::visit(const BNFBreak& directive) {
 
 void CppBNFTranslator::visit(const GrfReturn& statement) {
     if (clause_ != nullptr) refuse("return inside a rule");
+    CppScriptTranslator::visit(statement);
+}
+
+void CppBNFTranslator::visit(const GrfPredefinedProcedure& statement) {
+    // A jump that ends the text would end the rule's action, where a jump
+    // decides the match.
+    if (clause_ != nullptr && std::string_view(statement.getRow().name) == "executeString")
+        refuse("executeString inside a rule");
     CppScriptTranslator::visit(statement);
 }
 

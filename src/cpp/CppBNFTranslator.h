@@ -23,8 +23,8 @@ class BNFConstants;
 class BNFTokenDirective;
 class DtaBNFScript;
 
-/// Fills the unit of a grammar that another script parses with: its class,
-/// its rules and its executor, but no `main`.
+/// Fills the unit of a grammar: its class, its rules and its executor, and
+/// `main` when the grammar is the leader of -parseBNF or -translate.
 void translateGrammarUnit(CppCompileContext& context, const DtaBNFScript& grammar,
                           CppCompileContext::Unit& unit, std::set<std::string>& globals);
 
@@ -46,6 +46,7 @@ public:
         return clause_ != nullptr && function_ == nullptr &&
                (clause_->hasLocalVariables() || localBlocks_ > 0);
     }
+    void visit(const GrfPredefinedProcedure& statement) override;
 
     void visit(const BNFRootClauseCall& call) override;
     void visit(const BNFClauseCall& call) override;

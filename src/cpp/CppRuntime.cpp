@@ -535,6 +535,19 @@ CppParsingTree_var KXRuntime::evaluateVariable(const CppParsingTree_var& start, 
     return node != nullptr ? evaluatedStep(*node, path, false, create) : nullptr;
 }
 
+CppParsingTree_var KXRuntime::insertEvaluatedVariable(const std::string& path) {
+    // Evaluated from a frame of its own, which receives what the interpreter
+    // would have made a local.
+    static const NameId frameName = NameTable::intern("##stack## evaluated");
+    LocalFrame frame(getThisTree().getInternalNode(), frameName);
+    DtaScriptVariable* node = evaluatedStep(frame.node(), path, true, true);
+    if (frame.node().getAttributeCount() > 0)
+        throw UtlException("#evaluateVariable(\"" + path +
+                           "\"): a translated program cannot create the undeclared variable that the "
+                           "path begins with");
+    return node;
+}
+
 CppParsingTree_var KXRuntime::iteratorArgument(const CppParsingTree_var& argument,
                                                const CppParsingTree_var& empty) {
     // References are followed, the iterator is not: it is what is handed over.

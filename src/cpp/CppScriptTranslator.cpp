@@ -137,10 +137,10 @@ std::string CppScriptTranslator::node(const ExprScriptVariable& variable, bool c
                 code = "KXRuntime::evaluateVariable(" + code + ", " + path + ", " + creates + ")";
                 continue;
             }
-            // The interpreter creates a name it finds nowhere in its innermost
-            // frame, which the translated program does not have.
-            if (create) refuse("#evaluateVariable in " + variable.toString());
-            code = "KXRuntime::evaluateVariable(" + path + ", " + creates + ")";
+            // The interpreter creates a first name that it finds nowhere in its
+            // innermost frame, which the program does not have.
+            code = create ? "KXRuntime::insertEvaluatedVariable(" + path + ")"
+                          : "KXRuntime::evaluateVariable(" + path + ", false)";
             continue;
         }
         const std::string& name = step->getName();
@@ -282,6 +282,18 @@ void CppScriptTranslator::translate() {
     b += "#include <exception>\n#include <iostream>\n#include <map>\n#include <set>\n#include <time.h>\n";
     b += "#include \"UtlException.h\"\n#include \"KXRuntime.h\"\n\n";
     b += "#include \"" + unit_.baseName + ".h\"\n";
+    b += includedHeaders();
+    b += "\nusing namespace Quarnefold;\n\n";
+    b += globalDefinitions();
+    b += functions;
+    b += "Execute" + id + "& Execute" + id + "::instance() {\n\tstatic Execute" + id +
+         " theInstance;\n\treturn theInstance;\n}\n\n";
+    b += "void Execute" + id + "::run() {\n" + run + "}\n\n\n";
+    b += programEntry();
+}
+
+std::string CppScriptTranslator::includedHeaders() const {
+    std::string b;
     // The main body registers every unit, so it sees them all.
     std::set<std::string> included = unit_.calledUnits;
     if (unit_.isMain())
@@ -295,19 +307,22 @@ void CppScriptTranslator::translate() {
             modules.insert(module);
     for (const std::string& module : modules)
         b += "#include \"" + module + ".h\"\n";
-    b += "\nusing namespace Quarnefold;\n\n";
-    if (unit_.isMain()) {
-        b += "// global variables:\nnamespace _compilerGlobals {\n";
-        for (const std::string& g : globals_)
-            b += "\tCppParsingTree_global " + CppCompileContext::convertToCppVariable(g) + ";\n";
-        b += "}\n\n";
-    }
-    b += functions;
-    b += "Execute" + id + "& Execute" + id + "::instance() {\n\tstatic Execute" + id +
-         " theInstance;\n\treturn theInstance;\n}\n\n";
-    b += "void Execute" + id + "::run() {\n" + run + "}\n\n\n";
-    if (!unit_.isMain()) return;
-    b += "int main(int iNargs, char** tsArgs) {\n\tint iReturnCode = -1;\n\ttry {\n";
+    return b;
+}
+
+std::string CppScriptTranslator::globalDefinitions() const {
+    if (!unit_.isMain()) return std::string();
+    std::string b = "// global variables:\nnamespace _compilerGlobals {\n";
+    for (const std::string& g : globals_)
+        b += "\tCppParsingTree_global " + CppCompileContext::convertToCppVariable(g) + ";\n";
+    return b + "}\n\n";
+}
+
+std::string CppScriptTranslator::programEntry() const {
+    if (!unit_.isMain()) return std::string();
+    const std::string& id = unit_.className;
+    const GrfBlock& root = script_.getBlock();
+    std::string b = "int main(int iNargs, char** tsArgs) {\n\tint iReturnCode = -1;\n\ttry {\n";
     // Every unit is entered under its file's name; no script file name finds
     // that key: calls of a translated script reach its executor directly.
     for (const CppCompileContext::Unit& unit : context_.getUnits())
@@ -325,7 +340,7 @@ void CppScriptTranslator::translate() {
     b += "\t\tiReturnCode = KXRuntime::entryPoint(iNargs, tsArgs, &Execute" + id + "::instance());\n";
     b += "\t} catch(UtlExitException& exit) {\n\t\tiReturnCode = exit.getCode();\n";
     b += "\t} catch(std::exception& exception) {\n\t\tKXRuntime::traceLine(exception.what());\n\t}\n";
-    b += "\treturn iReturnCode;\n}\n";
+    return b + "\treturn iReturnCode;\n}\n";
 }
 
 std::string CppScriptTranslator::translateFunctions(const std::vector<std::unique_ptr<GrfFunction>>& list) {
@@ -350,7 +365,6 @@ void CppScriptTranslator::function(const GrfFunction& f) {
     const GrfFunction* root = f.getTemplateFunction() != nullptr ? f.getTemplateFunction() : &f;
     // A body written as a template makes instantiations while the script runs.
     if (root->getPatternTemplateBody() != nullptr) refuse("template function " + f.getName());
-    if (f.isExternal()) refuse("external function " + f.getName());
     // The generation hooks are plain functions that the entry registers;
     // the other functions of a kind of their own have no C++ form.
     if (typeid(f) != typeid(GrfFunction) && !isHook(f)) refuse(f.getName());
@@ -371,7 +385,9 @@ void CppScriptTranslator::function(const GrfFunction& f) {
     open();
     line("KXRuntime::CallDepthGuard _compilerCallDepth;");
     line("CppParsingTree_value _compilerFunctionResult;");
-    if (!f.isImplemented()) {
+    if (f.isExternal()) {
+        externalBody(f);
+    } else if (!f.isImplemented()) {
         line(notImplemented(f) + ";");
     } else if (const GrfBlock* finally = f.getFinallyBlock()) {
         // The finally block runs once, after the body however it ends, and
@@ -400,6 +416,28 @@ void CppScriptTranslator::function(const GrfFunction& f) {
     line("}");
     *out_ += "\n";
     function_ = nullptr;
+}
+
+void CppScriptTranslator::externalBody(const GrfFunction& f) {
+    // The body is the program's own C++, registered under the signature (the
+    // stub of -c++external does it in `init()`), and handed a handle per parameter.
+    const std::string signature = f.getSignature();
+    line("std::string (*_compilerExternal)(CppParsingTree_var*) = KXRuntime::getExternalFunction(" +
+         literal(signature) + ".c_str());");
+    line("if (_compilerExternal == NULL) throw UtlException(" +
+         literal("external function '" + signature +
+                 "' hasn't been registered ; call to function 'init()' missing?") +
+         ");");
+    std::string arguments;
+    for (const auto& parameter : f.getParameters())
+        arguments +=
+            (arguments.empty() ? "" : ", ") + CppCompileContext::convertToCppVariable(parameter.name);
+    if (arguments.empty()) {
+        line("_compilerFunctionResult.setValue(_compilerExternal(NULL));");
+        return;
+    }
+    line("CppParsingTree_var _compilerArguments[] = {" + arguments + "};");
+    line("_compilerFunctionResult.setValue(_compilerExternal(_compilerArguments));");
 }
 
 std::string CppScriptTranslator::notImplemented(const GrfFunction& f) {
@@ -743,14 +781,26 @@ void CppScriptTranslator::visit(const GrfLocalVariable& statement) {
 void CppScriptTranslator::visit(const GrfLocalReference& statement) {
     const ExprScriptVariable& variable = *statement.getVariable();
     if (!variable.isPlain()) refuse("localref " + variable.toString());
-    std::string target = node(*statement.getReferencedVariable(), true);
+    // The local exists before the target is looked up, which must exist: a
+    // local declared again drops its reference, not the node it points to.
     bool again = scopes_.back().count(variable.getName()) != 0;
     std::string name = declareLocal(variable.getName());
     if (again)
-        line(name + ".clearNode();");
+        line("if (" + name + ".getReference() != NULL) " + name + ".clearValue(); else " + name +
+             ".clearNode();");
     else
         line("CppParsingTree_value " + name + ";");
+    std::string target = "_compilerTarget_" + std::to_string(context_.newVariableNumber());
+    line("{");
+    open();
+    line("CppParsingTree_var " + target + " = " + node(*statement.getReferencedVariable(), false) + ";");
+    line("if (" + target + ".isNull()) throw UtlException(" +
+         literal("runtime error: can't refer to a variable that doesn't exist, see 'localref " +
+                 variable.getName() + " = " + statement.getReferencedVariable()->toString() + ";'") +
+         ");");
     line(name + ".setReference(" + target + ");");
+    close();
+    line("}");
 }
 
 void CppScriptTranslator::visit(const GrfGlobalVariable& statement) {
@@ -1251,7 +1301,7 @@ std::string CppScriptTranslator::templateCall(const GrfFunction& root, const Exp
                call(unit_.className + "::" + dispatcherName(root) + "(", all, runs, false) + "; }()";
     }
     code += "if (!_compilerKey.empty()) " + missingInstantiation(root, "_compilerKey") + "; ";
-    if (!root.isImplemented()) return code + notImplemented(root) + "; }()";
+    if (!root.isImplemented() && !root.isExternal()) return code + notImplemented(root) + "; }()";
     return code + "return " +
            call(unit_.className + "::" + cppNames_.at(&root) + "(", arguments, sources, false) + "; }()";
 }
@@ -1270,12 +1320,35 @@ std::string CppScriptTranslator::iteratorArgument(const ExprScriptExpression& ar
 
 void CppScriptTranslator::visit(const GrfPredefinedProcedure& statement) {
     const Builtin& row = statement.getRow();
+    if (std::string_view(row.name) == "executeString") {
+        executeString(statement.getParameters());
+        return;
+    }
     if (row.invoke == nullptr) refuse(row.name);
     if (row.typed) {
         line(namedCall(row, statement.getParameters(), row.name) + ";");
         return;
     }
     line("(void)" + builtinCall(row, statement.getParameters(), row.name) + ";");
+}
+
+void CppScriptTranslator::executeString(const std::vector<ExprPtr>& parameters) {
+    if (parameters.size() != 2) refuse("executeString");
+    // The node is made before the text is read; a `break` or `continue`
+    // that ends the text acts where the call stands.
+    std::string code = "_compilerCode_" + std::to_string(context_.newVariableNumber());
+    std::vector<std::string> arguments = {argument(*parameters[0], true, true, "executeString"),
+                                          text(*parameters[1])};
+    line("{");
+    open();
+    line("const int " + code + " = " +
+         call("KXRuntime::executeString(", arguments, {parameters[0].get(), parameters[1].get()}, false) +
+         ";");
+    line("if (" + code + " == 2) " + leave());
+    line("if (" + code + " == 1) " + jump(false));
+    line("if (" + code + " == 3) " + jump(true));
+    close();
+    line("}");
 }
 
 std::string CppScriptTranslator::call(const std::string& function, const std::vector<std::string>& arguments,
@@ -1531,7 +1604,7 @@ void CppScriptTranslator::visit(const ExprScriptFunction& expression) {
             fromText(templateCall(*user, *key, arguments, sources));
             return;
         }
-        if (!user->isImplemented()) {
+        if (!user->isImplemented() && !user->isExternal()) {
             // The interpreter fails before it reads any argument.
             fromText("(" + notImplemented(*user) + ", std::string())");
             return;

@@ -154,11 +154,23 @@ protected:
     /// whose leaves run script code is refused.
     void constantTree(const class ExprScriptConstantTree& tree, const std::string& target);
     void writeTree(const class ExprScriptConstantTree& tree, const std::string& target);
+    /// The body of a function declared `external`: a call of the C++
+    /// function registered under its signature.
+    void externalBody(const GrfFunction& function);
     /// The throw of a call to a function declared and never defined.
     static std::string notImplemented(const GrfFunction& function);
     /// The readonly and writefile hooks, which the program's entry registers.
     static bool isHook(const GrfFunction& function);
     void collectGlobals(const GrfBlock& block);
+    /// The headers that the body includes: of the units that it calls (of
+    /// every unit for the main one) and of the modules.
+    std::string includedHeaders() const;
+    /// The main unit's definitions of the globals; empty for another unit.
+    std::string globalDefinitions() const;
+    /// The main unit's `main`, which registers the units, the hooks and the
+    /// modules and runs the launcher's options with the unit as the compiled
+    /// script; empty for another unit.
+    std::string programEntry() const;
 
     std::string read(const ExprScriptExpression& expression, Reading reading);
     std::string text(const ExprScriptExpression& expression) { return read(expression, Reading::Text); }
@@ -197,6 +209,8 @@ protected:
     /// The call of a built-in whose row has no C++ signature, through the row.
     std::string builtinCall(const Builtin& row, const std::vector<ExprPtr>& parameters,
                             const std::string& text);
+    /// `executeString(node, text)`, whose text may end with a jump.
+    void executeString(const std::vector<ExprPtr>& parameters);
     std::string call(const std::string& function, const std::vector<std::string>& arguments,
                      const std::vector<const ExprScriptExpression*>& sources, bool braced);
     /// Whether the interpreter would run this code in a frame of locals.

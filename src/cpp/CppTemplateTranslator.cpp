@@ -27,10 +27,37 @@ void CppTemplateTranslator::visit(const GrfBlock& block) {
     // Blocks of a kind of their own are no plain braces.
     if (dynamic_cast<const GrfJointPoint*>(&block)) refuse("jointpoint");
     if (dynamic_cast<const GrfAspectAdvice*>(&block)) refuse("advice");
-    if (dynamic_cast<const GrfGeneratedFile*>(&block)) refuse("generated_file");
-    if (dynamic_cast<const GrfAppendedFile*>(&block)) refuse("appended_file");
-    if (dynamic_cast<const GrfGeneratedString*>(&block)) refuse("generated_string");
+    if (auto* redirected = dynamic_cast<const GrfRedirectionBlock*>(&block)) {
+        redirection(*redirected);
+        return;
+    }
     CppScriptTranslator::visit(block);
+}
+
+void CppTemplateTranslator::redirection(const GrfRedirectionBlock& block) {
+    // The guard writes the file or the value when a jump leaves the block too.
+    bool isString = dynamic_cast<const GrfGeneratedString*>(&block) != nullptr;
+    const ExprScriptExpression* argument = block.getArgument();
+    const ExprScriptVariable* target = isString && argument ? argument->asVariable() : nullptr;
+    if (argument == nullptr || (isString && target == nullptr)) refuse(block.toString());
+    const std::string guard = isString ? "outputString" : "outputFile";
+    line("{");
+    open();
+    if (isString)
+        line("KXRuntimeOutputString outputString(" + node(*target, false) + ");");
+    else
+        line("KXRuntimeOutputFile outputFile(" + text(*argument) +
+             (dynamic_cast<const GrfAppendedFile*>(&block) ? ", true" : "") + ");");
+    line("try {");
+    open();
+    commands(block);
+    close();
+    line("} catch(UtlException& exception) {");
+    line("	" + guard + ".onCatchedException(exception);");
+    line("}");
+    line(isString ? "outputString.getResult();" : "outputFile.closeGenerate();");
+    close();
+    line("}");
 }
 
 void CppTemplateTranslator::visit(const GrfWriteText& statement) {

@@ -6,6 +6,8 @@
 
 namespace Quarnefold {
 
+class GrfRedirectionBlock;
+
 class CppTemplateTranslator : public CppScriptTranslator {
 public:
     using CppScriptTranslator::CppScriptTranslator;
@@ -15,6 +17,10 @@ public:
     void visitCommand(const GrfCommand& command) override;
     void visit(const GrfBlock& block) override;
     void visit(const GrfWriteText& statement) override;
+
+private:
+    /// `generated_file`, `appended_file` and `generated_string`.
+    void redirection(const GrfRedirectionBlock& block);
 };
 
 } // namespace Quarnefold

@@ -1,5 +1,4 @@
 // Each kind of script has its translator; the unit's kind is the script's.
-#include "UtlException.h"
 #include "bnf/DtaBNFScript.h"
 #include "cpp/CppBNFTranslator.h"
 #include "cpp/CppScriptTranslator.h"
@@ -22,15 +21,6 @@ void translateScriptUnit(CppCompileContext& context, const DtaScript& script, Cp
         break;
     case BNF_SCRIPT:
     case TRANSLATE_SCRIPT:
-        // A grammar as the leader of a mode would need a program that starts
-        // in it. No script runs while a unit is translated: a refusal has no
-        // call stack.
-        if (unit.isMain())
-            throw UtlException("",
-                               std::string("C++ translation: '") +
-                                   (script.getType() == BNF_SCRIPT ? "BNF script" : "translation script") +
-                                   " \"" + unit.scriptFile + "\"' has no C++ form in this version",
-                               false);
         translateGrammarUnit(context, static_cast<const DtaBNFScript&>(script), unit, globals);
         break;
     }

@@ -176,8 +176,7 @@ std::span<const Builtin> scriptRunProcedures() {
 }
 
 int KXRuntime::executeString(DtaScriptVariable* thisNode, const std::string& command) {
-    runScriptText(nullptr, nodeOrFail(thisNode, "executeString"), command);
-    return 0;
+    return runScriptText(nullptr, nodeOrFail(thisNode, "executeString"), command);
 }
 
 std::string KXRuntime::executeStringQuiet(DtaScriptVariable* thisNode, const std::string& command) {

@@ -461,9 +461,7 @@ std::string DtaCommandScript::oneLineScript() const {
 
 int DtaCommandScript::leaderKind() const {
     if (!outputFile_.empty()) return mode_ == MODE_TRANSLATE ? TRANSLATE_SCRIPT : PATTERN_SCRIPT;
-    if (!inputFile_.empty()) return BNF_SCRIPT;
-    // The leader of -autoexpand is the file to expand, whose markups carry the scripts.
-    throw UtlException("C++ translation: the leader of '-autoexpand' has no C++ form in this version");
+    return BNF_SCRIPT;
 }
 
 void DtaCommandScript::runCompiledScript(EXECUTE_FUNCTION& compiledScript) {
@@ -513,7 +511,10 @@ bool DtaCommandScript::runMode(EXECUTE_FUNCTION* compiledScript) {
                 throw UtlException(
                     "unknown target language: should have been specified on switch -c++2target");
             CppCompileContext context(cppProjectDirectory_);
-            if (oneLineScript().empty()) {
+            if (oneLineScript().empty() || mode_ == MODE_AUTOEXPAND) {
+                // The leader of -autoexpand is the file to expand, whose
+                // markups carry the scripts: the program is the driver, which
+                // expands that file, named after it.
                 context.compileMainScript(*this, scriptFile_);
             } else {
                 // The leader of a mode is the program's main unit, which the

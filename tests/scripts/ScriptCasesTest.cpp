@@ -316,6 +316,12 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ScriptCaseTest, testing::ValuesIn(allCases()),
 // (the refusal is listed in the test's output) or when it reads the console
 // interactively. Errors of a translated program carry no script call stack,
 // so the lines of call-stack frames are left out of both outputs.
+//
+// A case that runs a mode (-generate, -expand, -parseBNF, -translate,
+// -autoexpand) is translated with its own command line and "-c++ gen", which
+// runs it first; its files are then written afresh and the program runs with
+// the same command line. The program of -autoexpand is the driver that
+// expands the file: it runs without the mode, which a compiled script ignores.
 
 struct Outcome {
     std::string output;
@@ -334,6 +340,26 @@ Outcome runShell(const std::string& command) {
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return outcome;
 }
+
+/// The mode option of a case run in a mode, empty for any other case.
+std::string leaderMode(const ScriptCase& c) {
+    if (c.args.find("-c++") != std::string::npos) return std::string();
+    for (const char* mode : {"-generate", "-expand", "-parseBNF", "-translate", "-autoexpand"})
+        if ((" " + c.args + " ").find(std::string(" ") + mode + " ") != std::string::npos) return mode;
+    return std::string();
+}
+
+/// The case's command line without the option and its file.
+std::string withoutOption(const std::string& args, const std::string& option) {
+    size_t at = (" " + args + " ").find(" " + option + " ");
+    size_t end = args.find(' ', at + option.size() + 1);
+    return args.substr(0, at) + (end == std::string::npos ? std::string() : args.substr(end));
+}
+
+// The launcher gives this warning once the command line ran; a translation
+// gives it before the program runs.
+const std::string externalWarning = "warning: some functions have been declared external, but option "
+                                    "'-c++external' wasn't required on the command line!\n";
 
 // "main.qfs(12): main scope" and the like.
 std::string withoutCallStack(const std::string& text) {
@@ -369,12 +395,15 @@ TEST_P(TranslatedCasesTest, BehaveAsInterpreted) {
         fs::path directory;
         std::string arguments;
         std::string translationOutput;
+        /// What the launcher gives once a run succeeded.
+        std::string warning;
     };
     std::vector<Translated> translated;
     std::string exempt;
     for (size_t i = 0; i < cases.size(); ++i) {
         const ScriptCase& c = cases[i];
-        if (c.args.rfind("main.qfs", 0) != 0) continue; // the launcher's own options
+        const std::string mode = leaderMode(c);
+        if (c.args.rfind("main.qfs", 0) != 0 && mode.empty()) continue; // the launcher's own options
         if (c.args.find("-quantify") != std::string::npos) {
             exempt += "  " + c.name + ": the profiler counts interpreted commands\n";
             continue;
@@ -393,8 +422,9 @@ TEST_P(TranslatedCasesTest, BehaveAsInterpreted) {
             fs::create_directories((directory / name).parent_path());
             std::ofstream(directory / name, std::ios::binary) << content;
         }
+        std::string options = mode.empty() ? " -nologo -compile main.qfs" : shellWords(c.args);
         Outcome translation = runShell("cd " + quote(directory.string()) + " && " + environment +
-                                       quote(QF_LAUNCHER) + " -nologo -compile main.qfs -c++ gen");
+                                       quote(QF_LAUNCHER) + options + " -c++ gen");
         if (translation.status != 0) {
             // A script that does not parse fails the same way when translated.
             bool refused = translation.output.find("C++ translation") != std::string::npos;
@@ -405,8 +435,25 @@ TEST_P(TranslatedCasesTest, BehaveAsInterpreted) {
             }
             continue;
         }
+        if (!mode.empty()) {
+            // The run before the translation wrote into the case's files.
+            for (const auto& entry : fs::directory_iterator(directory))
+                if (entry.path().filename() != "gen") fs::remove_all(entry.path());
+            for (const auto& [name, content] : c.files) {
+                fs::create_directories((directory / name).parent_path());
+                std::ofstream(directory / name, std::ios::binary) << content;
+            }
+            std::string args = mode == "-autoexpand" ? withoutOption(c.args, mode) : c.args;
+            translated.push_back({&c, directory, " " + args, std::string(), std::string()});
+            continue;
+        }
         // What the parse reports comes from the translation.
-        translated.push_back({&c, directory, c.args.substr(8), translation.output});
+        std::string reported = translation.output, warning;
+        if (size_t at = reported.find(externalWarning); at != std::string::npos) {
+            reported.erase(at, externalWarning.size());
+            warning = externalWarning;
+        }
+        translated.push_back({&c, directory, c.args.substr(8), reported, warning});
     }
     if (!exempt.empty()) std::cout << "exempt cases of " << topic << ":\n" << exempt;
     if (translated.empty()) return;
@@ -462,8 +509,8 @@ TEST_P(TranslatedCasesTest, BehaveAsInterpreted) {
         command += quote((root / "driver").string()) + " " + std::to_string(i) +
                    shellWords(translated[i].arguments) + " < /dev/null";
         Outcome run = runShell(command);
-        std::string actual =
-            withoutCallStack(withoutCarriageReturns(translated[i].translationOutput + run.output));
+        std::string actual = withoutCallStack(withoutCarriageReturns(
+            translated[i].translationOutput + run.output + (run.status == 0 ? translated[i].warning : "")));
         std::string expected = withoutCallStack(c.expectedOutput);
         EXPECT_EQ(maskNumbers(expected, actual), expected) << "translated case: " << topic << " / " << c.name;
         EXPECT_EQ(run.status, c.expectedStatus) << "translated case: " << topic << " / " << c.name;
@@ -516,6 +563,34 @@ TEST(TranslatedProgram, BuildsWithItsMakefileAndRuns) {
     EXPECT_EQ(fs::last_write_time(root / "gen" / "main_qfs.cpp"), stamp);
     // Only the link runs again: no object is rebuilt.
     EXPECT_EQ(runShell(in + "make -C gen").output.find("main_qfs.cpp"), std::string::npos);
+
+    // A function declared external runs the C++ body written into the stub,
+    // which the user's own code registers before the program runs.
+    std::ofstream(root / "main.qfs") << "external function shout(text, n : node);\n"
+                                        "insert this.n = \"?\";\n"
+                                        "traceLine(shout(\"ab\", this.n));\n";
+    translation = runShell(in + home + " " + quote(QF_LAUNCHER) +
+                           " -nologo -compile main.qfs -c++ gen -c++external gen/Shout.cpp");
+    ASSERT_EQ(translation.status, 0) << translation.output;
+    std::string stub;
+    {
+        std::ifstream in(root / "gen" / "Shout.cpp");
+        stub.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // The body goes between the two markers of its area.
+    size_t at = stub.find("//##protect##\"shout\"");
+    ASSERT_NE(at, std::string::npos) << stub;
+    stub.insert(stub.find('\n', at) + 1, "\treturn text.getStringValue() + n.getStringValue();\n");
+    std::ofstream(root / "gen" / "Shout.cpp") << stub;
+    std::ofstream(root / "gen" / "ShoutInit.cpp")
+        << "#include \"Shout.h\"\n"
+           "static struct ShoutInit { ShoutInit() { Shout::init(); } } "
+           "shoutInit;\n";
+    build = runShell(in + "make -s -C gen OBJECTS='main_qfs.o Shout.o ShoutInit.o'");
+    ASSERT_EQ(build.status, 0) << build.output.substr(0, 6000);
+    run = runShell(in + "gen/main -nologo");
+    EXPECT_EQ(run.output, "ab?\n");
+    EXPECT_EQ(run.status, 0);
     fs::remove_all(root);
 }
 

@@ -23,6 +23,10 @@ void KXRuntime::registerExternalFunction(const char* signature,
     KXExecutionContext::registerExternalFunction(signature ? signature : "", function);
 }
 
+auto KXRuntime::getExternalFunction(const char* signature) -> std::string (*)(CppParsingTree_var*) {
+    return KXExecutionContext::getExternalFunction(signature ? signature : "");
+}
+
 namespace {
 using Dispatcher = std::string (*)(const std::string&, CppParsingTree_var*);
 std::map<std::string, Dispatcher>& dispatchers() {
