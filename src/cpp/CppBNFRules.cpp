@@ -211,24 +211,41 @@ std::string CppBNFTranslator::callArguments(const BNFClauseCall& call, const BNF
         std::string name = "_compilerClauseArgument_" + number + "_" + std::to_string(i);
         int type = head.getParameterType(i) & 0xff;
         const ExprScriptVariable* variable = argument->asVariable();
+        std::string caller = propagated ? propagatedNode(*propagated, name) : std::string();
         if (type == PARAMETER_VALUE) {
             line("CppParsingTree_value " + name + " = " +
-                 (propagated ? node(*variable, true) + ".getStringValue()" : text(*argument)) + ";");
+                 (propagated ? caller + ".getStringValue()" : text(*argument)) + ";");
         } else if (variable == nullptr) {
             refuse(call.toString());
         } else if (type == PARAMETER_REFERENCE) {
             // The rule may re-point its parameter; the caller's variable then
             // refers to the new node once the rule matched.
             line("CppParsingTree_value " + name + ";");
-            line(name + ".setReference(" + node(*variable, true) + ");");
-            writeBack.push_back("KXRuntime::writeBackReference(" + node(*variable, true) + ", " + name +
-                                ");");
+            line(name + ".setReference(" + (propagated ? caller : node(*variable, true)) + ");");
+            writeBack.push_back("KXRuntime::writeBackReference(" +
+                                (propagated ? caller : node(*variable, true)) + ", " + name + ");");
         } else {
-            line("CppParsingTree_var " + name + " = " + node(*variable, true) + ";");
+            line("CppParsingTree_var " + name + " = " + (propagated ? caller : node(*variable, true)) + ";");
         }
         arguments += ", " + name;
     }
     return arguments;
+}
+
+std::string CppBNFTranslator::propagatedNode(const ExprScriptVariable& variable,
+                                             const std::string& argument) {
+    const std::string& name = variable.getName();
+    if (clause_ != nullptr || !local(name).empty() || globals_.count(name) || name == "this" ||
+        name == "project" || name == "null")
+        return node(variable, true);
+    // From the grammar's own block a name that "this" lacks is made in the
+    // frame of the run, which ends with it.
+    std::string found = argument + "_node";
+    line("CppParsingTree_value " + argument + "_frame;");
+    line("CppParsingTree_var " + found + " = KXRuntime::getThisTree().getNode(" + literal(name) + ");");
+    line("if (" + found + ".isNull()) " + found + " = " + argument + "_frame.insertNode(" + literal(name) +
+         ");");
+    return found;
 }
 
 void CppBNFTranslator::visit(const BNFParsedFile& directive) {

@@ -267,10 +267,18 @@ void CppBNFTranslator::visit(const BNFRootClauseCall& call) {
     if (call.getClause() == nullptr) refuse(call.toString());
     line("KXBNFRuntimeEnvironment theEnvironment(NULL, " + std::to_string(settings.ignoreMode) + ", " +
          (settings.implicitCopy ? "true" : "false") + ");");
-    if (call.getClause()->getParameterCount() > 0) refuse(call.toString());
     line("CppParsingTree_value _compilerClauseReturned;");
-    line("(void)" + clauseName(*definitionAt(*call.getClause(), 0)) +
-         "(theEnvironment, _compilerClauseReturned);");
+    // The entry rule takes only the parameters that `#parameters` gave it.
+    std::vector<std::string> writeBack;
+    std::string arguments =
+        callArguments(call, *call.getClause(), std::to_string(context_.newVariableNumber()), writeBack);
+    line(std::string(writeBack.empty() ? "(void)" : "if (") +
+         clauseName(*definitionAt(*call.getClause(), 0)) + "(theEnvironment, _compilerClauseReturned" +
+         arguments + ")" + (writeBack.empty() ? ";" : ") {"));
+    if (writeBack.empty()) return;
+    for (const std::string& text : writeBack)
+        line("\t" + text);
+    line("}");
 }
 
 void CppBNFTranslator::visit(const BNFClauseCall& call) {

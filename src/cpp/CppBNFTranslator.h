@@ -118,6 +118,9 @@ private:
     static bool isParameter(const BNFClause& clause, const std::string& name);
     /// The elements after `#parsedFile` or `#parsedString`, reading that input.
     void parsedInput(const GrfInputModifier& directive, bool isFile);
+    /// The caller's node of a parameter that `#parameters` added, found by its
+    /// name; `argument` names the C++ locals that the lookup may need.
+    std::string propagatedNode(const ExprScriptVariable& variable, const std::string& argument);
     /// The functions and other script declarations written in the grammar.
     void grammarFunctions(std::string& functions, std::string& declarations);
 
