@@ -806,6 +806,10 @@ public:
                           const std::string& inputFile, const std::string& outputFile);
     static std::string translateString(const std::string& translationFile, DtaScriptVariable& thisTree,
                                        const std::string& text);
+    /// Hands the result of a rule over to the variable that its call binds:
+    /// a list is appended to the variable's items, a node replaces its tree;
+    /// moved when nothing could tell the difference, else copied.
+    static void bindClauseResult(DtaScriptVariable* target, const CppParsingTree_var& result, bool asItems);
 
     // --- command line ---
     /// Runs a command line; no exception leaves it. Answers the exit code:
@@ -1036,7 +1040,27 @@ public:
 
     /// Skips ignorable text by the environment's mode, copying it in
     /// implicit-copy mode; the output location from before the copy, else -1.
-    int skipEmptyChars();
+    int skipEmptyChars() {
+        // Modes 0 and 1 skip nothing: without a copy there is nothing to do.
+        return implicitCopy_ || ignoreMode_ > 1 ? skipAndCopy() : -1;
+    }
+    /// Where a jump to a plain literal may go without trying it at each
+    /// byte: the first place from the input location on where `text` begins,
+    /// else the end. The input moves there, copying what it passes when
+    /// `copy`; in an ignore mode that skips text, or while a debugger or
+    /// profiler watches, nothing moves. Answers the input location.
+    int leapTo(const char* text, int length, bool copy);
+    /// Whether a rule called now cannot begin: the next byte, after the skip
+    /// when `skips`, is known and outside `firstBytes` (a 256-bit set). Not
+    /// known in implicit-copy mode, under an ignore clause or while a debugger
+    /// or profiler watches.
+    bool cannotBegin(const unsigned char* firstBytes, bool skips);
+    /// For `[a | b | #readChar]*`: reads, and copies in implicit-copy mode,
+    /// the run of bytes of `bytes` (a 256-bit set) at the input location,
+    /// which only the final `#readChar` could have read one by one; answers
+    /// whether there was one. Nothing is read in a mode that skips text or
+    /// while a debugger or profiler watches.
+    bool readRun(const unsigned char* bytes);
 
     // --- matching areas ---
     /// Starts recording: from now on each validator opens an area.
@@ -1048,6 +1072,7 @@ public:
 
 private:
     friend class KXBNFRuntimeClauseMatchingAreaValidator;
+    int skipAndCopy();
 
     EXECUTE_CLAUSE* ignoreClause_;
     int ignoreMode_;
@@ -1122,6 +1147,29 @@ public:
 private:
     std::unique_ptr<class KXInputFileScope> file_;
     std::unique_ptr<class KXInputStringScope> text_;
+};
+
+/// The node that `#pushItem` (a new item of the array) or `#insert` (the
+/// variable itself) makes for the elements after it. Both nodes are pinned
+/// while the elements run, since they may delete them.
+class KXBNFRuntimeNodeScope {
+public:
+    /// `created`: the variable did not exist before `node` was inserted for it.
+    KXBNFRuntimeNodeScope(DtaScriptVariable* node, bool created, bool pushItem);
+    ~KXBNFRuntimeNodeScope();
+    KXBNFRuntimeNodeScope(const KXBNFRuntimeNodeScope&) = delete;
+    KXBNFRuntimeNodeScope& operator=(const KXBNFRuntimeNodeScope&) = delete;
+
+    /// False when the variable designates no node.
+    bool hasNode() const { return node_ != nullptr; }
+    /// The elements failed: what was made for them goes, unless they took it
+    /// out of the tree themselves.
+    void takeBack();
+
+private:
+    DtaScriptVariable* node_;
+    DtaScriptVariable* made_ = nullptr;
+    DtaScriptVariable* item_ = nullptr;
 };
 
 /// The local variables of one execution of a compiled clause, in a frame

@@ -124,7 +124,7 @@ int BNFParseState::peekToken(DtaScriptVariable& visibility) {
     return c;
 }
 
-int BNFParseState::skipEmptyChars(DtaScriptVariable& visibility) {
+int BNFParseState::skipOrRemember(DtaScriptVariable& visibility) {
     int result = outputMark();
     if (ignoreMode == IGNORE_UNDEFINED || ignoreMode == IGNORE_NONE) return result;
     UtlTextStream& in = input();

@@ -115,6 +115,7 @@ private:
         int end = -1;
     };
     SkipMemo skipMemo_;
+    int skipOrRemember(DtaScriptVariable& visibility);
 
 public:
     static UtlTextStream& input() { return *KXExecutionContext::getInputStream(); }
@@ -128,7 +129,19 @@ public:
 
     /// Skips ignorable text by the current mode, copying it in implicit-copy
     /// mode; answers the output location from before the copy, else -1.
-    int skipEmptyChars(DtaScriptVariable& visibility);
+    int skipEmptyChars(DtaScriptVariable& visibility) {
+        // Every branch and call skips again where the last one did: without
+        // a copy to make, that repeat is taken inline.
+        if (!implicitCopy && ignoreMode > IGNORE_NONE && ignoreMode < IGNORE_CLAUSE) {
+            UtlTextStream& in = input();
+            if (skipMemo_.stream == &in && skipMemo_.start == in.getInputLocation() &&
+                skipMemo_.size == in.getSize() && skipMemo_.mode == ignoreMode) {
+                in.setInputLocation(skipMemo_.end);
+                return -1;
+            }
+        }
+        return skipOrRemember(visibility);
+    }
 
     /// The byte that the next token would begin with after the skip, the
     /// input left where it stands; -2 when only the skip itself could tell

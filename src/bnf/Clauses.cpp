@@ -580,6 +580,8 @@ int BNFClauseCall::executeInternal(DtaScriptVariable& visibility) {
         return trace.leave(code);
     }
     writeBackReferences(frame, visibility, *clause);
+    // The frame dies now: only constants and a binding read the result.
+    if (constants_.empty() && !binding_.isSet()) return trace.leave(BNF_MATCH);
     // Found again: the body may have removed it, or moved a result of its own
     // calls into its place (`moveFrom`).
     DtaScriptVariable* result = frame.insertAttribute(clause->getNameId());

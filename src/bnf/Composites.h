@@ -113,6 +113,9 @@ public:
     const BNFMultiplicityBoundaries& getBoundaries() const { return bounds_; }
     const BNFBinding& getBinding() const { return binding_; }
     const BNFConstants& getConstants() const { return constants_; }
+    /// For `[a | b | #readChar]*`: the bytes that no branch but the last, a
+    /// plain `#readChar`, can begin with; null for other repetitions.
+    const BNFCharSet* getFallbackBytes() const;
 
     std::string toString() const override;
     int executeInternal(DtaScriptVariable& visibility) override;
@@ -125,9 +128,6 @@ private:
     int scan(DtaScriptVariable& visibility, const BNFCharSet& set, const BNFCheckpoint& entry, int start,
              int min, int max);
     const BNFCharSet* getCharSet() const;
-    /// For `[a | b | #readChar]*`: the bytes that no branch but the last, a
-    /// plain `#readChar`, can begin with; null for other repetitions.
-    const BNFCharSet* getFallbackBytes() const;
     /// Reads and copies at once the run of such bytes that the iterations
     /// would have read one by one; answers whether there was one.
     bool readFallbackRun(const BNFCharSet& bytes);

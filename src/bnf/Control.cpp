@@ -8,14 +8,12 @@
 
 namespace Quarnefold {
 
-namespace {
-
-/// Deletes a node made for a failed sub-match, unless the elements already
-/// took it out of the tree.
 void removeMadeNode(DtaScriptVariable* node) {
     if (node->isRemoved()) return;
     if (DtaScriptVariable* parent = node->getParent()) parent->removeNode(node);
 }
+
+namespace {
 
 std::string endOfLine() {
     return DtaGlobalProject::getInstance().getTextMode() == DtaGlobalProject::DOS_MODE ? "\r\n" : "\n";

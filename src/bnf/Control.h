@@ -10,6 +10,10 @@
 
 namespace Quarnefold {
 
+/// Deletes a node made for a failed sub-match, unless the elements already
+/// took it out of the tree.
+void removeMadeNode(DtaScriptVariable* node);
+
 /// The base of #pushItem and #insert: the node of the variable is made for
 /// the elements and taken back when they fail.
 class BNFNodeScope : public BNFBlockDirective {
@@ -123,6 +127,7 @@ public:
         : GrfForeach(parent), grammar_(grammar), continue_(continueMode) {}
     bool isBNFCommand() const override { return true; }
     std::string toString() const override { return continue_ ? "#continue #foreach()" : "#foreach()"; }
+    bool isContinue() const { return continue_; }
     int executeInternal(DtaScriptVariable& visibility) override;
 
 private:

@@ -2,9 +2,12 @@
 
 #include <string_view>
 
+#include "CppParsingTree.h"
 #include "UtlException.h"
 #include "bnf/BNFParseState.h"
+#include "bnf/Control.h"
 #include "bnf/MatchingAreas.h"
+#include "commands/GrfExecutionContext.h"
 #include "core/context/KXExecutionContext.h"
 #include "core/node/DtaNodeContext.h"
 #include "core/node/DtaScriptVariable.h"
@@ -38,7 +41,7 @@ void KXBNFRuntimeEnvironment::writeBinaryData(const char* data, int length) {
     currentOutputStream("writeBinaryData").writeBinaryData(data, length);
 }
 
-int KXBNFRuntimeEnvironment::skipEmptyChars() {
+int KXBNFRuntimeEnvironment::skipAndCopy() {
     UtlTextStream* output = KXExecutionContext::getOutputStream();
     int result = implicitCopy_ && output != nullptr ? output->getOutputLocation() : -1;
     if (ignoreMode_ == IGNORE_UNDEFINED || ignoreMode_ == IGNORE_NONE) return result;
@@ -84,6 +87,62 @@ int KXBNFRuntimeEnvironment::skipEmptyChars() {
     return result;
 }
 
+int KXBNFRuntimeEnvironment::leapTo(const char* text, int length, bool copy) {
+    UtlTextStream& input = currentInputStream("leapTo");
+    int from = input.getInputLocation();
+    if ((ignoreMode_ != IGNORE_UNDEFINED && ignoreMode_ != IGNORE_NONE) ||
+        GrfExecutionContext::getCurrentContext() != nullptr)
+        return from;
+    std::string_view rest = input.viewFrom(from);
+    std::string_view needle(text, static_cast<std::size_t>(length));
+    std::size_t found = length == 1 ? rest.find(text[0]) : rest.find(needle);
+    // Not found: on to the end, where the ordinary steps let the end-of-input
+    // callback bring more or fail.
+    int to = found == std::string_view::npos ? input.getSize() : from + static_cast<int>(found);
+    if (to == from) return from;
+    if (copy) writeBinaryData(rest.data(), to - from);
+    input.setInputLocation(to);
+    return to;
+}
+
+bool KXBNFRuntimeEnvironment::cannotBegin(const unsigned char* firstBytes, bool skips) {
+    if (GrfExecutionContext::getCurrentContext() != nullptr || ignoreMode_ == IGNORE_CLAUSE) return false;
+    UtlTextStream& input = currentInputStream("cannotBegin");
+    int c = -1;
+    if (!skips || ignoreMode_ == IGNORE_UNDEFINED || ignoreMode_ == IGNORE_NONE) {
+        c = input.peekChar();
+    } else {
+        if (implicitCopy_) return false;
+        int at = input.getInputLocation();
+        skipEmptyChars();
+        c = input.peekChar();
+        input.setInputLocation(at);
+    }
+    return c < 0 || (firstBytes[c >> 3] >> (c & 7) & 1) == 0;
+}
+
+bool KXBNFRuntimeEnvironment::readRun(const unsigned char* bytes) {
+    if (GrfExecutionContext::getCurrentContext() != nullptr ||
+        (ignoreMode_ != IGNORE_UNDEFINED && ignoreMode_ != IGNORE_NONE))
+        return false;
+    UtlTextStream& input = currentInputStream("readRun");
+    // Only over the bytes at hand: at their end the iteration reads, which
+    // lets the end-of-input callback of a socket bring more.
+    const char* data = input.data();
+    int from = input.getInputLocation();
+    int size = input.getSize();
+    int location = from;
+    while (location < size && (bytes[static_cast<unsigned char>(data[location]) >> 3] >>
+                                   (static_cast<unsigned char>(data[location]) & 7) &
+                               1) != 0)
+        ++location;
+    if (location == from) return false;
+    input.setInputLocation(location);
+    if (implicitCopy_ && KXExecutionContext::getOutputStream() != nullptr)
+        writeBinaryData(data + from, location - from);
+    return true;
+}
+
 void KXBNFRuntimeEnvironment::activateMatchingAreas() {
     areasActive_ = true;
 }
@@ -120,6 +179,39 @@ void KXBNFRuntimeParsedInput::rethrow(const UtlException& exception) const {
     throw UtlException(exception.getTraceStack(),
                        file_ ? file_->buildErrorMessage(exception) : text_->buildErrorMessage(exception),
                        false);
+}
+
+KXBNFRuntimeNodeScope::KXBNFRuntimeNodeScope(DtaScriptVariable* node, bool created, bool pushItem)
+    : node_(node) {
+    if (node_ == nullptr) return;
+    node_->pin();
+    if (pushItem) {
+        item_ = node_->pushItem({});
+        item_->pin();
+    }
+    made_ = created ? node_ : item_;
+}
+
+KXBNFRuntimeNodeScope::~KXBNFRuntimeNodeScope() {
+    if (item_ != nullptr) item_->unpin();
+    if (node_ != nullptr) node_->unpin();
+}
+
+void KXBNFRuntimeNodeScope::takeBack() {
+    if (made_ != nullptr) removeMadeNode(made_);
+    made_ = nullptr;
+}
+
+void KXRuntime::bindClauseResult(DtaScriptVariable* target, const CppParsingTree_var& result, bool asItems) {
+    DtaScriptVariable* source = result.getInternalNode();
+    if (target == nullptr || source == nullptr) return;
+    // The result dies with the caller's temporary: moving it is what keeps
+    // right-recursive lists and expression trees linear.
+    if (target->moveFrom(*source, asItems)) return;
+    if (asItems)
+        target->appendArray(source);
+    else
+        target->setAll(source, false);
 }
 
 KXBNFClauseScope::~KXBNFClauseScope() = default;

@@ -20,6 +20,8 @@ public:
         binding_.set(std::move(variable), concatenate, ruleName, ruleReturnType);
     }
     void setConstants(std::vector<std::string> constants) { constants_.set(std::move(constants)); }
+    const BNFBinding& getBinding() const { return binding_; }
+    const BNFConstants& getConstants() const { return constants_; }
 
 protected:
     /// The first element's text.
@@ -64,6 +66,12 @@ public:
     GrfBlock& createOptionsBlock();
     bool hasOptions() const;
     const GrfBlock* getOptionsBlock() const { return options_.get(); }
+    const BNFBinding& getBeforeBinding() const { return before_; }
+    const BNFConstants& getBeforeConstants() const { return beforeConstants_; }
+    const BNFBinding& getTokenBinding() const { return token_; }
+    const BNFConstants& getTokenConstants() const { return tokenConstants_; }
+    /// Null when the jump has no bounds.
+    const BNFMultiplicityBoundaries* getBoundaries() const { return bounds_.get(); }
 
     std::string toString() const override;
     int executeInternal(DtaScriptVariable& visibility) override;
@@ -91,6 +99,8 @@ public:
         : BNFDirective(grammar, parent, false), stepper_(stepper) {}
     std::string toString() const override { return "#nextStep"; }
     int executeInternal(DtaScriptVariable& visibility) override;
+    /// The jump or complement whose next attempt it moves.
+    const BNFStepper* getStepper() const { return stepper_; }
 
 private:
     const BNFStepper* stepper_;

@@ -150,46 +150,65 @@ std::string ExprScriptResolvedVariable::toString() const {
 
 namespace Quarnefold {
 
-void assignExpression(DtaScriptVariable& node, const ExprScriptExpression& expression,
-                      DtaScriptVariable& visibility) {
-    if (expression.isNumeric()) {
-        double value = expression.getDoubleValue(visibility);
-        if (node.isRemoved()) return;
-        if (value >= -2147483648.0 && value <= 2147483647.0 && value == static_cast<int>(value))
-            node.setValue(static_cast<int>(value));
-        else
-            node.setValue(formatDouble(value));
+ExprScriptExpression::ValueShape ExprScriptExpression::computeValueShape() const {
+    if (isNumeric()) return ValueShape::Numeric;
+    if (runsCode()) return ValueShape::Code;
+    const ExprScriptVariable* variable = asVariable();
+    if (variable == nullptr) return ValueShape::Text;
+    return typeid(*variable) == typeid(ExprScriptVariable) ? ValueShape::PlainVariable : ValueShape::Variable;
+}
+
+namespace {
+
+// Out of line, so that the common store of a number needs none of its room.
+[[gnu::noinline]] void assignText(DtaScriptVariable& node, const ExprScriptExpression& expression,
+                                  DtaScriptVariable& visibility) {
+    using Shape = ExprScriptExpression::ValueShape;
+    Shape shape = expression.valueShape();
+    if (shape == Shape::Code) {
+        DtaNodePin pin(&node);
+        std::string text = expression.getValue(visibility);
+        if (!node.isRemoved()) node.setValue(std::string_view(text));
         return;
     }
-    if (!expression.runsCode()) {
-        std::string scratch;
-        std::string_view text;
+    std::string scratch;
+    std::string_view text;
+    if (shape == Shape::PlainVariable) {
         // A number read from another node stays a number, without its text.
-        const ExprScriptVariable* variable = expression.asVariable();
-        if (variable != nullptr && typeid(*variable) == typeid(ExprScriptVariable)) {
-            DtaScriptVariable* source = readPlainVariable(visibility, *variable);
-            int number;
-            if (source != nullptr && source->holdsInt(number)) {
-                node.setValue(number);
-                return;
-            }
-            if (source != nullptr) text = source->getValueView();
-        } else {
-            text = expression.getView(visibility, scratch);
-        }
+        DtaScriptVariable* source = readPlainVariable(visibility, *expression.asVariable());
         int number;
-        if (text.size() <= 11 && expression.asVariable() != nullptr && parseCanonicalInt(text, number)) {
+        if (source != nullptr && source->holdsInt(number)) {
             node.setValue(number);
             return;
         }
-        // A borrowed view may belong to the node itself (x = x): copy it first.
-        if (text.data() != scratch.data()) scratch.assign(text);
-        node.setValue(std::string_view(scratch));
+        if (source != nullptr) text = source->getValueView();
+    } else {
+        text = expression.getView(visibility, scratch);
+    }
+    int number;
+    if (shape != Shape::Text && text.size() <= 11 && parseCanonicalInt(text, number)) {
+        node.setValue(number);
         return;
     }
-    DtaNodePin pin(&node);
-    std::string text = expression.getValue(visibility);
-    if (!node.isRemoved()) node.setValue(std::string_view(text));
+    // A borrowed view may belong to the node itself (x = x): copy it first.
+    if (text.data() != scratch.data()) scratch.assign(text);
+    node.setValue(std::string_view(scratch));
+}
+
+} // namespace
+
+void assignExpression(DtaScriptVariable& node, const ExprScriptExpression& expression,
+                      DtaScriptVariable& visibility) {
+    if (expression.valueShape() != ExprScriptExpression::ValueShape::Numeric) {
+        assignText(node, expression, visibility);
+        return;
+    }
+    double value = expression.getDoubleValue(visibility);
+    if (node.isRemoved()) return;
+    if (value >= -2147483648.0 && value <= 2147483647.0 && value == static_cast<int>(value))
+        node.setValue(static_cast<int>(value));
+    else
+        node.setValue(formatDouble(value));
 }
 
 } // namespace Quarnefold

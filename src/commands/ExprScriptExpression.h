@@ -35,6 +35,16 @@ public:
         if (runsCode_ < 0) runsCode_ = mayRunCode() ? 1 : 0;
         return runsCode_ != 0;
     }
+    /// How a store reads the value, in the order `assignExpression` tries:
+    /// a number; a plain variable whose integer passes as it is; a variable
+    /// of another class, whose canonical integer text is kept as a number; a
+    /// text that runs no code; or a text whose code may remove the target.
+    enum class ValueShape : signed char { Numeric, PlainVariable, Variable, Text, Code };
+    /// Computed once, as `runsCode`.
+    ValueShape valueShape() const {
+        if (valueShape_ < 0) valueShape_ = static_cast<signed char>(computeValueShape());
+        return static_cast<ValueShape>(valueShape_);
+    }
     /// Cheap downcasts for the hot paths that take node arguments.
     virtual const ExprScriptVariable* asVariable() const { return nullptr; }
     virtual const ExprScriptResolvedVariable* asResolvedVariable() const { return nullptr; }
@@ -66,7 +76,10 @@ public:
     virtual std::string toString() const;
 
 private:
+    ValueShape computeValueShape() const;
+
     mutable signed char runsCode_ = -1;
+    mutable signed char valueShape_ = -1;
 };
 
 using ExprPtr = std::unique_ptr<ExprScriptExpression>;

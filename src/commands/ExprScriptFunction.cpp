@@ -57,6 +57,10 @@ double roundTrip(double value) {
     return exactInt(value) ? value : parseDouble(formatDouble(value));
 }
 
+// The key of a call without one; shared, so that a call keeps no empty text
+// in its native frame at every level of a recursion.
+const std::string noKey;
+
 bool plainUserFunction(const GrfFunction* function) {
     return typeid(*function) == typeid(GrfFunction);
 }
@@ -162,7 +166,7 @@ void ExprScriptFunction::accept(GrfVisitor& visitor) const {
 }
 
 std::string ExprScriptFunction::callUserFunction(DtaScriptVariable& visibility) const {
-    if (!templateKey_) return function_->call(visibility, parameters_, std::string());
+    if (!templateKey_) return function_->call(visibility, parameters_, noKey);
     std::string key = templateKey_->getValue(visibility);
     GrfFunction* instance = function_->getInstantiatedFunction(visibility, key);
     if (instance == nullptr)
@@ -191,7 +195,7 @@ void ExprScriptFunction::appendValue(DtaScriptVariable& visibility, std::string&
     }
     if (function_ == nullptr) noImplementation();
     if (plainCall_ && !templateKey_) {
-        function_->callAndRead(visibility, parameters_, std::string(), [&](DtaScriptVariable* node) {
+        function_->callAndRead(visibility, parameters_, noKey, [&](DtaScriptVariable* node) {
             if (node != nullptr) out += node->getValueView();
         });
         return;
@@ -214,7 +218,7 @@ bool ExprScriptFunction::getBooleanValue(DtaScriptVariable& visibility) const {
     }
     if (plainCall_ && !templateKey_) {
         bool result = false;
-        function_->callAndRead(visibility, parameters_, std::string(), [&](DtaScriptVariable* node) {
+        function_->callAndRead(visibility, parameters_, noKey, [&](DtaScriptVariable* node) {
             result = node != nullptr && node->getBooleanValue();
         });
         return result;
@@ -236,7 +240,7 @@ int ExprScriptFunction::getIntValue(DtaScriptVariable& visibility) const {
     }
     if (plainCall_ && !templateKey_) {
         int result = 0;
-        function_->callAndRead(visibility, parameters_, std::string(), [&](DtaScriptVariable* node) {
+        function_->callAndRead(visibility, parameters_, noKey, [&](DtaScriptVariable* node) {
             if (node != nullptr) result = node->getIntValue();
         });
         return result;
@@ -257,7 +261,7 @@ double ExprScriptFunction::getDoubleValue(DtaScriptVariable& visibility) const {
     }
     if (plainCall_ && !templateKey_) {
         double result = 0.0;
-        function_->callAndRead(visibility, parameters_, std::string(), [&](DtaScriptVariable* node) {
+        function_->callAndRead(visibility, parameters_, noKey, [&](DtaScriptVariable* node) {
             if (node != nullptr) result = node->getDoubleValue();
         });
         return result;
@@ -279,7 +283,7 @@ void ExprScriptFunction::evaluate(DtaScriptVariable& visibility) const {
         }
     }
     if (plainCall_ && !templateKey_) {
-        function_->callAndRead(visibility, parameters_, std::string(), [](DtaScriptVariable*) {});
+        function_->callAndRead(visibility, parameters_, noKey, [](DtaScriptVariable*) {});
         return;
     }
     ExprScriptExpression::evaluate(visibility);

@@ -43,6 +43,8 @@ int GrfBlock::runCommands(DtaScriptVariable& visibility, size_t from, size_t to)
 }
 
 int GrfBlock::executeInternal(DtaScriptVariable& visibility) {
+    // Most blocks declare no local: they run in the caller's frame.
+    if (locals_ == nullptr) return runCommands(visibility, 0, SIZE_MAX);
     return executeFrom(visibility, 0);
 }
 
@@ -50,10 +52,6 @@ int GrfBlock::executeFrom(DtaScriptVariable& visibility, int index) {
     if (locals_ == nullptr) return runCommands(visibility, static_cast<size_t>(index), SIZE_MAX);
     LocalFrame frame(&visibility, blockFrameName);
     return runCommands(frame, static_cast<size_t>(index), SIZE_MAX);
-}
-
-int GrfBlock::executeRange(DtaScriptVariable& visibility, int from, int to) {
-    return runCommands(visibility, static_cast<size_t>(from), static_cast<size_t>(to));
 }
 
 void GrfBlock::add(std::unique_ptr<GrfCommand> command) {

@@ -28,7 +28,9 @@ public:
     /// Runs from `index` to the end, in a block frame when locals are declared.
     int executeFrom(DtaScriptVariable& visibility, int index);
     /// Runs the commands of [from, to) in the caller's frame.
-    int executeRange(DtaScriptVariable& visibility, int from, int to);
+    int executeRange(DtaScriptVariable& visibility, int from, int to) {
+        return runCommands(visibility, static_cast<size_t>(from), static_cast<size_t>(to));
+    }
 
     // --- building ---
     void add(std::unique_ptr<GrfCommand> command);

@@ -12,16 +12,12 @@
 #include "commands/VariableStatements.h"
 #include "core/context/KXExecutionContext.h"
 #include "core/project/DtaGlobalProject.h"
-#include "platform/NativeStack.h"
 #include <algorithm>
 #include <climits>
 
 namespace Quarnefold {
 
 namespace {
-
-// Enough for the deepest native path between two checks, and for the host.
-constexpr std::size_t stackReserve = 64 * 1024;
 
 const char* overflowMessage =
     "stack overflow! You may increase the stack reserved for function calls with option '-stack'.";
@@ -54,14 +50,8 @@ std::string cLikeString(std::string_view text) {
 
 } // namespace
 
-void checkNativeStack() {
-    if (platform::remainingStack() < stackReserve) throw UtlException(overflowMessage);
-}
-
-GrfCallDepthScope::GrfCallDepthScope() {
-    if (GrfFunction::callDepth >= GrfFunction::maxCallDepth) throw UtlException(overflowMessage);
-    checkNativeStack();
-    ++GrfFunction::callDepth;
+void raiseStackOverflow() {
+    throw UtlException(overflowMessage);
 }
 
 GrfFunction::GrfFunction(GrfBlock* parent, std::string name, std::string templateKey, bool generic)
@@ -133,6 +123,7 @@ bool GrfFunction::addParameter(const std::string& name, int typeWord, ExprPtr de
     parameterIds_.push_back(NameTable::intern(name));
     if (name == name_ || name == templateKey_) distinctNames_ = false;
     if ((typeWord & 0xff) == PARAMETER_REFERENCE) hasReferenceParameter_ = true;
+    if ((typeWord & 0xff) != PARAMETER_VALUE) valueParametersOnly_ = false;
     return true;
 }
 
@@ -225,6 +216,17 @@ void GrfFunction::bindArguments(DtaScriptVariable& frame, DtaScriptVariable& vis
                                 const std::vector<ExprPtr>& arguments, const std::string& templateKey) {
     if (!implemented_ && !external_)
         throw UtlException("function '" + getSignature() + "' hasn't been implemented");
+    if (valueParametersOnly_ && distinctNames_ && !generic_) {
+        // A fresh frame and names that cannot collide: appended without a lookup.
+        frame.addAttribute(nameId_);
+        for (size_t i = 0; i < parameterIds_.size(); ++i) {
+            DtaScriptVariable* node = frame.addAttribute(parameterIds_[i]);
+            const ExprScriptExpression* argument = i < arguments.size() ? arguments[i].get() : nullptr;
+            if (argument == nullptr) argument = parameters_[i].defaultValue.get();
+            if (argument != nullptr) assignExpression(*node, *argument, visibility);
+        }
+        return;
+    }
     if (generic_ && !templateKey.empty()) frame.insertAttribute(templateKey_)->setValue(templateKey);
     // A fresh frame: names that cannot collide are appended without a lookup.
     bool append = !(generic_ && !templateKey.empty()) && distinctNames_;
@@ -316,8 +318,7 @@ void GrfFunction::notifyAfterExecution(DtaScriptVariable& visibility) {
     }
 }
 
-bool GrfFunction::needsBodyFrame() {
-    if (bodyFrameCount_ == getCommandCount()) return bodyFrame_;
+bool GrfFunction::computeBodyFrame() {
     bodyFrameCount_ = getCommandCount();
     // The result and the parameters live in the call's frame already. A body
     // frame matters only where `local` statements of the body create their
@@ -328,11 +329,6 @@ bool GrfFunction::needsBodyFrame() {
         if (dynamic_cast<GrfLocalVariable*>(c) || dynamic_cast<GrfLocalReference*>(c)) bodyFrame_ = true;
     }
     return bodyFrame_;
-}
-
-int GrfFunction::runBody(DtaScriptVariable& frame) {
-    if (needsBodyFrame()) return GrfBlock::executeInternal(frame);
-    return executeRange(frame, 0, INT_MAX);
 }
 
 int GrfFunction::executeInternal(DtaScriptVariable& visibility) {

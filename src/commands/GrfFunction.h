@@ -13,6 +13,7 @@
 #include "commands/LocalFrame.h"
 #include "core/context/UtlScriptCallStack.h"
 #include "core/node/DtaScriptVariable.h"
+#include "platform/NativeStack.h"
 
 namespace Quarnefold {
 
@@ -112,8 +113,11 @@ private:
                              const std::vector<ExprPtr>& arguments);
     void runInFrame(DtaScriptVariable& frame);
     void detachFromTemplate();
-    int runBody(DtaScriptVariable& frame);
-    bool needsBodyFrame();
+    int runBody(DtaScriptVariable& frame) {
+        return needsBodyFrame() ? GrfBlock::executeInternal(frame) : runCommands(frame, 0, SIZE_MAX);
+    }
+    bool needsBodyFrame() { return bodyFrameCount_ == getCommandCount() ? bodyFrame_ : computeBodyFrame(); }
+    bool computeBodyFrame();
 
     std::string name_;
     std::string templateKey_;
@@ -132,6 +136,7 @@ private:
     NameId nameId_;
     NameId frameName_;
     bool hasReferenceParameter_ = false;
+    bool valueParametersOnly_ = true;
     /// No parameter is named like the function or its key variable.
     bool distinctNames_ = true;
     /// Whether the body needs a frame of its own; computed for a command count.
@@ -139,14 +144,26 @@ private:
     int bodyFrameCount_ = -1;
 };
 
-/// Raises the "stack overflow!" error when the native stack or the call depth
-/// runs out; every recursion that input drives calls it.
-void checkNativeStack();
+/// Enough native stack for the deepest path between two checks, and for the host.
+inline constexpr std::size_t nativeStackReserve = 64 * 1024;
+/// Throws the "stack overflow!" error.
+[[noreturn]] void raiseStackOverflow();
 
-/// Accounts for one nested call for the lifetime of the scope.
+/// Raises the "stack overflow!" error when the native stack runs out; every
+/// recursion that input drives calls it. Inline: it runs at every call.
+inline void checkNativeStack() {
+    if (platform::remainingStack() < nativeStackReserve) raiseStackOverflow();
+}
+
+/// Accounts for one nested call for the lifetime of the scope; the call depth
+/// and the native stack are checked first.
 class GrfCallDepthScope {
 public:
-    GrfCallDepthScope();
+    GrfCallDepthScope() {
+        if (GrfFunction::callDepth >= GrfFunction::maxCallDepth) raiseStackOverflow();
+        checkNativeStack();
+        ++GrfFunction::callDepth;
+    }
     ~GrfCallDepthScope() { --GrfFunction::callDepth; }
     GrfCallDepthScope(const GrfCallDepthScope&) = delete;
     GrfCallDepthScope& operator=(const GrfCallDepthScope&) = delete;

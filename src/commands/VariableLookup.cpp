@@ -37,7 +37,7 @@ DtaScriptVariable* indexStep(DtaScriptVariable* node, DtaScriptVariable& context
                              bool follow) {
     const ExprScriptExpression& index = *step.getIndexExpression();
     bool hasNext = step.hasFlag(EXPRVAR_HAS_NEXT);
-    if (index.isNumeric() && !index.runsCode()) {
+    if (index.valueShape() == ExprScriptExpression::ValueShape::Numeric && !index.runsCode()) {
         // A number needs no text: a position directly, a key as its decimal id.
         double value = index.getDoubleValue(context);
         if (value >= 0 && value <= 2147483647.0 && value == static_cast<int>(value)) {
@@ -90,15 +90,10 @@ DtaScriptVariable* indexStep(DtaScriptVariable* node, DtaScriptVariable& context
     return (follow || hasNext) ? followed(item) : item;
 }
 
-} // namespace
-
-DtaScriptVariable* getVariable(DtaScriptVariable& start, DtaScriptVariable& context,
-                               const ExprScriptVariable& path, bool special, bool create,
-                               bool followReferences) {
-    if (path.isPlain()) {
-        if (special) return start.findInScope(path.getNameId(), create, followReferences, path.lookupHint());
-        return start.findNode(path.getNameId(), special, create, followReferences);
-    }
+// Paths of several steps, evaluated names and module variables.
+[[gnu::noinline]] DtaScriptVariable* walkPath(DtaScriptVariable& start, DtaScriptVariable& context,
+                                              const ExprScriptVariable& path, bool special, bool create,
+                                              bool followReferences) {
     DtaScriptVariable* current = &start;
     for (const ExprScriptVariable* step = &path; step != nullptr; step = step->getNext(), special = false) {
         unsigned char flags = step->getFlags();
@@ -130,6 +125,25 @@ DtaScriptVariable* getVariable(DtaScriptVariable& start, DtaScriptVariable& cont
         current = node;
     }
     return current;
+}
+
+} // namespace
+
+DtaScriptVariable* getVariable(DtaScriptVariable& start, DtaScriptVariable& context,
+                               const ExprScriptVariable& path, bool special, bool create,
+                               bool followReferences) {
+    if (path.isPlain()) {
+        if (special) return start.findInScope(path.getNameId(), create, followReferences, path.lookupHint());
+        return start.findNode(path.getNameId(), special, create, followReferences);
+    }
+    // One indexed step (a[k], a#[i]), the commonest path after a plain name:
+    // as the walk takes it, without the walk.
+    unsigned char flags = path.getFlags();
+    if ((flags & (EXPRVAR_HAS_NEXT | EXPRVAR_EVALUATED)) || !(flags & EXPRVAR_ARRAY) || path.getModule())
+        return walkPath(start, context, path, special, create, followReferences);
+    DtaScriptVariable* node = special ? start.findInScope(path.getNameId(), create, true, path.lookupHint())
+                                      : start.findNode(path.getNameId(), special, create, true);
+    return node ? indexStep(node, context, path, path, create, followReferences) : nullptr;
 }
 
 DtaScriptVariable* getExistingVariable(DtaScriptVariable& visibility, const ExprScriptVariable& path) {

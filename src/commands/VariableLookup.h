@@ -30,10 +30,12 @@ inline DtaScriptVariable* readPlainVariable(DtaScriptVariable& visibility, const
 }
 inline DtaScriptVariable* getExistingVariableNoWarning(DtaScriptVariable& visibility,
                                                        const ExprScriptVariable& path) {
+    if (path.isPlain()) return visibility.findInScope(path.getNameId(), false, true, path.lookupHint());
     return getVariable(visibility, visibility, path, true, false, true);
 }
 /// Write access: missing nodes are created; null only for `null`.
 inline DtaScriptVariable* insertVariable(DtaScriptVariable& visibility, const ExprScriptVariable& path) {
+    if (path.isPlain()) return visibility.findInScope(path.getNameId(), true, true, path.lookupHint());
     return getVariable(visibility, visibility, path, true, true, true);
 }
 /// The destination of `ref`: a final reference is not followed.

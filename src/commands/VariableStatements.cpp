@@ -20,18 +20,11 @@ const ExprScriptConstantTree* asTree(const ExprPtr& value) {
     return value ? value->asConstantTree() : nullptr;
 }
 
-/// Writes V into N: a tree, a concatenation or a plain value.
-void writeValue(DtaScriptVariable& node, const ExprScriptExpression& value, bool concatenate,
-                DtaScriptVariable& visibility) {
-    if (auto* tree = value.asConstantTree()) {
-        tree->setTree(visibility, node);
-        return;
-    }
-    if (!concatenate) {
-        assignExpression(node, value, visibility);
-        return;
-    }
-    // The right side first, then an append in place.
+// The right side first, then an append in place. Out of line, as the other
+// cold or bulky paths of the statements below: a recursion through a
+// statement keeps their room on the native stack at every level.
+[[gnu::noinline]] void appendToValue(DtaScriptVariable& node, const ExprScriptExpression& value,
+                                     DtaScriptVariable& visibility) {
     DtaNodePin pin(&node);
     std::string scratch;
     std::string_view text = value.getView(visibility, scratch);
@@ -39,6 +32,39 @@ void writeValue(DtaScriptVariable& node, const ExprScriptExpression& value, bool
     if (text.data() != scratch.data()) scratch.assign(text);
     if (scratch.empty()) return;
     node.concatenateValue(std::string_view(scratch));
+}
+
+/// Writes V into N: a tree, a concatenation or a plain value.
+void writeValue(DtaScriptVariable& node, const ExprScriptExpression& value, bool concatenate,
+                DtaScriptVariable& visibility) {
+    if (auto* tree = value.asConstantTree()) {
+        tree->setTree(visibility, node);
+        return;
+    }
+    if (concatenate)
+        appendToValue(node, value, visibility);
+    else
+        assignExpression(node, value, visibility);
+}
+
+/// `set` of a missing variable: the warning, then the variable.
+[[gnu::noinline]] DtaScriptVariable* insertMissing(DtaScriptVariable& visibility,
+                                                   const ExprScriptVariable& variable) {
+    DtaNodeContext::warnOnce("variable '" + variable.toString() +
+                             "' should exist either into the tree (see 'insert') or as a local variable (see "
+                             "'local') before assigning a value through 'set'\n" +
+                             UtlScriptCallStack::getTrace());
+    return insertVariable(visibility, variable);
+}
+
+/// `s = s + x...`: the operands after the first, appended in place.
+[[gnu::noinline]] void appendOperands(DtaScriptVariable& node, const ExprScriptConcatenation& value,
+                                      DtaScriptVariable& visibility) {
+    auto& operands = value.getOperands();
+    std::string tail;
+    for (size_t i = 1; i < operands.size(); ++i)
+        operands[i]->appendValue(visibility, tail);
+    if (!tail.empty()) node.concatenateValue(std::string_view(tail));
 }
 
 /// Drops a reference only; anything else loses its whole content.
@@ -134,21 +160,10 @@ int GrfSetAssignment::executeInternal(DtaScriptVariable& visibility) {
     if (variable_->getNameId() == NameTable::null && variable_->isPlain())
         requireNode(nullptr, *variable_, "set");
     DtaScriptVariable* found = getExistingVariableNoWarning(visibility, *variable_);
-    if (found == nullptr) {
-        DtaNodeContext::warnOnce(
-            "variable '" + variable_->toString() +
-            "' should exist either into the tree (see 'insert') or as a local variable (see "
-            "'local') before assigning a value through 'set'\n" +
-            UtlScriptCallStack::getTrace());
-        found = insertVariable(visibility, *variable_);
-    }
+    if (found == nullptr) found = insertMissing(visibility, *variable_);
     DtaScriptVariable& node = requireNode(found, *variable_, "set");
     if (selfAppend_ && !concatenate_) {
-        auto& operands = static_cast<const ExprScriptConcatenation&>(*value_).getOperands();
-        std::string tail;
-        for (size_t i = 1; i < operands.size(); ++i)
-            operands[i]->appendValue(visibility, tail);
-        if (!tail.empty()) node.concatenateValue(std::string_view(tail));
+        appendOperands(node, static_cast<const ExprScriptConcatenation&>(*value_), visibility);
         return INTERRUPTION_NONE;
     }
     if (asTree(value_) && !concatenate_) node.clearNode();

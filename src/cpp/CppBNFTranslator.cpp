@@ -139,7 +139,6 @@ std::string CppBNFTranslator::parameters(const BNFClause& clause, bool declarati
 
 void CppBNFTranslator::clauseFunction(const BNFClause& clause, const BNFClause& head) {
     const std::string& name = clause.getName();
-    if (clause.getReturnType() == LIST_CLAUSE_RETURN_TYPE) refuse("the return type of the rule " + name);
     int mode = clause.getIgnoreMode();
     if (mode == IGNORE_CLAUSE) refuse("the ignore clause of the rule " + name);
     if (clause.getParameterCount() != head.getParameterCount()) refuse("#overload of the rule " + name);
@@ -302,6 +301,7 @@ void CppBNFTranslator::visit(const BNFClauseCall& call) {
         line("}");
         return;
     }
+    bool leftOut = firstBytesTest(call, n);
     line("int _compilerClauseLocation_" + number + " = KXRuntime::getInputLocation();");
     line("int _compilerClauseImplicitCopy_" + number +
          " = theEnvironment.implicitCopy() ? KXRuntime::getOutputLocation() : -1;");
@@ -344,9 +344,11 @@ void CppBNFTranslator::visit(const BNFClauseCall& call) {
         if (call.getBinding().isSet()) {
             line("if (_compilerClauseSuccess) {");
             open();
-            // A rule returning a node hands over its whole tree.
-            if (type == NODE_CLAUSE_RETURN_TYPE)
-                line(node(*call.getBinding().variable(), true) + ".setAll(" + returned + ");");
+            // A rule returning a node hands over its whole tree, one returning
+            // a list its items; a text goes through the binding.
+            if (type == NODE_CLAUSE_RETURN_TYPE || type == LIST_CLAUSE_RETURN_TYPE)
+                line("KXRuntime::bindClauseResult(" + node(*call.getBinding().variable(), true) + ", " +
+                     returned + ", " + (type == LIST_CLAUSE_RETURN_TYPE ? "true" : "false") + ");");
             else
                 bind(call.getBinding(), "_compilerClauseText_" + number);
             close();
@@ -357,6 +359,10 @@ void CppBNFTranslator::visit(const BNFClauseCall& call) {
     }
     // A failed call puts input and output back; under `#continue` it raises.
     failure(call, call.isContinue(), n);
+    if (leftOut) {
+        close();
+        line("}");
+    }
     close();
     line("}");
 }
@@ -438,6 +444,7 @@ void CppBNFTranslator::visit(const BNFMultiplicity& repetition) {
     else
         line("for (; " + unbounded + " || " + iteration + " < " + maximum + ";) {");
     open();
+    if (unbounded == "true") fallbackRun(repetition, n, iteration, min);
     // A plain group passes a `#break` on to the repetition around it; whether
     // computed bounds make one is known only when they run, so a `#break`
     // may not stand inside them.
@@ -1039,8 +1046,13 @@ void CppBNFTranslator::barrier(const GrfBlock& block) {
 }
 
 void CppBNFTranslator::visit(const BNFBreak& directive) {
-    if (breakTargets_.empty() || breakTargets_.back().number < 0) refuse(directive.toString());
-    BreakTarget& target = breakTargets_.back();
+    // `#pushItem` and `#insert` let it pass, taking back what they made.
+    std::string cleanup;
+    auto crossed = breakTargets_.rbegin();
+    for (; crossed != breakTargets_.rend() && crossed->number == -2; ++crossed)
+        cleanup += crossed->cleanup;
+    if (crossed == breakTargets_.rend() || crossed->number < 0) refuse(directive.toString());
+    BreakTarget& target = *crossed;
     target.used = true;
     comment(directive);
     std::string number = std::to_string(target.number);
@@ -1050,6 +1062,8 @@ void CppBNFTranslator::visit(const BNFBreak& directive) {
     } else {
         line("{");
     }
+    for (std::size_t at = 0, end; (end = cleanup.find('\n', at)) != std::string::npos; at = end + 1)
+        line("\t" + cleanup.substr(at, end - at));
     // Within the iterations that the repetition requires, only the last may end it.
     line("	_compilerClauseSuccess = _compilerClauseIteration_" + number +
          " + 1 >= " + std::to_string(target.min) + ";");

@@ -16,10 +16,13 @@
 namespace Quarnefold {
 
 class BNFBinding;
+class BNFCharSet;
 class BNFClause;
 class BNFClauseCall;
 class GrfInputModifier;
 class BNFConstants;
+class BNFNodeScope;
+class BNFStepper;
 class BNFTokenDirective;
 class DtaBNFScript;
 
@@ -82,6 +85,14 @@ public:
     void visit(const BNFReadUptoIgnore& reader) override;
     void visit(const BNFParsedFile& directive) override;
     void visit(const BNFParsedString& directive) override;
+    // Steppers, node scopes and windows (CppBNFSteppers.cpp).
+    void visit(const BNFFindToken& jump) override;
+    void visit(const BNFComplementary& complement) override;
+    void visit(const BNFNextStep& step) override;
+    void visit(const BNFScanWindow& window) override;
+    void visit(const BNFPushItem& directive) override;
+    void visit(const BNFInsert& directive) override;
+    void visit(const BNFForeach& loop) override;
 
 private:
     /// The function of one definition; `head`, the first definition of its
@@ -164,10 +175,33 @@ private:
         int number;
         int min;
         bool used;
+        /// For a directive that a `#break` crosses (number -2): the lines,
+        /// each ended by '\n', that take back what it made, as its failure would.
+        std::string cleanup = {};
     };
     std::vector<BreakTarget> breakTargets_;
     /// Elements that a `#break` may not leave.
     void barrier(const GrfBlock& block);
+
+    /// The C++ variable where `#nextStep` records the furthest location for
+    /// the jump or complement being translated around it.
+    std::map<const BNFStepper*, std::string> nextSteps_;
+    /// The part of a jump's match from `from` to `to` (C++ locations): its
+    /// constants, then its binding.
+    void jumpPart(const BNFBinding& binding, const BNFConstants& constants, const std::string& from,
+                  const std::string& to, const std::string& name);
+    /// Whether a jump may leap to its target: a plain literal, searched for.
+    static bool leapsToTarget(const BNFFindToken& jump, std::string& target);
+    void nodeScope(const BNFNodeScope& directive, bool pushItem);
+    /// The test that leaves out a call whose rule cannot begin with the next
+    /// byte, before anything of the call runs, and the opening of the call's
+    /// block; false (nothing written) when the rule's first bytes are unknown.
+    bool firstBytesTest(const BNFClauseCall& call, int n);
+    /// A static 256-bit set of bytes, for the runtime's byte tests.
+    std::string byteSet(const BNFCharSet& bytes, const std::string& name);
+    /// In an unbounded `[a | b | #readChar]*`, past the required iterations:
+    /// the run of bytes that only the final `#readChar` can take is read at once.
+    void fallbackRun(const BNFMultiplicity& repetition, int n, const std::string& iteration, int min);
 };
 
 } // namespace Quarnefold

@@ -232,6 +232,36 @@ TEST(Array, ManyAttributesStayInOrderAndAreFound) {
     EXPECT_EQ(n.getAttributes()[3].node->getNameView(), "a4");
 }
 
+// The first attribute is held in the list itself; the second moves both into
+// a block, and removals, copies and clearing work the same on either form.
+TEST(Array, FirstAttributeInPlaceThenInABlock) {
+    DtaScriptVariable n(nullptr, "n");
+    EXPECT_EQ(n.getNode("kind"), nullptr);
+    n.insertNode("kind")->setValue("object");
+    EXPECT_EQ(n.getAttributeCount(), 1);
+    EXPECT_STREQ(n.getNode("kind")->getValue(), "object");
+    n.insertNode("b")->setValue(2);
+    n.insertNode("c")->setValue(3);
+    EXPECT_EQ(n.getAttributes()[0].node->getNameView(), "kind");
+    n.removeAttribute("kind");
+    n.removeAttribute("c");
+    ASSERT_EQ(n.getAttributeCount(), 1);
+    EXPECT_EQ(n.getAttributes()[0].node->getIntValue(), 2);
+
+    DtaScriptVariable copy(nullptr, "copy");
+    copy.insertNode("only")->setValue("x");
+    copy.setAll(&n, false);
+    EXPECT_TRUE(copy.equalTrees(&n));
+    EXPECT_EQ(copy.getNode("only"), nullptr);
+    n.removeAttribute("b");
+    EXPECT_EQ(n.getAttributeCount(), 0);
+    EXPECT_EQ(n.getNode("b"), nullptr);
+    n.insertNode("again")->setValue("y");
+    n.clearNode();
+    EXPECT_EQ(n.getAttributeCount(), 0);
+    copy.clearNode();
+}
+
 namespace {
 
 /// The array as the language defines it: a list, plus a key index that

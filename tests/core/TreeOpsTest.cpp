@@ -197,6 +197,26 @@ TEST(TreeOps, SlideNodeContentMovesChildrenDown) {
     EXPECT_EQ(y->getCompleteName(), "root.x.y");
 }
 
+// Listeners belong to the node, not to its content: a slide leaves them
+// there, and they die with the node.
+TEST(TreeOps, ListenersStayWithTheNodeWhoseContentSlides) {
+    std::vector<std::string> log;
+    {
+        DtaScriptVariable root(nullptr, "root");
+        DtaScriptVariable* x = root.insertNode("x");
+        x->setValue("v");
+        x->pushItem("item");
+        x->addListener(new RecordingListener(log, "x"));
+        x->slideNodeContent([](DtaScriptVariable& self) { return self.insertNode("y"); });
+        log.clear();
+        x->setValue("w");
+        x->getNode("y")->setValue("z");
+        EXPECT_EQ(log, (std::vector<std::string>{"x setValue(w)"}));
+        log.clear();
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"x onDelete", "x deleted"}));
+}
+
 TEST(TreeOps, FailedSlidePutsTheContentBack) {
     DtaScriptVariable x(nullptr, "x");
     x.setValue("v");

@@ -128,7 +128,7 @@ int reportedTime(const std::string& output, const std::string& function) {
 TEST_F(Profiler, RecursiveAndFailingCallsAreTimedOncePerOutermostCall) {
     std::string script = write("timers.qfs", "function busy() {\n"
                                              "\tlocal i = 0;\n"
-                                             "\twhile $i < 300000$ increment(i);\n"
+                                             "\twhile $i < 900000$ increment(i);\n"
                                              "}\n"
                                              "function nested(n) {\n"
                                              "\tif $n > 0$ nested($n - 1$); else busy();\n"

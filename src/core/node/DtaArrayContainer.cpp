@@ -16,6 +16,10 @@ constexpr int indexSize = 12;
 
 } // namespace
 
+// Objects and lists of a parse tree each hold one: it fits the allocator's
+// 80-byte chunks.
+static_assert(sizeof(DtaArrayContainer) <= 72);
+
 DtaArrayContainer::~DtaArrayContainer() {
     while (DtaArrayIterator* iterator = iterators_) {
         iterator->arrayDestroyed();

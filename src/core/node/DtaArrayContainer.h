@@ -102,6 +102,8 @@ private:
     std::uint32_t head_ = 0;
     /// Item i has the key (base_ + i); no hash is needed for decimal keys.
     std::uint32_t base_ = 0;
+    /// The last so many items carry the movable mark of the owner's class.
+    std::uint32_t verifiedItems_ = 0;
     bool dense_ = true;
     bool lastWins_ = false;
     /// Maintained while the hash exists.
@@ -109,8 +111,6 @@ private:
     std::unique_ptr<KeyHash> hash_;
     std::unique_ptr<DtaSortedIndex> sorted_;
     DtaArrayIterator* iterators_ = nullptr;
-    /// The last so many items carry the movable mark of the owner's class.
-    std::uint32_t verifiedItems_ = 0;
 };
 
 } // namespace Quarnefold

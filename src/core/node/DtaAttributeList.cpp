@@ -15,7 +15,7 @@ struct DtaAttributeList::Hash : tsl::robin_map<NameId, int> {};
 // Out of line: building a block initialises its hash pointer, whose deleter
 // needs the complete hash type.
 void DtaAttributeList::useStorage(Storage& storage) {
-    block_ = new (storage.bytes) Block{0, Storage::entries, true, nullptr};
+    setBlock(new (storage.bytes) Block{0, Storage::entries, true, nullptr});
 }
 
 std::size_t DtaAttributeList::Block::bytes(int capacity) {
@@ -56,20 +56,21 @@ DtaAttributeList& DtaAttributeList::operator=(DtaAttributeList&& other) noexcept
 }
 
 void DtaAttributeList::take(DtaAttributeList& other) noexcept {
-    Block* from = other.block_;
+    Block* from = other.block();
     if (from == nullptr || !from->lent) {
-        block_ = from;
-        other.block_ = nullptr;
+        one_ = other.one_;
+        other.one_ = {};
         return;
     }
     // The lent storage stays with its owner.
-    block_ = nullptr;
+    one_ = {};
     if (from->size > 0) {
-        block_ = Block::make(from->capacity);
-        std::memcpy(static_cast<void*>(block_->entries()), from->entries(),
+        Block* copy = Block::make(from->capacity);
+        std::memcpy(static_cast<void*>(copy->entries()), from->entries(),
                     sizeof(DtaAttributeEntry) * static_cast<std::size_t>(from->size));
-        block_->size = from->size;
-        block_->hash = std::move(from->hash);
+        copy->size = from->size;
+        copy->hash = std::move(from->hash);
+        setBlock(copy);
     }
     other.clear();
 }
@@ -82,46 +83,55 @@ void DtaAttributeList::giveBack(Block* taken) {
     }
     taken->hash.reset();
     taken->size = 0;
-    if (block_ == nullptr) block_ = taken;
+    if (one_.node == nullptr) setBlock(taken);
 }
 
 int DtaAttributeList::hashedIndexOf(NameId name) const {
-    Block& b = *block_;
+    Block& b = *block();
     if (!b.hash) b.buildHash();
     auto it = b.hash->find(name);
     return it == b.hash->end() ? -1 : it->second;
 }
 
 int DtaAttributeList::indexOf(const DtaScriptVariable* node) const {
-    if (!block_) return -1;
-    const DtaAttributeEntry* e = block_->entries();
-    for (int i = 0; i < block_->size; ++i) {
+    const DtaAttributeEntry* e = begin();
+    for (int i = 0, n = size(); i < n; ++i) {
         if (e[i].node == node) return i;
     }
     return -1;
 }
 
 void DtaAttributeList::appendSlowly(NameId name, DtaScriptVariable* node) {
-    if (!block_ || block_->size == block_->capacity) {
-        int capacity = block_ ? block_->capacity * 2 : 4;
+    Block* current = block();
+    if (current == nullptr || current->size == current->capacity) {
+        int capacity = current ? current->capacity * 2 : 4;
         Block* grown = Block::make(capacity);
-        if (block_) {
-            std::memcpy(static_cast<void*>(grown->entries()), block_->entries(),
-                        sizeof(DtaAttributeEntry) * static_cast<std::size_t>(block_->size));
-            grown->size = block_->size;
-            grown->hash = std::move(block_->hash);
-            Block::destroy(block_);
+        if (current) {
+            std::memcpy(static_cast<void*>(grown->entries()), current->entries(),
+                        sizeof(DtaAttributeEntry) * static_cast<std::size_t>(current->size));
+            grown->size = current->size;
+            grown->hash = std::move(current->hash);
+            Block::destroy(current);
+        } else {
+            // The entry held in place moves into the block.
+            grown->entries()[0] = one_;
+            grown->size = 1;
         }
-        block_ = grown;
+        setBlock(grown);
+        current = grown;
     }
-    Block& b = *block_;
+    Block& b = *current;
     b.entries()[b.size] = {name, node};
     if (b.hash) b.hash->try_emplace(name, b.size);
     ++b.size;
 }
 
 void DtaAttributeList::erase(int i) {
-    Block& b = *block_;
+    if (block() == nullptr) {
+        one_ = {};
+        return;
+    }
+    Block& b = *block();
     DtaAttributeEntry* e = b.entries();
     std::memmove(static_cast<void*>(e + i), e + i + 1,
                  sizeof(DtaAttributeEntry) * static_cast<std::size_t>(b.size - i - 1));
@@ -131,19 +141,26 @@ void DtaAttributeList::erase(int i) {
 }
 
 void DtaAttributeList::replace(int i, DtaScriptVariable* node) {
-    block_->entries()[i].node = node;
+    if (Block* b = block())
+        b->entries()[i].node = node;
+    else
+        one_.node = node;
 }
 
 void DtaAttributeList::clear() {
-    if (block_ == nullptr) return;
-    if (block_->lent) {
-        // The owner's storage stays in use, emptied.
-        block_->hash.reset();
-        block_->size = 0;
+    Block* b = block();
+    if (b == nullptr) {
+        one_ = {};
         return;
     }
-    Block::destroy(block_);
-    block_ = nullptr;
+    if (b->lent) {
+        // The owner's storage stays in use, emptied.
+        b->hash.reset();
+        b->size = 0;
+        return;
+    }
+    Block::destroy(b);
+    one_ = {};
 }
 
 } // namespace Quarnefold

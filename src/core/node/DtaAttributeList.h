@@ -1,6 +1,10 @@
-// The attributes of a node in insertion order, as (name, node) pairs in one
-// heap block, with a hash from name to position once there are many. The list
-// does not own the nodes; their parent destroys them.
+// The attributes of a node in insertion order, as (name, node) pairs: a single
+// one in place, more in one pool block, with a hash from name to position once
+// there are many. The list does not own the nodes; their parent destroys them.
+//
+// Most tree nodes hold one attribute or none (a value and its `kind`), so the
+// first entry lives in the list itself: a tree then costs a node per value and
+// per attribute, and no block.
 #pragma once
 
 #include <cstddef>
@@ -15,15 +19,15 @@ namespace Quarnefold {
 class DtaScriptVariable;
 
 struct DtaAttributeEntry {
-    NameId name;
-    DtaScriptVariable* node;
+    NameId name = NameTable::none;
+    DtaScriptVariable* node = nullptr;
 };
 
 class DtaAttributeList {
 public:
     DtaAttributeList() = default;
     ~DtaAttributeList() {
-        if (block_ && !(block_->lent && block_->size == 0 && !block_->hash)) clear();
+        if (Block* b = block(); b && !(b->lent && b->size == 0 && !b->hash)) clear();
     }
     DtaAttributeList(const DtaAttributeList&) = delete;
     DtaAttributeList& operator=(const DtaAttributeList&) = delete;
@@ -37,29 +41,38 @@ public:
         static constexpr int entries = 4;
         alignas(std::max_align_t) std::byte bytes[16 + entries * 16];
     };
-    /// Only on a list that never held a block; later growth moves to a pool
-    /// block as usual.
+    /// Only on an empty list that never held a block; later growth moves to
+    /// a pool block as usual.
     void useStorage(Storage& storage);
 
-    int size() const { return block_ ? block_->size : 0; }
+    int size() const {
+        if (Block* b = block()) return b->size;
+        return one_.node != nullptr ? 1 : 0;
+    }
     bool empty() const { return size() == 0; }
     /// Entries are invalidated by any change to the list.
-    const DtaAttributeEntry* begin() const { return block_ ? block_->entries() : nullptr; }
+    const DtaAttributeEntry* begin() const {
+        if (Block* b = block()) return b->entries();
+        return &one_;
+    }
     const DtaAttributeEntry* end() const { return begin() + size(); }
     const DtaAttributeEntry& operator[](int i) const { return begin()[i]; }
 
     /// The first attribute of that name, or null.
     DtaScriptVariable* find(NameId name) const {
+        // An empty list holds no node under any name.
+        if (one_.name != blockMark) return one_.name == name ? one_.node : nullptr;
         int i = indexOf(name);
-        return i < 0 ? nullptr : block_->entries()[i].node;
+        return i < 0 ? nullptr : block()->entries()[i].node;
     }
     /// Its position, or -1. Short lists are scanned in place: most nodes and
     /// frames hold a handful of attributes.
     int indexOf(NameId name) const {
-        if (!block_) return -1;
-        if (block_->size > hashThreshold) return hashedIndexOf(name);
-        const DtaAttributeEntry* e = block_->entries();
-        for (int i = 0; i < block_->size; ++i) {
+        Block* b = block();
+        if (b == nullptr) return one_.node != nullptr && one_.name == name ? 0 : -1;
+        if (b->size > hashThreshold) return hashedIndexOf(name);
+        const DtaAttributeEntry* e = b->entries();
+        for (int i = 0; i < b->size; ++i) {
             if (e[i].name == name) return i;
         }
         return -1;
@@ -68,8 +81,13 @@ public:
     int indexOf(const DtaScriptVariable* node) const;
 
     void append(NameId name, DtaScriptVariable* node) {
-        if (block_ && block_->size < block_->capacity && !block_->hash)
-            block_->entries()[block_->size++] = {name, node};
+        if (one_.node == nullptr) {
+            one_ = {name, node};
+            return;
+        }
+        Block* b = block();
+        if (b && b->size < b->capacity && !b->hash)
+            b->entries()[b->size++] = {name, node};
         else
             appendSlowly(name, node);
     }
@@ -81,15 +99,21 @@ public:
     /// appended meanwhile stay.
     template <class F>
     void drain(F&& f) {
-        Block* taken = block_;
-        if (taken == nullptr) return;
-        block_ = nullptr;
+        Block* taken = block();
+        if (taken == nullptr) {
+            if (one_.node == nullptr) return;
+            DtaAttributeEntry entry = one_;
+            one_ = {};
+            f(entry);
+            return;
+        }
+        one_ = {};
         const DtaAttributeEntry* e = taken->entries();
         for (int i = 0; i < taken->size; ++i)
             f(e[i]);
-        if (taken->lent && !taken->hash && block_ == nullptr) {
+        if (taken->lent && !taken->hash && one_.node == nullptr) {
             taken->size = 0;
-            block_ = taken;
+            setBlock(taken);
         } else {
             giveBack(taken);
         }
@@ -115,6 +139,12 @@ private:
         void buildHash();
     };
     static constexpr int hashThreshold = 8;
+    /// The name of `one_` while it holds a block: a table id that the name
+    /// table never reaches, so no attribute bears it.
+    static constexpr NameId blockMark = NameTable::maxIndex;
+
+    Block* block() const { return one_.name == blockMark ? reinterpret_cast<Block*>(one_.node) : nullptr; }
+    void setBlock(Block* b) { one_ = {blockMark, reinterpret_cast<DtaScriptVariable*>(b)}; }
 
     int hashedIndexOf(NameId name) const;
     /// Grows the block or keeps the hash up to date.
@@ -123,7 +153,8 @@ private:
     /// The end of `drain`: lent storage serves again when nothing replaced it.
     void giveBack(Block* taken);
 
-    Block* block_ = nullptr;
+    /// The only entry ({none, null} when empty), or the block.
+    DtaAttributeEntry one_{};
 };
 
 } // namespace Quarnefold

@@ -20,16 +20,15 @@ std::string lowered(std::string_view text) {
 } // namespace
 
 DtaArrayContainer* DtaScriptVariable::getOwnArray() const {
-    return extra_ ? extra_->array.get() : nullptr;
+    return array_.get();
 }
 
 DtaArrayContainer& DtaScriptVariable::ensureArray() {
-    Extra& e = extra();
-    if (!e.array) {
+    if (!array_) {
         forgetMovable(); // a moved subtree holds no empty arrays
-        e.array = std::make_unique<DtaArrayContainer>(this);
+        array_ = std::make_unique<DtaArrayContainer>(this);
     }
-    return *e.array;
+    return *array_;
 }
 
 DtaArrayContainer* DtaScriptVariable::getArray() {
@@ -151,8 +150,8 @@ void DtaScriptVariable::removeAllElements() {
 }
 
 void DtaScriptVariable::clearArray() {
-    if (extra_ && extra_->array) {
-        std::unique_ptr<DtaArrayContainer> array = std::move(extra_->array);
+    if (array_) {
+        std::unique_ptr<DtaArrayContainer> array = std::move(array_);
         std::vector<DtaScriptVariable*> items;
         array->unlinkAll(items);
         array.reset();

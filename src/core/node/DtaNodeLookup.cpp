@@ -135,8 +135,11 @@ DtaScriptVariable* DtaScriptVariable::walkScope(NameId name, bool create, bool f
     if (name <= NameTable::empty || !isFrame()) return findNode(name, true, create, followReferences);
     DtaScriptVariable* frame = this;
     const DtaScriptVariable* stoppedAt = nullptr;
+    // A name that no frame holds (a global, mostly) is looked for only
+    // beyond the frames, which still decide whether "this" is seen.
+    bool inFrames = NameTable::liveFrameUses(name) != 0;
     for (int hops = 0;; ++hops) {
-        int i = frame->attributes_.indexOf(name);
+        int i = inFrames ? frame->attributes_.indexOf(name) : -1;
         if (i >= 0) {
             if (hops <= 0xffff && i < DtaLookupHint::noIndex)
                 hint = {static_cast<std::uint16_t>(hops), static_cast<std::uint16_t>(i)};

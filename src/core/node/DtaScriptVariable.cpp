@@ -8,6 +8,8 @@
 #include "core/node/DtaNodePool.h"
 #include "core/text/Numbers.h"
 
+#include <tsl/robin_map.h>
+
 namespace Quarnefold {
 
 static_assert(sizeof(DtaScriptVariable) <= 80, "a node with a short value must fit in 80 bytes");
@@ -74,7 +76,7 @@ void DtaScriptVariable::destroySlowly() {
         }
     }
     // A leaf, the common case, has nothing to hand down.
-    if (attributes_.empty() && !extra_ && !referrers_) {
+    if (attributes_.empty() && !holdsMore() && !referrers_) {
         dropValue();
         return;
     }
@@ -93,10 +95,7 @@ void DtaScriptVariable::destroySlowly() {
 }
 
 void DtaScriptVariable::dismantle(WorkList& work) {
-    if (extra_ && extra_->listeners) {
-        std::unique_ptr<DtaNodeListenerBag> bag = std::move(extra_->listeners);
-        bag.reset();
-    }
+    if (bits_ & listenedBit) dropListeners();
     dropValue();
     if (!attributes_.empty()) {
         bool frame = isFrame();
@@ -106,14 +105,13 @@ void DtaScriptVariable::dismantle(WorkList& work) {
         }
         attributes_.clear();
     }
-    if (extra_ && extra_->array) {
+    if (array_) {
         std::vector<DtaScriptVariable*> items;
-        extra_->array->unlinkAll(items);
-        extra_->array.reset();
+        array_->unlinkAll(items);
+        array_.reset();
         work.pushAll(items);
     }
     loseReferrers();
-    extra_.reset();
 }
 
 void DtaScriptVariable::destroyDetached(DtaScriptVariable* node) {
@@ -130,9 +128,32 @@ void DtaScriptVariable::unpin() {
     if (--pins_ == 0 && (bits_ & removedBit)) delete this;
 }
 
-DtaScriptVariable::Extra& DtaScriptVariable::extra() {
-    if (!extra_) extra_ = std::make_unique<Extra>();
-    return *extra_;
+namespace {
+
+/// The listener bags of the nodes that have one. Only the debugger's watches
+/// and the Java binding's observers make them, so a node keeps no room for
+/// one; like the node pool, the table serves one script thread.
+tsl::robin_map<const DtaScriptVariable*, std::unique_ptr<DtaNodeListenerBag>>& listenerBags() {
+    // Never destroyed: nodes of static objects may die after it.
+    static auto* bags = new tsl::robin_map<const DtaScriptVariable*, std::unique_ptr<DtaNodeListenerBag>>;
+    return *bags;
+}
+
+} // namespace
+
+DtaNodeListenerBag* DtaScriptVariable::listenerBag() const {
+    auto found = listenerBags().find(this);
+    return found == listenerBags().end() ? nullptr : found->second.get();
+}
+
+void DtaScriptVariable::dropListeners() {
+    auto found = listenerBags().find(this);
+    bits_ &= static_cast<std::uint8_t>(~listenedBit);
+    if (found == listenerBags().end()) return;
+    // Out of the table first: a listener told of the deletion finds none.
+    std::unique_ptr<DtaNodeListenerBag> bag = std::move(found.value());
+    listenerBags().erase(found);
+    bag.reset();
 }
 
 // --- identity ---
@@ -171,30 +192,23 @@ bool DtaScriptVariable::isLocal() const {
 
 // --- following ---
 
-namespace {
-
-const DtaScriptVariable* stepOf(const DtaScriptVariable* node) {
-    switch (node->getValueKind()) {
-    case REFERENCE_VALUE:
-        return node->getReference();
-    case ITERATOR_VALUE: {
-        DtaArrayIterator* iterator = node->getIterator();
-        return iterator ? iterator->node() : nullptr;
-    }
-    default:
-        return nullptr;
-    }
+const DtaScriptVariable* DtaScriptVariable::nextInChain() const {
+    if (store_ == storeRef) return value_.ref.target;
+    if (store_ != storeIterator) return nullptr;
+    DtaArrayIterator* iterator = getIterator();
+    return iterator ? iterator->node() : nullptr;
 }
 
-} // namespace
-
 bool DtaScriptVariable::chainReaches(const DtaScriptVariable* from, const DtaScriptVariable* node) {
+    // Most targets hold no reference of their own.
+    if (from == node) return true;
+    if (from == nullptr || !from->isLink()) return false;
     const DtaScriptVariable* current = from;
     const DtaScriptVariable* mark = from;
     unsigned power = 1, length = 0;
     while (current) {
         if (current == node) return true;
-        current = stepOf(current);
+        current = current->nextInChain();
         if (current == mark) throw UtlException(cyclicReference);
         if (++length == power) {
             mark = current;
@@ -208,11 +222,15 @@ bool DtaScriptVariable::chainReaches(const DtaScriptVariable* from, const DtaScr
 const DtaScriptVariable* DtaScriptVariable::finalOfChain() const {
     // Brent's cycle detection: a chain through references and iterators can
     // loop (an iterator whose current item refers back to it).
+    // The usual chain is one step to a node that holds no link itself.
+    const DtaScriptVariable* first = nextInChain();
+    if (first == nullptr) return this;
+    if (!first->isLink()) return first;
     const DtaScriptVariable* current = this;
     const DtaScriptVariable* mark = this;
     unsigned power = 1, length = 0;
     for (;;) {
-        const DtaScriptVariable* next = stepOf(current);
+        const DtaScriptVariable* next = current->nextInChain();
         if (!next) return current;
         current = next;
         if (current == mark) throw UtlException(cyclicReference);
@@ -321,12 +339,11 @@ const char* DtaScriptVariable::getValue() const {
     return finalOf()->ownText();
 }
 
-std::string_view DtaScriptVariable::getValueView() const {
-    const DtaScriptVariable* final = finalOf();
-    const char* text = final->ownText();
+std::string_view DtaScriptVariable::otherValueView() const {
+    const char* text = ownText();
     if (!text) return {};
-    if (final->store_ == storeExternal) return text;
-    return {text, final->ownLength()};
+    if (store_ == storeExternal) return text;
+    return {text, ownLength()};
 }
 
 int DtaScriptVariable::getValueLength() const {
@@ -634,9 +651,10 @@ DtaScriptVariable* DtaScriptVariable::insertReferenceAttribute(NameId name, DtaS
 
 void DtaScriptVariable::addListener(DtaNodeListener* listener) {
     forgetMovable();
-    Extra& e = extra();
-    if (!e.listeners) e.listeners = std::make_unique<DtaNodeListenerBag>(this);
-    e.listeners->add(listener);
+    std::unique_ptr<DtaNodeListenerBag>& bag = listenerBags()[this];
+    if (!bag) bag = std::make_unique<DtaNodeListenerBag>(this);
+    bits_ |= listenedBit;
+    bag->add(listener);
 }
 
 bool DtaScriptVariable::removeListener(DtaNodeListener* listener) {

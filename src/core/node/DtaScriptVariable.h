@@ -69,7 +69,7 @@ public:
     ~DtaScriptVariable() {
         // A detached leaf, the common case, has nothing to hand down.
         if ((parent_ == nullptr || role_ == static_cast<std::uint8_t>(DtaNodeRole::Detached)) &&
-            attributes_.empty() && !extra_ && !referrers_)
+            attributes_.empty() && !holdsMore() && !referrers_)
             dropValue();
         else
             destroySlowly();
@@ -113,7 +113,13 @@ public:
     /// iterators; an external value answers its own text.
     const char* getValue() const;
     /// The same as a view; empty when none. Valid until the value changes.
-    std::string_view getValueView() const;
+    std::string_view getValueView() const {
+        // Inline for a stored text, the common case of every read.
+        const DtaScriptVariable* final = finalOf();
+        if (final->store_ == storeInline) return {final->value_.inlineText, final->inlineLength_};
+        if (final->store_ == storeHeap) return {final->value_.heap.data, final->value_.heap.length};
+        return final->otherValueView();
+    }
     int getValueLength() const;
     double getDoubleValue() const { return store_ == storeInt ? value_.number.value : readDouble(); }
     bool getBooleanValue() const;
@@ -155,7 +161,7 @@ public:
     /// Kept as a number until its text is asked for.
     void setValue(int value) {
         // Inline while there is no listener to tell and nothing to release.
-        if (extra_ == nullptr && (store_ <= storeInline || store_ == storeInt)) {
+        if (!(bits_ & listenedBit) && (store_ <= storeInline || store_ == storeInt)) {
             if (store_ != storeInt) {
                 bits_ &= static_cast<std::uint8_t>(~ownIteratorBit);
                 inlineLength_ = 0;
@@ -407,6 +413,8 @@ private:
     /// node that loses it takes it from its ancestors too, so a marked node
     /// has only marked nodes below it.
     static constexpr std::uint8_t movableBit = 8;
+    /// Listeners watch the node; its bag lies in a table beside the tree.
+    static constexpr std::uint8_t listenedBit = 16;
     static constexpr int inlineCapacity = 23;
 
     struct HeapText {
@@ -431,19 +439,18 @@ private:
         DtaIteratorSlot* slot;
         DtaExternalValueNode* external;
     };
-    struct Extra {
-        std::unique_ptr<DtaArrayContainer> array;
-        std::unique_ptr<DtaNodeListenerBag> listeners;
-    };
-
     void init(DtaScriptVariable* parent, NameId name) {
         parent_ = parent;
         name_ = name;
         frameKind_ = static_cast<std::uint8_t>(NameTable::frameKind(name));
         value_.inlineText[0] = '\0';
     }
-    Extra& extra();
-    DtaNodeListenerBag* listeners() const { return extra_ ? extra_->listeners.get() : nullptr; }
+    /// An array or listeners, beyond the value and attributes.
+    bool holdsMore() const { return array_ != nullptr || (bits_ & listenedBit) != 0; }
+    DtaNodeListenerBag* listeners() const { return (bits_ & listenedBit) ? listenerBag() : nullptr; }
+    DtaNodeListenerBag* listenerBag() const;
+    /// Deletes the bag, which tells each listener `onDelete`.
+    void dropListeners();
     template <class F>
     void notify(F&& f) {
         if (DtaNodeListenerBag* bag = listeners()) bag->notify(f);
@@ -465,12 +472,17 @@ private:
     void linkReference(DtaScriptVariable* target);
     void unlinkReference();
     void loseReferrers();
-    const DtaScriptVariable* finalOf() const {
-        return store_ != storeRef && store_ != storeIterator ? this : finalOfChain();
-    }
+    /// The value leads on to another node: a reference or an iterator.
+    bool isLink() const { return store_ == storeRef || store_ == storeIterator; }
+    const DtaScriptVariable* finalOf() const { return isLink() ? finalOfChain() : this; }
+    /// One step of a chain: the target of a reference, the current node of
+    /// an iterator, else null.
+    const DtaScriptVariable* nextInChain() const;
     const DtaScriptVariable* finalOfChain() const;
     const char* ownText() const;
     std::uint32_t ownLength() const;
+    /// `getValueView` of a final node that holds no stored text.
+    std::string_view otherValueView() const;
     DtaArrayContainer& ensureArray();
     DtaScriptVariable* newChild(NameId name, DtaNodeRole role) {
         auto* child = new DtaScriptVariable(this, name);
@@ -498,7 +510,7 @@ private:
         attributes_.append(child->name_, child);
         forgetMovable();
         if (isFrame()) NameTable::addFrameUse(child->name_);
-        if (extra_) notifyAddAttribute(child);
+        if (bits_ & listenedBit) notifyAddAttribute(child);
     }
     void notifyAddAttribute(DtaScriptVariable* child);
     void removeAttributeById(NameId name);
@@ -540,7 +552,7 @@ private:
 
     DtaScriptVariable* parent_ = nullptr;
     DtaAttributeList attributes_;
-    std::unique_ptr<Extra> extra_;
+    std::unique_ptr<DtaArrayContainer> array_;
     DtaScriptVariable* referrers_ = nullptr; ///< head of the intrusive list
     Value value_;
     NameId name_ = NameTable::none;

@@ -57,7 +57,8 @@ void DtaScriptVariable::clearLocals() {
             DtaScriptVariable* local = entry.node;
             local->parent_ = nullptr;
             local->role_ = static_cast<std::uint8_t>(DtaNodeRole::Detached);
-            if (local->attributes_.empty() && !local->extra_ && !local->referrers_ && local->pins_ == 0) {
+            if (local->attributes_.empty() && !local->holdsMore() && !local->referrers_ &&
+                local->pins_ == 0) {
                 local->dropValue();
                 delete local; // a detached leaf: its destructor has nothing left to do
             } else {
@@ -65,7 +66,7 @@ void DtaScriptVariable::clearLocals() {
             }
         });
     }
-    if (store_ != storeNone || extra_) {
+    if (store_ != storeNone || holdsMore()) {
         clearValue();
         clearArray();
         notify([](DtaNodeListener& l) { l.onClearContent(); });
@@ -134,7 +135,7 @@ bool DtaScriptVariable::equalNodes(DtaScriptVariable& other, NodePairs& work) {
     DtaArrayContainer* theirs = other.getOwnArray();
     if (mine && !theirs) {
         if (!mine->empty()) return false;
-        extra_->array.reset(); // an empty array on this side only does not count
+        array_.reset(); // an empty array on this side only does not count
         mine = nullptr;
     } else if (mine && theirs) {
         if (mine->size() != theirs->size()) return false;
@@ -367,8 +368,8 @@ void DtaScriptVariable::tradePlaces(DtaScriptVariable& source) {
     if (DtaArrayContainer* own = getOwnArray()) {
         for (DtaScriptVariable* item : *own)
             item->parent_ = &source;
-        source.extra_->array->prependAll(*own);
-        extra_->array.reset();
+        source.array_->prependAll(*own);
+        array_.reset();
     }
     std::swap(name_, source.name_);
     std::swap(parent_, source.parent_);
@@ -385,10 +386,10 @@ bool DtaScriptVariable::moveFrom(DtaScriptVariable& source, bool asItems) {
     // A copy makes no empty arrays, and its arrays answer the last of a
     // shared key from then on.
     for (DtaScriptVariable* node : copiedArrays) {
-        if (node->extra_->array->empty())
-            node->extra_->array.reset();
+        if (node->array_->empty())
+            node->array_.reset();
         else
-            node->extra_->array->useLastDuplicate();
+            node->array_->useLastDuplicate();
     }
     // What was looked at need not be looked at again by the next move: below
     // the source, everything is now fit to move.
@@ -434,11 +435,13 @@ void DtaScriptVariable::moveContent(DtaScriptVariable& from, DtaScriptVariable& 
         to.value_ = from.value_;
         to.store_ = from.store_;
         to.inlineLength_ = from.inlineLength_;
+        // Removal and listeners belong to the node, not to its content.
+        constexpr auto ownBits = static_cast<std::uint8_t>(removedBit | listenedBit);
         to.bits_ =
-            static_cast<std::uint8_t>((to.bits_ & removedBit) | (from.bits_ & (intTextBit | ownIteratorBit)));
+            static_cast<std::uint8_t>((to.bits_ & ownBits) | (from.bits_ & (intTextBit | ownIteratorBit)));
         from.store_ = storeNone;
         from.inlineLength_ = 0;
-        from.bits_ &= removedBit;
+        from.bits_ &= ownBits;
     }
     if (!from.attributes_.empty()) {
         to.attributes_ = std::move(from.attributes_);
@@ -448,10 +451,10 @@ void DtaScriptVariable::moveContent(DtaScriptVariable& from, DtaScriptVariable& 
             if (to.isFrame()) NameTable::addFrameUse(entry.name);
         }
     }
-    if (from.extra_ && from.extra_->array) {
-        to.extra().array = std::move(from.extra_->array);
-        to.extra_->array->owner_ = &to;
-        for (DtaScriptVariable* item : *to.extra_->array)
+    if (from.array_) {
+        to.array_ = std::move(from.array_);
+        to.array_->owner_ = &to;
+        for (DtaScriptVariable* item : *to.array_)
             item->parent_ = &to;
     }
 }

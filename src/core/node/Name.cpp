@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <deque>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,8 @@ public:
     }
 
     NameId add(std::string_view text) {
+        // Ids of the table stay below the one that attribute lists reserve.
+        if (entries_.size() >= NameTable::maxIndex) throw std::length_error("too many distinct names");
         storage_.emplace_back(text);
         std::string_view stored = storage_.back();
         NameId id = static_cast<NameId>(entries_.size());

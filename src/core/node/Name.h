@@ -62,7 +62,8 @@ public:
     static constexpr NameId fromIndex(std::uint32_t n) { return n | decimalBit; }
     static constexpr bool isIndex(NameId id) { return (id & decimalBit) != 0; }
     static constexpr std::uint32_t indexOf(NameId id) { return id & ~decimalBit; }
-    /// The largest number that has a decimal id.
+    /// The largest number that has a decimal id. As an id it is never
+    /// given to a text: the table holds fewer names.
     static constexpr std::uint32_t maxIndex = 0x7fffffffu;
 
     /// The frame kind of a name.
