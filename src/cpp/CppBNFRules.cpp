@@ -186,6 +186,12 @@ const BNFClause* CppBNFTranslator::calledRule(const BNFClauseCall& call, const s
             return head;
         }
     }
+    // A rule only called, never defined, fails before anything is read.
+    if (head->getCommandCount() == 0 && head->getNewerDefinition() == nullptr) {
+        line("throw UtlException(" +
+             literal("clause '" + head->getSignature() + "' has never been implemented") + ");");
+        return nullptr;
+    }
     // `#super` counts back from the newest definition.
     if (const BNFClause* definition = definitionAt(*head, call.getSuperDepth()))
         function = clauseName(*definition) + "(theEnvironment, ";

@@ -152,7 +152,8 @@ private:
     /// that computes a key known only at run time; `function` opens the call
     /// of what runs (empty when `#super` reaches past the oldest definition),
     /// `keyArgument` is the key that a generic rule receives. Null when a
-    /// constant key selects no rule: the throw is written.
+    /// constant key selects no rule, or the rule has no definition: the throw
+    /// is written.
     const BNFClause* calledRule(const BNFClauseCall& call, const std::string& number, std::string& function,
                                 std::string& keyArgument);
     /// The arguments of a call, written into locals; `writeBack` gets the
