@@ -43,6 +43,17 @@ public:
     virtual bool run(KXBNFRuntimeEnvironment& environment) = 0;
 };
 
+/// The clause object of a compiled rule function, as an environment takes
+/// an ignore clause.
+class DEFAULT_EXECUTE_CLAUSE : public EXECUTE_CLAUSE {
+public:
+    explicit DEFAULT_EXECUTE_CLAUSE(bool (*clause)(KXBNFRuntimeEnvironment&)) : clause_(clause) {}
+    bool run(KXBNFRuntimeEnvironment& environment) override { return clause_(environment); }
+
+private:
+    bool (*clause_)(KXBNFRuntimeEnvironment&);
+};
+
 class KXRuntime {
 public:
     KXRuntime() = delete;
@@ -788,6 +799,13 @@ public:
     /// The error of a grammar token that does not match at the current input
     /// location; compiled grammars raise it. Never returns.
     [[noreturn]] static void throwBNFExecutionError(const std::string& token, const char* message);
+    /// Called while an exception is handled, the text that `#try` ... `#catch(v)`
+    /// puts into v: "line L, col C:" where the error left the input, the
+    /// message and its trace, each after an end of line.
+    static std::string caughtBNFError();
+    /// A compiled grammar's entry rule did not match: `translateString` then
+    /// gives the empty text, as for an interpreted one.
+    static void entryRuleDidNotMatch();
     /// Parses a file, or a text, on `thisTree` with a compiled grammar or
     /// with the grammar read from a file; a grammar whose entry rule does not
     /// match is no error.
@@ -1023,6 +1041,11 @@ public:
     KXBNFRuntimeEnvironment(const KXBNFRuntimeEnvironment&) = delete;
     KXBNFRuntimeEnvironment& operator=(const KXBNFRuntimeEnvironment&) = delete;
 
+    /// The function of `#implicitCopy(f)`: each copied piece is written as
+    /// its answer. Null writes the bytes as they are.
+    typedef std::string (*CopyFunction)(const std::string& piece);
+    void setCopyFunction(CopyFunction function) { copyFunction_ = function; }
+
     bool implicitCopy() const { return implicitCopy_; }
     int getIgnoreMode() const { return ignoreMode_; }
     EXECUTE_CLAUSE* getIgnoreClause() const { return ignoreClause_; }
@@ -1031,10 +1054,12 @@ public:
 
     void pushIgnoreMode(KXBNFRuntimeIgnore& saved, int mode, EXECUTE_CLAUSE* clause);
     void popIgnoreMode(KXBNFRuntimeIgnore& saved);
-    void pushImplicitCopy(KXBNFRuntimeTransformationMode& saved, bool implicitCopy);
+    void pushImplicitCopy(KXBNFRuntimeTransformationMode& saved, bool implicitCopy,
+                          CopyFunction copyFunction = nullptr);
     void popImplicitCopy(KXBNFRuntimeTransformationMode& saved);
 
-    /// Writes raw bytes at the output location of the current output.
+    /// Writes copied bytes at the output location of the current output,
+    /// through the copy function when one is set.
     void writeBinaryData(const char* data, int length);
     void writeBinaryData(char c) { writeBinaryData(&c, 1); }
 
@@ -1058,8 +1083,8 @@ public:
     /// For `[a | b | #readChar]*`: reads, and copies in implicit-copy mode,
     /// the run of bytes of `bytes` (a 256-bit set) at the input location,
     /// which only the final `#readChar` could have read one by one; answers
-    /// whether there was one. Nothing is read in a mode that skips text or
-    /// while a debugger or profiler watches.
+    /// whether there was one. Nothing is read in a mode that skips text, for
+    /// a copy function, or while a debugger or profiler watches.
     bool readRun(const unsigned char* bytes);
 
     // --- matching areas ---
@@ -1077,6 +1102,7 @@ private:
     EXECUTE_CLAUSE* ignoreClause_;
     int ignoreMode_;
     bool implicitCopy_;
+    CopyFunction copyFunction_ = nullptr;
     std::list<std::string> clauseSignatures_;
     bool areasActive_ = false;
     std::vector<KXBNFRuntimeMatchingArea> areas_;
@@ -1103,9 +1129,11 @@ private:
 
 class KXBNFRuntimeTransformationMode {
 public:
-    KXBNFRuntimeTransformationMode(KXBNFRuntimeEnvironment& environment, bool implicitCopy)
+    /// A scope sets the copy function too: none when it names none.
+    KXBNFRuntimeTransformationMode(KXBNFRuntimeEnvironment& environment, bool implicitCopy,
+                                   KXBNFRuntimeEnvironment::CopyFunction copyFunction = nullptr)
         : environment_(&environment) {
-        environment.pushImplicitCopy(*this, implicitCopy);
+        environment.pushImplicitCopy(*this, implicitCopy, copyFunction);
     }
     ~KXBNFRuntimeTransformationMode() { environment_->popImplicitCopy(*this); }
     KXBNFRuntimeTransformationMode(const KXBNFRuntimeTransformationMode&) = delete;
@@ -1115,6 +1143,7 @@ private:
     friend class KXBNFRuntimeEnvironment;
     KXBNFRuntimeEnvironment* environment_;
     bool savedImplicitCopy_ = false;
+    KXBNFRuntimeEnvironment::CopyFunction savedCopyFunction_ = nullptr;
 };
 
 /// Hides the current input behind a location for the lifetime of a block;

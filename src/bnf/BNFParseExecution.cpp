@@ -2,6 +2,8 @@
 // stream), the run itself with its fresh parse state, the matching areas and
 // the tree stored afterwards, the parse coverage of the execution report, and
 // the error that points into the input.
+#include <utility>
+
 #include "KXRuntime.h"
 #include "bnf/ASTBuilder.h"
 #include "bnf/Clauses.h"
@@ -67,6 +69,10 @@ int DtaBNFScript::parseStream(UtlTextStream& input, DtaScriptVariable& thisNode)
     return execute(thisNode);
 }
 
+void KXRuntime::entryRuleDidNotMatch() {
+    DtaBNFScript::compiledEntryFailed_ = true;
+}
+
 int DtaBNFScript::execute(DtaScriptVariable& thisNode) {
     std::unique_ptr<UtlTextStream> owned;
     UtlTextStream* input = inputStream_;
@@ -99,8 +105,11 @@ int DtaBNFScript::execute(DtaScriptVariable& thisNode) {
         int code = 0;
         try {
             lastRunMatched_ = false;
+            compiledEntryFailed_ = false;
             code = DtaPatternScript::execute(thisNode);
-            lastRunMatched_ = code != BNF_NO_MATCH;
+            // A compiled grammar tells its failed entry rule through the runtime;
+            // an inner run has read and cleared its own answer by now.
+            lastRunMatched_ = code != BNF_NO_MATCH && !std::exchange(compiledEntryFailed_, false);
             if (run.state().recordAreas) {
                 KXThisTreeSwitch thisScope(&thisNode);
                 std::vector<const BNFClause*> rules = getAllClauses();

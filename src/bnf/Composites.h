@@ -238,6 +238,7 @@ public:
           copyFunction_(copyFunction) {}
     bool isImplicitCopy() const { return implicitCopy_; }
     bool hasCopyFunction() const { return copyFunction_.call != nullptr; }
+    const BNFCopyFunction& getCopyFunction() const { return copyFunction_; }
     std::string toString() const override;
     int executeInternal(DtaScriptVariable& visibility) override;
 

@@ -1,5 +1,6 @@
 #include "bnf/Control.h"
 
+#include "KXRuntime.h"
 #include "UtlException.h"
 #include "commands/ExprScriptExpression.h"
 #include "commands/VariableLookup.h"
@@ -17,6 +18,14 @@ namespace {
 
 std::string endOfLine() {
     return DtaGlobalProject::getInstance().getTextMode() == DtaGlobalProject::DOS_MODE ? "\r\n" : "\n";
+}
+
+/// What `#catch(v)` puts into v: where the error left the input, before
+/// anything is put back, then the message and the trace.
+std::string caughtErrorText(const std::string& message, const std::string& trace) {
+    UtlTextStream& input = BNFParseState::input();
+    return "line " + std::to_string(input.getLineNumber()) + ", col " +
+           std::to_string(input.getColumnNumber()) + ":" + endOfLine() + message + endOfLine() + trace;
 }
 
 } // namespace
@@ -116,16 +125,24 @@ int BNFTryCatch::catchUtlException(DtaScriptVariable& visibility, const BNFCheck
 
 int BNFTryCatch::catchError(DtaScriptVariable& visibility, const BNFCheckpoint& entry,
                             const std::string& message, const std::string& trace) {
-    UtlTextStream& input = BNFParseState::input();
-    // Where the error left the input, before anything is put back.
-    std::string text = "line " + std::to_string(input.getLineNumber()) + ", col " +
-                       std::to_string(input.getColumnNumber()) + ":" + endOfLine() + message + endOfLine() +
-                       trace;
+    std::string text = caughtErrorText(message, trace);
     if (variable_ != nullptr) {
         if (DtaScriptVariable* node = insertVariable(visibility, *variable_)) node->setValue(text);
     }
     entry.rewindUnchecked();
     return caughtCode();
+}
+
+std::string KXRuntime::caughtBNFError() {
+    try {
+        throw;
+    } catch (const UtlException& error) {
+        return caughtErrorText(error.getMessage(), error.getTraceStack());
+    } catch (const std::exception& error) {
+        return caughtErrorText(error.what(), {});
+    } catch (...) {
+        return caughtErrorText("ellipsis exception (internal error)", {});
+    }
 }
 
 BNFContinue::BNFContinue(BNFGrammarState* grammar, GrfBlock* parent,

@@ -56,6 +56,7 @@ public:
     ~BNFTryCatch() override;
 
     void setCatchVariable(std::unique_ptr<ExprScriptVariable> variable) { variable_ = std::move(variable); }
+    const ExprScriptVariable* getCatchVariable() const { return variable_.get(); }
     /// The elements between #try and #catch, or after #continue(var, expr).
     GrfBlock& getTryBlock() { return *try_; }
     const GrfBlock& getTryBlock() const { return *try_; }
@@ -84,6 +85,7 @@ public:
                 std::unique_ptr<ExprScriptExpression> error);
     ~BNFContinue() override;
     std::string toString() const override;
+    const ExprScriptExpression* getErrorExpression() const { return error_.get(); }
 
 protected:
     int catchUtlException(DtaScriptVariable& visibility, const BNFCheckpoint& entry,

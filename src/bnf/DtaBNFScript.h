@@ -177,6 +177,9 @@ private:
     std::vector<std::unique_ptr<BNFTransformRules>> transformRules_;
     bool noCase_ = false;
     bool lastRunMatched_ = false;
+    /// Set by the compiled grammar being run when its entry rule did not match.
+    static inline bool compiledEntryFailed_ = false;
+    friend class KXRuntime;
     std::unique_ptr<ExprScriptVariable> matchingVariable_;
     std::unique_ptr<ExprScriptVariable> buildASTVariable_;
     /// Sequences and alternatives of one element, left out of the tree but

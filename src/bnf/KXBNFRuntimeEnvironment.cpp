@@ -28,17 +28,27 @@ void KXBNFRuntimeEnvironment::popIgnoreMode(KXBNFRuntimeIgnore& saved) {
     ignoreMode_ = saved.savedMode_;
 }
 
-void KXBNFRuntimeEnvironment::pushImplicitCopy(KXBNFRuntimeTransformationMode& saved, bool implicitCopy) {
+void KXBNFRuntimeEnvironment::pushImplicitCopy(KXBNFRuntimeTransformationMode& saved, bool implicitCopy,
+                                               CopyFunction copyFunction) {
     saved.savedImplicitCopy_ = implicitCopy_;
+    saved.savedCopyFunction_ = copyFunction_;
     implicitCopy_ = implicitCopy;
+    copyFunction_ = copyFunction;
 }
 
 void KXBNFRuntimeEnvironment::popImplicitCopy(KXBNFRuntimeTransformationMode& saved) {
     implicitCopy_ = saved.savedImplicitCopy_;
+    copyFunction_ = saved.savedCopyFunction_;
 }
 
 void KXBNFRuntimeEnvironment::writeBinaryData(const char* data, int length) {
-    currentOutputStream("writeBinaryData").writeBinaryData(data, length);
+    UtlTextStream& output = currentOutputStream("writeBinaryData");
+    if (copyFunction_ == nullptr || length <= 0) {
+        output.writeBinaryData(data, length);
+        return;
+    }
+    std::string value = copyFunction_(std::string(data, static_cast<std::size_t>(length)));
+    output.writeBinaryData(value.data(), static_cast<int>(value.size()));
 }
 
 int KXBNFRuntimeEnvironment::skipAndCopy() {
@@ -47,9 +57,11 @@ int KXBNFRuntimeEnvironment::skipAndCopy() {
     if (ignoreMode_ == IGNORE_UNDEFINED || ignoreMode_ == IGNORE_NONE) return result;
     if (ignoreMode_ == IGNORE_CLAUSE) {
         if (ignoreClause_ != nullptr) {
-            // A fresh environment, so the clause does not skip with itself.
-            KXBNFRuntimeEnvironment clauseEnvironment(nullptr, IGNORE_NONE, implicitCopy_);
-            ignoreClause_->run(clauseEnvironment);
+            // Without skipping, so that the clause does not skip with itself;
+            // it records its area and copies as the rules around it do.
+            EXECUTE_CLAUSE* clause = ignoreClause_;
+            KXBNFRuntimeIgnore none(*this, IGNORE_NONE, nullptr);
+            clause->run(*this);
         }
         return result;
     }
@@ -122,7 +134,8 @@ bool KXBNFRuntimeEnvironment::cannotBegin(const unsigned char* firstBytes, bool 
 }
 
 bool KXBNFRuntimeEnvironment::readRun(const unsigned char* bytes) {
-    if (GrfExecutionContext::getCurrentContext() != nullptr ||
+    // A copy function sees the bytes one by one, as `#readChar` copies them.
+    if (GrfExecutionContext::getCurrentContext() != nullptr || copyFunction_ != nullptr ||
         (ignoreMode_ != IGNORE_UNDEFINED && ignoreMode_ != IGNORE_NONE))
         return false;
     UtlTextStream& input = currentInputStream("readRun");

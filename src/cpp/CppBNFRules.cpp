@@ -47,7 +47,11 @@ void CppBNFTranslator::nameClauses() {
         std::string id = CppCompileContext::convertToCppIdentifier(name);
         bool family = isTemplateFamily(clauses);
         for (const BNFClause* clause : clauses) {
-            std::string base = "_compilerClause_" + id;
+            // Ignore clauses ("#ignore", "#ignore[name]") are no names a
+            // script could give a rule.
+            std::string base = name[0] == '#' ? "_compilerDirectiveClause_" +
+                                                    CppCompileContext::convertToCppIdentifier(name.substr(1))
+                                              : "_compilerClause_" + id;
             if (family && clause->isGeneric())
                 base = "_compilerTemplateClause_" + id + "_compilerGeneric";
             else if (family)

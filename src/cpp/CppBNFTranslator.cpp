@@ -1,5 +1,7 @@
 #include "cpp/CppBNFTranslator.h"
 
+#include <algorithm>
+
 #include "UtlException.h"
 #include "bnf/Clauses.h"
 #include "bnf/Composites.h"
@@ -10,6 +12,7 @@
 #include "commands/ControlStatements.h"
 #include "commands/GrfPredefinedProcedure.h"
 #include "core/text/Ascii.h"
+#include "template/TemplateCommands.h"
 
 namespace Quarnefold {
 
@@ -34,11 +37,9 @@ std::string CppBNFTranslator::clauseName(const BNFClause& clause) const {
 
 void CppBNFTranslator::translate() {
     const GrfBlock& root = grammar_.getBlock();
-    if (grammar_.getMatchingVariable() != nullptr) refuse("#matching");
+    matching_ = grammar_.getMatchingVariable() != nullptr;
     if (grammar_.getBuildASTVariable() != nullptr) refuse("#buildAST");
     const BNFGrammarState& settings = const_cast<DtaBNFScript&>(grammar_).getGrammar();
-    if (settings.ignoreClause != nullptr) refuse("ignore clause");
-    if (settings.copyFunction.call != nullptr) refuse("#implicitCopy(function)");
     if (settings.trace) refuse("#trace");
     collectGlobals(root);
 
@@ -140,7 +141,6 @@ std::string CppBNFTranslator::parameters(const BNFClause& clause, bool declarati
 void CppBNFTranslator::clauseFunction(const BNFClause& clause, const BNFClause& head) {
     const std::string& name = clause.getName();
     int mode = clause.getIgnoreMode();
-    if (mode == IGNORE_CLAUSE) refuse("the ignore clause of the rule " + name);
     if (clause.getParameterCount() != head.getParameterCount()) refuse("#overload of the rule " + name);
 
     clause_ = &clause;
@@ -156,9 +156,12 @@ void CppBNFTranslator::clauseFunction(const BNFClause& clause, const BNFClause& 
              literal("clause '" + clause.getSignature() + "' has never been implemented") + ");");
     } else {
         line("KXRuntime::CallDepthGuard _compilerCallDepth;");
-        if (mode != IGNORE_UNDEFINED)
-            line("KXBNFRuntimeIgnore _compilerClauseIgnore(theEnvironment, " + std::to_string(mode) +
-                 ", NULL);");
+        // The area opens where the call's skip left the input; it belongs to
+        // the first definition of an `#overload` chain, whichever runs.
+        if (matching_)
+            line("KXBNFRuntimeClauseMatchingAreaValidator _compilerClauseMatching(\"" +
+                 CppCompileContext::escapeCpp(head.getSignature()) + "\", &theEnvironment);");
+        ignoreGuard(clause, mode, clause.getIgnoreClause(), -1);
         // The frame of a call holds the rule's result, named like the rule, and
         // its locals; no script names the result of an ignore clause.
         std::string result = "_compilerClauseResult";
@@ -173,6 +176,7 @@ void CppBNFTranslator::clauseFunction(const BNFClause& clause, const BNFClause& 
                 }
         line("bool _compilerClauseSuccess = true;");
         sequence(clause);
+        if (matching_) line("if (_compilerClauseSuccess) _compilerClauseMatching.validate();");
         line("return _compilerClauseSuccess;");
     }
     close();
@@ -201,6 +205,8 @@ void CppBNFTranslator::comment(const GrfCommand& directive) {
 void CppBNFTranslator::sequence(const GrfBlock& block) {
     int framed = block.hasLocalVariables() ? 1 : 0;
     localBlocks_ += framed;
+    const GrfBlock* outer = elements_;
+    elements_ = &block;
     int opened = 0;
     for (int i = 0; i < block.getCommandCount(); ++i) {
         if (i > 0) {
@@ -214,6 +220,7 @@ void CppBNFTranslator::sequence(const GrfBlock& block) {
         close();
         line("}");
     }
+    elements_ = outer;
     localBlocks_ -= framed;
 }
 
@@ -230,11 +237,21 @@ void CppBNFTranslator::failure(const GrfCommand& directive, bool continueMode, i
     if (continueMode) {
         line("\tKXRuntime::throwBNFExecutionError(" + literal(directive.toString()) + ", NULL);");
     } else {
-        line("\tKXRuntime::setInputLocation(_compilerClauseLocation_" + number + ");");
-        line("\tif (_compilerClauseImplicitCopy_" + number + " >= 0) KXRuntime::resizeOutputStream(" +
-             "_compilerClauseImplicitCopy_" + number + ");");
+        open();
+        rewind(n);
+        close();
     }
     line("}");
+}
+
+void CppBNFTranslator::rewind(int n) {
+    std::string number = std::to_string(n);
+    // What the attempt matched leaves the recorded areas too.
+    if (matching_)
+        line("_compilerClauseMatching.purgeChildsAfterPosition(_compilerClauseLocation_" + number + ");");
+    line("KXRuntime::setInputLocation(_compilerClauseLocation_" + number + ");");
+    line("if (_compilerClauseImplicitCopy_" + number + " >= 0) KXRuntime::resizeOutputStream(" +
+         "_compilerClauseImplicitCopy_" + number + ");");
 }
 
 void CppBNFTranslator::bind(const BNFBinding& binding, const std::string& value) {
@@ -264,27 +281,50 @@ std::string CppBNFTranslator::constantTest(const BNFConstants& constants, const 
 void CppBNFTranslator::visit(const BNFRootClauseCall& call) {
     const BNFGrammarState& settings = const_cast<DtaBNFScript&>(grammar_).getGrammar();
     if (call.getClause() == nullptr) refuse(call.toString());
-    line("KXBNFRuntimeEnvironment theEnvironment(NULL, " + std::to_string(settings.ignoreMode) + ", " +
-         (settings.implicitCopy ? "true" : "false") + ");");
+    std::string ignoreClause = "NULL";
+    if (settings.ignoreMode == IGNORE_CLAUSE && settings.ignoreClause != nullptr)
+        ignoreClause = "&" + ignoreClauseObject(*settings.ignoreClause);
+    line("KXBNFRuntimeEnvironment theEnvironment(" + ignoreClause + ", " +
+         std::to_string(settings.ignoreMode) + ", " + (settings.implicitCopy ? "true" : "false") + ");");
+    if (settings.copyFunction.call != nullptr)
+        line("theEnvironment.setCopyFunction(" + copyFunction(settings.copyFunction) + ");");
+    if (matching_) {
+        line("theEnvironment.activateMatchingAreas();");
+        for (const BNFClause* clause : grammar_.getAllClauses())
+            line("theEnvironment.addClauseSignature(" + literal(clause->getSignature()) + ");");
+    }
     line("CppParsingTree_value _compilerClauseReturned;");
     // The entry rule takes only the parameters that `#parameters` gave it.
     std::vector<std::string> writeBack;
     std::string arguments =
         callArguments(call, *call.getClause(), std::to_string(context_.newVariableNumber()), writeBack);
-    line(std::string(writeBack.empty() ? "(void)" : "if (") +
-         clauseName(*definitionAt(*call.getClause(), 0)) + "(theEnvironment, _compilerClauseReturned" +
-         arguments + ")" + (writeBack.empty() ? ";" : ") {"));
-    if (writeBack.empty()) return;
-    for (const std::string& text : writeBack)
-        line("\t" + text);
+    line("if (!" + clauseName(*definitionAt(*call.getClause(), 0)) +
+         "(theEnvironment, _compilerClauseReturned" + arguments + ")) {");
+    line("\tKXRuntime::entryRuleDidNotMatch();");
+    if (!writeBack.empty()) {
+        line("} else {");
+        for (const std::string& text : writeBack)
+            line("\t" + text);
+    }
     line("}");
+    // An entry rule that did not match leaves no area: the rules alone are stored.
+    if (matching_) {
+        line("{");
+        line("\tDtaScriptVariable* _compilerMatchingNode = " + node(*grammar_.getMatchingVariable(), true) +
+             ";");
+        line("\ttheEnvironment.storeMatchingAreas(*_compilerMatchingNode);");
+        line("}");
+    }
 }
 
 void CppBNFTranslator::visit(const BNFClauseCall& call) {
-    // Elsewhere than among the elements of a rule (in a function, or in an
-    // action's braces) there is no match for the call to decide.
-    if (clause_ == nullptr || call.getParent() == nullptr || !call.getParent()->isBNFCommand())
-        refuse("#applyBNFRule " + call.toString());
+    // Elsewhere than among the elements of a rule (in a function, in an
+    // action's braces or loops) no failure would stop what follows the call.
+    bool element =
+        call.getParent() != nullptr && (call.getParent()->isBNFCommand() || call.getParent() == elements_);
+    bool statementLoop =
+        std::any_of(loops_.begin(), loops_.end(), [](Loop loop) { return loop != Loop::Body; });
+    if (clause_ == nullptr || !element || statementLoop) refuse("#applyBNFRule " + call.toString());
     if (call.getClause() == nullptr || !call.getASTCommands().empty()) refuse(call.toString());
     comment(call);
     int n = context_.newVariableNumber();
@@ -506,11 +546,25 @@ void CppBNFTranslator::visit(const BNFMultiplicity& repetition) {
     line("}");
 }
 
+std::string CppBNFTranslator::ignoreClauseObject(const GrfCommand& clause) {
+    auto* rule = dynamic_cast<const BNFClause*>(&clause);
+    if (rule == nullptr) refuse("ignore clause " + clause.toString());
+    // One object for the program's life, made when first needed: the rule
+    // takes no parameter, and its result is looked at by nobody.
+    std::string object = "_compilerIgnoreClause_" + std::to_string(context_.newVariableNumber());
+    line("static DEFAULT_EXECUTE_CLAUSE " + object + "([](KXBNFRuntimeEnvironment& theEnvironment) {");
+    line("\tCppParsingTree_value _compilerClauseResult;");
+    line("\treturn " + clauseName(*rule) + "(theEnvironment, _compilerClauseResult);");
+    line("});");
+    return object;
+}
+
 void CppBNFTranslator::ignoreGuard(const GrfCommand& directive, int mode, const GrfCommand* clause, int n) {
-    if (clause != nullptr || mode == IGNORE_CLAUSE) refuse(directive.toString());
-    if (mode != IGNORE_UNDEFINED)
-        line("KXBNFRuntimeIgnore _compilerClauseIgnore_" + std::to_string(n) + "(theEnvironment, " +
-             std::to_string(mode) + ", NULL);");
+    if (mode == IGNORE_UNDEFINED) return;
+    if (mode == IGNORE_CLAUSE && clause == nullptr) refuse(directive.toString());
+    std::string object = mode == IGNORE_CLAUSE ? "&" + ignoreClauseObject(*clause) : "NULL";
+    line("KXBNFRuntimeIgnore _compilerClauseIgnore" + (n >= 0 ? "_" + std::to_string(n) : std::string()) +
+         "(theEnvironment, " + std::to_string(mode) + ", " + object + ");");
 }
 
 void CppBNFTranslator::visit(const BNFIgnore& scope) {
@@ -530,7 +584,6 @@ void CppBNFTranslator::visit(const BNFIgnore& scope) {
 }
 
 void CppBNFTranslator::visit(const BNFTransformationMode& scope) {
-    if (scope.hasCopyFunction()) refuse(scope.toString());
     comment(scope);
     int n = context_.newVariableNumber();
     std::string number = std::to_string(n);
@@ -541,14 +594,33 @@ void CppBNFTranslator::visit(const BNFTransformationMode& scope) {
          " = theEnvironment.implicitCopy() ? KXRuntime::getOutputLocation() : -1;");
     line("{");
     open();
+    // The scope's function replaces the one in force, none included.
     line(std::string("KXBNFRuntimeTransformationMode _compilerClauseCopyMode_") + number +
-         "(theEnvironment, " + (scope.isImplicitCopy() ? "true" : "false") + ");");
+         "(theEnvironment, " + (scope.isImplicitCopy() ? "true" : "false") + ", " +
+         copyFunction(scope.getCopyFunction()) + ");");
     sequence(scope);
     close();
     line("}");
     failure(scope, false, n);
     close();
     line("}");
+}
+
+std::string CppBNFTranslator::copyFunction(const BNFCopyFunction& function) {
+    if (function.call == nullptr || function.argument == nullptr) return "NULL";
+    // The call's argument is the piece being copied.
+    copiedArgument_ = function.argument;
+    std::string value = text(*function.call);
+    copiedArgument_ = nullptr;
+    return "[](const std::string& _compilerCopied) -> std::string { ++" + unit_.className +
+           "::_compilerCodeRuns; return " + value + "; }";
+}
+
+void CppBNFTranslator::visit(const ExprScriptConstant& constant) {
+    if (&constant == copiedArgument_)
+        fromText("_compilerCopied");
+    else
+        CppScriptTranslator::visit(constant);
 }
 
 void CppBNFTranslator::visit(const BNFEndOfFile& directive) {
@@ -955,6 +1027,8 @@ void CppBNFTranslator::visit(const BNFNot& negation) {
     barrier(negation);
     close();
     line("}");
+    if (matching_)
+        line("_compilerClauseMatching.purgeChildsAfterPosition(_compilerClauseLocation_" + number + ");");
     if (negation.isContinue())
         line("if (_compilerClauseSuccess) KXRuntime::throwBNFExecutionError(" + literal(negation.toString()) +
              ", NULL);");
@@ -1039,6 +1113,64 @@ void CppBNFTranslator::visit(const BNFMoveAhead& move) {
     line("}");
 }
 
+void CppBNFTranslator::visit(const BNFTryCatch& attempt) {
+    tryCatch(attempt, nullptr);
+}
+
+void CppBNFTranslator::visit(const BNFContinue& attempt) {
+    tryCatch(attempt, &attempt);
+}
+
+void CppBNFTranslator::tryCatch(const BNFTryCatch& attempt, const BNFContinue* continuation) {
+    const GrfBlock& elements = attempt.getTryBlock();
+    comment(attempt);
+    int n = context_.newVariableNumber();
+    std::string number = std::to_string(n);
+    std::string variable =
+        attempt.getCatchVariable() != nullptr ? node(*attempt.getCatchVariable(), true) : std::string();
+    line("{");
+    open();
+    start(n);
+    line("try {");
+    open();
+    line("{");
+    open();
+    sequence(elements);
+    close();
+    line("}");
+    // Elements that fail half-way take back what they consumed and copied.
+    failure(attempt, false, n);
+    close();
+    if (continuation != nullptr) {
+        // A parse error becomes the final one that the expression words; an
+        // error already final passes unchanged.
+        line("} catch (const UtlException& _compilerException_" + number + ") {");
+        open();
+        if (matching_)
+            line("_compilerClauseMatching.purgeChildsAfterPosition(_compilerClauseLocation_" + number + ");");
+        line("if (_compilerException_" + number + ".isFinal()) throw;");
+        if (!variable.empty()) line(variable + ".setValue(_compilerException_" + number + ".getMessage());");
+        line("++_compilerCodeRuns;");
+        std::string message = continuation->getErrorExpression() != nullptr
+                                  ? text(*continuation->getErrorExpression())
+                                  : std::string("std::string()");
+        line("throw UtlException(_compilerException_" + number + ".getTraceStack(), " + message + ", true);");
+        close();
+    }
+    // Any other exception, `exit` too, is a failed match for `#try` and a
+    // match for `#continue`, its text in the variable.
+    line("} catch (...) {");
+    open();
+    line("std::string _compilerClauseCaught_" + number + " = KXRuntime::caughtBNFError();");
+    if (!variable.empty()) line(variable + ".setValue(_compilerClauseCaught_" + number + ");");
+    rewind(n);
+    line("_compilerClauseSuccess = " + std::string(continuation != nullptr ? "true" : "false") + ";");
+    close();
+    line("}");
+    close();
+    line("}");
+}
+
 void CppBNFTranslator::barrier(const GrfBlock& block) {
     breakTargets_.push_back({-1, 0, false});
     sequence(block);
@@ -1069,6 +1201,26 @@ void CppBNFTranslator::visit(const BNFBreak& directive) {
          " + 1 >= " + std::to_string(target.min) + ";");
     line("	goto _compilerRepeatLabel" + number + ";");
     line("}");
+}
+
+void CppBNFTranslator::visit(const GrfBlock& block) {
+    // The redirections are no plain braces.
+    if (auto* redirected = dynamic_cast<const GrfRedirectionBlock*>(&block)) {
+        redirection(*redirected);
+        return;
+    }
+    CppScriptTranslator::visit(block);
+}
+
+void CppBNFTranslator::redirectedBody(const GrfBlock& block) {
+    // In a rule the block holds the elements after the directive, which stop
+    // at the first failure; statements leave the flag as it is, and only
+    // statements declare locals of the block.
+    if (clause_ == nullptr || block.hasLocalVariables()) {
+        CppScriptTranslator::redirectedBody(block);
+        return;
+    }
+    sequence(block);
 }
 
 void CppBNFTranslator::visit(const GrfReturn& statement) {

@@ -24,6 +24,7 @@ class BNFConstants;
 class BNFNodeScope;
 class BNFStepper;
 class BNFTokenDirective;
+struct BNFCopyFunction;
 class DtaBNFScript;
 
 /// Fills the unit of a grammar: its class, its rules and its executor, and
@@ -49,6 +50,9 @@ public:
         return clause_ != nullptr && function_ == nullptr &&
                (clause_->hasLocalVariables() || localBlocks_ > 0);
     }
+    void visit(const GrfBlock& block) override;
+    void redirectedBody(const GrfBlock& block) override;
+    void visit(const ExprScriptConstant& constant) override;
     void visit(const GrfPredefinedProcedure& statement) override;
 
     void visit(const BNFRootClauseCall& call) override;
@@ -93,6 +97,8 @@ public:
     void visit(const BNFPushItem& directive) override;
     void visit(const BNFInsert& directive) override;
     void visit(const BNFForeach& loop) override;
+    void visit(const BNFTryCatch& attempt) override;
+    void visit(const BNFContinue& attempt) override;
 
 private:
     /// The function of one definition; `head`, the first definition of its
@@ -107,6 +113,14 @@ private:
     /// The failure path of a reader: the parse error under `#continue`, else
     /// input and output go back.
     void failure(const GrfCommand& directive, bool continueMode, int n);
+    /// Input, output and the areas recorded since back to the marks of `n`.
+    void rewind(int n);
+    /// `#try` ... `#catch(v)`, and `#continue(v, e)` as `continuation`.
+    void tryCatch(const BNFTryCatch& attempt, const BNFContinue* continuation);
+    /// The function of `#implicitCopy(f)` as a C++ function pointer, "NULL" for none.
+    std::string copyFunction(const BNFCopyFunction& function);
+    /// The static clause object of an ignore clause, declared here.
+    std::string ignoreClauseObject(const GrfCommand& clause);
     void bind(const BNFBinding& binding, const std::string& value);
     std::string constantTest(const BNFConstants& constants, const std::string& text, bool noCase);
     void token(const BNFReadToken& reader, const char* function);
@@ -115,7 +129,7 @@ private:
     /// `#readChars(n)`, and `#readBytes(n)`, which reads the bytes as digits.
     void counted(const BNFReadChars& reader, bool hexadecimal);
     /// The guard of an ignore mode for the rest of the C++ block; mode 0
-    /// keeps the mode in force. A named ignore clause has no C++ form yet.
+    /// keeps the mode in force; `n` numbers the guard unless negative.
     void ignoreGuard(const GrfCommand& directive, int mode, const GrfCommand* clause, int n);
     /// The end of a reader: the constants, the binding, the copy.
     void conclude(const GrfCommand& reader, bool continueMode, int n, const BNFConstants& constants,
@@ -166,10 +180,17 @@ private:
     const BNFClause* clause_ = nullptr;
     /// The blocks of locals being written inside the rule.
     int localBlocks_ = 0;
+    /// The block whose elements are being written one after the other.
+    const GrfBlock* elements_ = nullptr;
     /// The template families whose rules all share one calling form.
     std::set<const BNFClause*> dispatchable_;
     /// The dispatchers that `#super` with a computed key asks for.
     std::set<std::pair<const BNFClause*, int>> superDispatchers_;
+    /// The grammar records matching areas: every rule opens one, and every
+    /// way back drops what was recorded since.
+    bool matching_ = false;
+    /// The argument of the copy function being written, which stands for the copied piece.
+    const ExprScriptConstant* copiedArgument_ = nullptr;
     /// Where a `#break` goes: the innermost repetition, or a directive that
     /// would put the input back on the way (no target).
     struct BreakTarget {

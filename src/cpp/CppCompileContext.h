@@ -52,6 +52,17 @@ public:
     /// call, once per script, entered among the units that the caller's body
     /// calls.
     const Unit& translateInlineScript(const DtaScript& script, Unit& caller);
+    /// A function of a unit translated before, which the scripts that it
+    /// calls may call too: its C++ name with the class, and the unit's base name.
+    struct OuterFunction {
+        std::string name;
+        std::string unitBase;
+    };
+    void enterFunction(const GrfFunction& function, OuterFunction where) { functions_[&function] = where; }
+    const OuterFunction* findFunction(const GrfFunction& function) const {
+        auto found = functions_.find(&function);
+        return found != functions_.end() ? &found->second : nullptr;
+    }
     /// Writes the units and the public headers, which the passes then read.
     void writeUnits();
     /// The optimizer pass: the translation script "cppOptimizer.qfp" of the
@@ -117,6 +128,7 @@ private:
     int variableCounter_ = 0;
     std::list<Unit> units_; ///< the main unit first, then in order of entry
     std::map<std::string, Unit*> unitsByFile_;
+    std::map<const GrfFunction*, OuterFunction> functions_;
     std::set<std::string> usedNames_;
     std::vector<std::shared_ptr<DtaScript>> calledScripts_;
     std::set<std::string> globals_ = {"_ARGS", "_REQUEST"};

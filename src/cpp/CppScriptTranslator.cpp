@@ -27,11 +27,56 @@
 #include "modules/DynPackage.h"
 #include "parser/DtaScript.h"
 #include "template/GenerationHookFunctions.h"
+#include "template/TemplateCommands.h"
 
 namespace Quarnefold {
 
 void CppScriptTranslator::refuse(const std::string& construct) {
     throw UtlException("C++ translation: '" + construct + "' has no C++ form in this version");
+}
+
+namespace {
+// Literal text is written in pieces of this many bytes, each one call.
+constexpr size_t textPiece = 512;
+} // namespace
+
+void CppScriptTranslator::visitCommand(const GrfCommand& command) {
+    auto* text = dynamic_cast<const GrfText*>(&command);
+    if (text == nullptr) refuse(command.toString());
+    const std::string& bytes = text->getText();
+    for (size_t at = 0; at < bytes.size(); at += textPiece)
+        line("KXRuntime::writeText(" + literal(bytes.substr(at, textPiece)) + ");");
+}
+
+void CppScriptTranslator::visit(const GrfWriteText& statement) {
+    if (statement.getExpression() == nullptr) return;
+    line("KXRuntime::writeText(" + text(*statement.getExpression()) + ");");
+}
+
+void CppScriptTranslator::redirection(const GrfRedirectionBlock& block) {
+    // The guard writes the file or the value when a jump leaves the block too.
+    bool isString = dynamic_cast<const GrfGeneratedString*>(&block) != nullptr;
+    const ExprScriptExpression* argument = block.getArgument();
+    const ExprScriptVariable* target = isString && argument ? argument->asVariable() : nullptr;
+    if (argument == nullptr || (isString && target == nullptr)) refuse(block.toString());
+    const std::string guard = isString ? "outputString" : "outputFile";
+    line("{");
+    open();
+    if (isString)
+        line("KXRuntimeOutputString outputString(" + node(*target, false) + ");");
+    else
+        line("KXRuntimeOutputFile outputFile(" + text(*argument) +
+             (dynamic_cast<const GrfAppendedFile*>(&block) ? ", true" : "") + ");");
+    line("try {");
+    open();
+    redirectedBody(block);
+    close();
+    line("} catch(UtlException& exception) {");
+    line("	" + guard + ".onCatchedException(exception);");
+    line("}");
+    line(isString ? "outputString.getResult();" : "outputFile.closeGenerate();");
+    close();
+    line("}");
 }
 
 std::string CppScriptTranslator::literal(const std::string& text) {
@@ -463,6 +508,7 @@ void CppScriptTranslator::nameFunctions(const std::vector<std::unique_ptr<GrfFun
         for (int n = 2; !taken.insert(unique).second; ++n)
             unique = name + "_" + std::to_string(n);
         cppNames_[f.get()] = unique;
+        context_.enterFunction(*f, {unit_.className + "::" + unique, unit_.baseName});
     }
 }
 
@@ -1580,7 +1626,13 @@ void CppScriptTranslator::visit(const ExprScriptFunction& expression) {
         return;
     }
     if (GrfFunction* user = expression.getUserFunction()) {
-        if (!functionNames_.count(user->getName()) || user->getTemplateFunction() != nullptr)
+        // A function of the calling script, translated in its unit.
+        const CppCompileContext::OuterFunction* outer =
+            functionNames_.count(user->getName()) || expression.getTemplateKey() != nullptr
+                ? nullptr
+                : context_.findFunction(*user);
+        if ((!functionNames_.count(user->getName()) && outer == nullptr) ||
+            user->getTemplateFunction() != nullptr)
             refuse(expression.toString());
         for (size_t i = 0; i < parameters.size(); ++i) {
             int mode = user->getParameterType(static_cast<unsigned>(i)) & 0xff;
@@ -1609,7 +1661,9 @@ void CppScriptTranslator::visit(const ExprScriptFunction& expression) {
             fromText("(" + notImplemented(*user) + ", std::string())");
             return;
         }
-        fromText(call(unit_.className + "::" + cppNames_.at(user) + "(", arguments, sources, false));
+        if (outer != nullptr) unit_.calledUnits.insert(outer->unitBase);
+        fromText(call((outer != nullptr ? outer->name : unit_.className + "::" + cppNames_.at(user)) + "(",
+                      arguments, sources, false));
         return;
     }
     const Builtin* row = expression.getBuiltin();

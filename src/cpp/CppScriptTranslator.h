@@ -39,7 +39,8 @@ public:
     static char cppTypeOf(const Builtin& row, int index);
 
     // --- commands ---
-    void visitCommand(const GrfCommand& command) override { refuse(command.toString()); }
+    /// The literal text of a template or translation script, else a refusal.
+    void visitCommand(const GrfCommand& command) override;
     void visit(const GrfBlock& block) override;
     void visit(const GrfExecutionContext&) override { refuse("debug or quantify block"); }
     void visit(const GrfFunction& function) override { refuse("function " + function.getName()); }
@@ -62,7 +63,8 @@ public:
     void visit(const GrfReturn& statement) override;
     void visit(const GrfExit& statement) override;
     void visit(const GrfNop& statement) override;
-    void visit(const GrfWriteText&) override { refuse("text of a template script"); }
+    /// `@expression@` of a template or translation script.
+    void visit(const GrfWriteText& statement) override;
     void visit(const GrfAlienInstruction& statement) override { refuse(statement.getCode()); }
     void visit(const GrfLocalVariable& statement) override;
     void visit(const GrfLocalReference& statement) override;
@@ -238,6 +240,12 @@ protected:
     void walked(const GrfBlock& block, const std::string& code, const std::vector<std::string>& after);
     /// "<head>[&]() -> int {", the commands of the block, "return 0;", "}();".
     void lambda(const GrfBlock& block, const std::string& head);
+    /// `generated_file`, `appended_file` and `generated_string` (and their
+    /// grammar directives): the guard writes the file or the value when a
+    /// jump leaves the block too.
+    void redirection(const class GrfRedirectionBlock& block);
+    /// What a redirection holds: commands, or the elements of a rule.
+    virtual void redirectedBody(const GrfBlock& block) { commands(block); }
 
     CppCompileContext& context_;
     const DtaScript& script_;
