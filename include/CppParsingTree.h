@@ -71,7 +71,9 @@ public:
     /// Appends an item holding the value and answers it.
     CppParsingTree_var pushItem(const std::string& value) const;
     CppParsingTree_var pushItem() const;
+    /// Empties the node reached through the references.
     void clearNode() const;
+    /// Drops the value of this node itself, a reference included.
     void clearValue() const;
     /// Makes this node refer to the target; a null source throws.
     void setReference(const CppParsingTree_var& target) const;

@@ -887,11 +887,26 @@ public:
     static int switchStart(const std::string& key, std::initializer_list<std::pair<std::string, int>> cases,
                            std::initializer_list<std::pair<std::string, int>> starts, int defaultIndex);
     /// `ref`: the target is the local given, else the node that targetPath
-    /// designates without following its final reference; the source must exist.
-    /// Paths are walked as in `callBuiltin`.
+    /// designates without following its final reference; the source must
+    /// exist, else the error names it as the script wrote it (`sourceText`).
+    /// Paths are walked as in `callBuiltin`; `locals` also holds the keys
+    /// and positions computed at run time, under the names that the paths use.
     static void setReference(const CppParsingTree_var& localTarget, const char* targetPath,
-                             const char* sourcePath,
+                             const char* sourcePath, const char* sourceText,
                              std::initializer_list<std::pair<const char*, CppParsingTree_var>> locals);
+    /// Binds a reference parameter, or a node parameter that its function
+    /// re-points: `parameter`, a node of the call's own, refers to the
+    /// argument's node (a null handle leaves it empty). Answers it.
+    static const CppParsingTree_var& referenceArgument(const CppParsingTree_value& parameter,
+                                                       const CppParsingTree_var& argument);
+    /// After a call, the caller's variable of a reference parameter (the
+    /// local given, else the node that `targetPath` designates without
+    /// following its final reference, walked as in `setReference`) refers to
+    /// what the parameter refers to at the end, unless that node died with
+    /// the call.
+    static void writeBackReference(const CppParsingTree_var& localTarget, const char* targetPath,
+                                   const CppParsingTree_var& parameter,
+                                   std::initializer_list<std::pair<const char*, CppParsingTree_var>> locals);
     /// The warning of `set` on a variable that does not exist yet.
     static void warnSetOnMissingVariable(const std::string& variable);
     /// The catch text of a failure, as `try`/`catch` hands it to its variable.
@@ -903,6 +918,13 @@ public:
     /// body returned, else 0.
     static int foreachItem(const CppParsingTree_var& container, const char* indexName, int flags,
                            const std::function<int(const CppParsingTree_var&)>& body);
+    /// The same walk with `cascading`: before (`first`) or after the body of
+    /// each item, the walk descends into the item's attribute named like the
+    /// container, with the same options. A container that is a local of
+    /// translated code takes `localName`, its script name.
+    static int foreachCascading(const CppParsingTree_var& container, const char* indexName, int flags,
+                                bool first, const char* localName,
+                                const std::function<int(const CppParsingTree_var&)>& body);
     /// `#evaluateVariable(path)` as a step of a path: the path written in the
     /// text, walked by the interpreter (which keeps it parsed) from "this",
     /// or from the node that the steps before it reached (a null handle
@@ -931,10 +953,6 @@ public:
     /// `empty`, as the interpreter binds a name that holds no iterator.
     static CppParsingTree_var iteratorArgument(const CppParsingTree_var& argument,
                                                const CppParsingTree_var& empty);
-    /// After a rule matched: a reference parameter that the rule re-pointed
-    /// makes the caller's variable (its node, not followed) refer to the new
-    /// node; one still on the caller's node changes nothing.
-    static void writeBackReference(const CppParsingTree_var& caller, const CppParsingTree_var& parameter);
     /// Times a `delay` block on the wall clock for its whole scope: while it
     /// lives it is the project's running delay, and its end records the last delay.
     class DelayGuard {
@@ -947,6 +965,28 @@ public:
     private:
         std::unique_ptr<class UtlTimer> timer_;
         class UtlTimer* outer_;
+    };
+    /// A `debug` or `quantify` block: the interpreter's debugger or profiler
+    /// session around the body, which answers the interruption code as in
+    /// `foreachItem`. The session sees the scripts interpreted inside the
+    /// body only. `site` is the address of a static object of the block: a
+    /// block entered again from its own session runs within it. A null
+    /// `reportFile` gives the profiler's text report.
+    static int debugSession(const void* site, const std::function<int()>& body);
+    static int quantifySession(const void* site, const std::function<std::string()>* reportFile,
+                               const std::function<int()>& body);
+    /// Keeps a node alive while script code runs that may remove it: the
+    /// node then leaves the tree at once and is freed when the pin goes.
+    class NodePin {
+    public:
+        explicit NodePin(const CppParsingTree_var& node);
+        ~NodePin();
+        NodePin(const NodePin&) = delete;
+        NodePin& operator=(const NodePin&) = delete;
+        bool isRemoved() const;
+
+    private:
+        DtaScriptVariable* node_;
     };
     /// Guards one call of a translated function against runaway recursion.
     class CallDepthGuard {
@@ -1072,8 +1112,9 @@ public:
     /// Where a jump to a plain literal may go without trying it at each
     /// byte: the first place from the input location on where `text` begins,
     /// else the end. The input moves there, copying what it passes when
-    /// `copy`; in an ignore mode that skips text, or while a debugger or
-    /// profiler watches, nothing moves. Answers the input location.
+    /// `copy`; in an ignore mode that skips text, with a copy function, or
+    /// while a debugger or profiler watches, nothing moves. Answers the input
+    /// location.
     int leapTo(const char* text, int length, bool copy);
     /// Whether a rule called now cannot begin: the next byte, after the skip
     /// when `skips`, is known and outside `firstBytes` (a 256-bit set). Not

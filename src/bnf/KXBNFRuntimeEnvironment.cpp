@@ -102,7 +102,8 @@ int KXBNFRuntimeEnvironment::skipAndCopy() {
 int KXBNFRuntimeEnvironment::leapTo(const char* text, int length, bool copy) {
     UtlTextStream& input = currentInputStream("leapTo");
     int from = input.getInputLocation();
-    if ((ignoreMode_ != IGNORE_UNDEFINED && ignoreMode_ != IGNORE_NONE) ||
+    // A copy function sees every byte that the jump passes by itself.
+    if ((ignoreMode_ != IGNORE_UNDEFINED && ignoreMode_ != IGNORE_NONE) || copyFunction_ != nullptr ||
         GrfExecutionContext::getCurrentContext() != nullptr)
         return from;
     std::string_view rest = input.viewFrom(from);

@@ -57,7 +57,7 @@ struct Builtin {
     /// The C++ type of each parameter of the row's function, for the named
     /// calls of translated code: 's' text, 'v' text view, 'i' int, 'd'
     /// double, 'b' bool, 'n' existing node, 'N' node created when missing.
-    /// Set only by `function` and `procedure` (`typed`).
+    /// Set by `function`, `procedure` and `calledAs` (`typed`).
     char cppTypes[MAX_PARAMETERS] = {};
     bool typed = false;
     int thisPosition = 0;
@@ -77,6 +77,15 @@ struct Builtin {
         while (min > 0 && defaults[min - 1] != nullptr)
             --min;
         return min;
+    }
+    /// A row written by hand whose KXRuntime function of the same name takes
+    /// its parameters in these C++ types (as `cppTypes`) and answers the
+    /// row's result type: translated code calls that function.
+    Builtin& calledAs(const char* types) {
+        for (int i = 0; i < arity && types[i] != '\0'; ++i)
+            cppTypes[i] = types[i];
+        typed = true;
+        return *this;
     }
     Builtin& receiverAt(int position) {
         thisPosition = position;

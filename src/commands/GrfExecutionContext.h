@@ -9,6 +9,7 @@
 
 namespace Quarnefold {
 
+class ExprScriptExpression;
 class UtlException;
 
 class GrfExecutionContext : public GrfBlock {
@@ -36,6 +37,12 @@ public:
     virtual void handleEndingFunction(GrfCommand* callee);
     virtual void handleBeforeScriptExecution(GrfBlock& rootBlock, DtaScriptVariable& visibility);
     virtual void handleAfterScriptExecution(GrfBlock&, DtaScriptVariable&) {}
+
+    /// What the C++ translation needs to open the same session around the
+    /// translated body: the profiler answers true and its report file (null
+    /// for the text report); the debugger, false.
+    virtual bool isProfiler() const { return false; }
+    virtual const ExprScriptExpression* getReportFile() const { return nullptr; }
 
 private:
     GrfCommand* currentCommand_ = nullptr;

@@ -232,8 +232,9 @@ std::string CppBNFTranslator::callArguments(const BNFClauseCall& call, const BNF
             // refers to the new node once the rule matched.
             line("CppParsingTree_value " + name + ";");
             line(name + ".setReference(" + (propagated ? caller : node(*variable, true)) + ");");
-            writeBack.push_back("KXRuntime::writeBackReference(" +
-                                (propagated ? caller : node(*variable, true)) + ", " + name + ");");
+            writeBack.push_back(
+                "KXRuntime::writeBackReference(" + (propagated ? caller : node(*variable, true)) + ", \"" +
+                CppCompileContext::escapeCpp(variable->toString()) + "\", " + name + ", {});");
         } else {
             line("CppParsingTree_var " + name + " = " + (propagated ? caller : node(*variable, true)) + ";");
         }

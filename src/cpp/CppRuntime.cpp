@@ -1,6 +1,7 @@
 // What translated programs call: the node handles of "CppParsingTree.h" and
 // the functions of "KXRuntime.h" that reproduce the interpreter's readings and
 // operators, so that a translated script computes what the interpreted one does.
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "commands/GrfSwitch.h"
 #include "commands/Language.h"
 #include "commands/LocalFrame.h"
+#include "commands/Loops.h"
 #include "commands/VariableLookup.h"
 #include "core/context/UtlScriptCallStack.h"
 #include "core/node/DtaArrayContainer.h"
@@ -156,7 +158,8 @@ CppParsingTree_var CppParsingTree_var::pushItem() const {
     return required(node_, "").pushItem(std::string_view());
 }
 void CppParsingTree_var::clearNode() const {
-    if (node_) node_->clearNode();
+    // As any use, through the references; `clearValue` drops one.
+    if (node_) node_->getFinalNode()->clearNode();
 }
 void CppParsingTree_var::clearValue() const {
     if (node_) node_->clearValue();
@@ -271,7 +274,7 @@ int KXRuntime::switchStart(const std::string& key, std::initializer_list<std::pa
 }
 
 void KXRuntime::setReference(const CppParsingTree_var& localTarget, const char* targetPath,
-                             const char* sourcePath,
+                             const char* sourcePath, const char* sourceText,
                              std::initializer_list<std::pair<const char*, CppParsingTree_var>> locals) {
     CallFrame frame(locals);
     DtaScriptVariable* target = localTarget.getInternalNode();
@@ -282,8 +285,28 @@ void KXRuntime::setReference(const CppParsingTree_var& localTarget, const char* 
     DtaScriptVariable* source = getExistingVariable(frame.node, parsedPath(sourcePath));
     if (source == nullptr)
         throw UtlException("runtime error: can't refer to a variable that doesn't exist, see 'ref " +
-                           target->getCompleteName() + " = " + parsedPath(sourcePath).toString() + ";'");
+                           target->getCompleteName() + " = " + sourceText + ";'");
     if (source != target && !target->isRemoved()) target->setValue(source);
+}
+
+const CppParsingTree_var& KXRuntime::referenceArgument(const CppParsingTree_value& parameter,
+                                                       const CppParsingTree_var& argument) {
+    // A null argument leaves the parameter an empty node of the call's own.
+    if (final(argument.getInternalNode()) != nullptr) parameter.setReference(argument);
+    return parameter;
+}
+
+void KXRuntime::writeBackReference(const CppParsingTree_var& localTarget, const char* targetPath,
+                                   const CppParsingTree_var& parameter,
+                                   std::initializer_list<std::pair<const char*, CppParsingTree_var>> locals) {
+    // A node that died with the call (a local of the callee) left the
+    // parameter without reference: the caller keeps its own.
+    DtaScriptVariable* target = parameter.getReference();
+    if (target == nullptr) return;
+    CallFrame frame(locals);
+    DtaScriptVariable* caller = localTarget.getInternalNode();
+    if (caller == nullptr) caller = insertVariableNoFollow(frame.node, parsedPath(targetPath));
+    if (caller != nullptr && caller != target && caller->getReference() != target) caller->setValue(target);
 }
 
 namespace {
@@ -557,59 +580,117 @@ CppParsingTree_var KXRuntime::iteratorArgument(const CppParsingTree_var& argumen
     return node != nullptr && node->getValueKind() == ITERATOR_VALUE ? CppParsingTree_var(node) : empty;
 }
 
-void KXRuntime::writeBackReference(const CppParsingTree_var& caller, const CppParsingTree_var& parameter) {
-    DtaScriptVariable* target = parameter.getReference();
-    DtaScriptVariable* node = caller.getInternalNode();
-    // Making the caller's node refer to itself would be a cycle.
-    if (target == nullptr || node == nullptr || node == target || node->getReference() == target) return;
-    node->setValue(target);
-}
+namespace {
 
-int KXRuntime::foreachItem(const CppParsingTree_var& container, const char* indexName, int flags,
-                           const std::function<int(const CppParsingTree_var&)>& body) {
-    DtaScriptVariable* node = final(container.getInternalNode());
-    if (node == nullptr) return 0;
-    DtaArrayContainer* array = node->getArray();
-    if (array == nullptr || array->empty()) return 0;
-    const bool sorted = (flags & 1) != 0, noCase = (flags & 2) != 0, byValue = (flags & 4) != 0,
-               reverse = (flags & 8) != 0;
-    std::unique_ptr<DtaArrayIterator> iterator;
-    if (!sorted) {
-        if (reverse)
-            iterator = std::make_unique<DtaReverseListIterator>(array);
-        else
-            iterator = std::make_unique<DtaListIterator>(array);
-    } else if (!noCase && !byValue) {
-        if (reverse)
-            iterator = std::make_unique<DtaReverseMapIterator>(array);
-        else
-            iterator = std::make_unique<DtaMapIterator>(array);
-    } else {
-        auto nodes = noCase ? (byValue ? node->getSortedNoCaseArrayByValue() : node->getSortedNoCaseArray())
-                            : node->getSortedArrayByValue();
+/// One translated `foreach`: its order, its cascading mode, the iterator slot
+/// of its index variable and the nodes that the descent is in.
+struct ForeachWalk {
+    bool sorted, noCase, byValue, reverse;
+    int cascading;
+    NameId cascadingName;
+    DtaIteratorSlot& slot;
+    const std::function<int(const CppParsingTree_var&)>& body;
+    DtaScriptVariable* index;
+    std::vector<const DtaScriptVariable*> path;
+
+    std::unique_ptr<DtaArrayIterator> iteratorOn(DtaScriptVariable& node, DtaArrayContainer* array) const {
+        if (!sorted) {
+            if (reverse) return std::make_unique<DtaReverseListIterator>(array);
+            return std::make_unique<DtaListIterator>(array);
+        }
+        if (!noCase && !byValue) {
+            if (reverse) return std::make_unique<DtaReverseMapIterator>(array);
+            return std::make_unique<DtaMapIterator>(array);
+        }
+        auto nodes = noCase ? (byValue ? node.getSortedNoCaseArrayByValue() : node.getSortedNoCaseArray())
+                            : node.getSortedArrayByValue();
         std::vector<DtaScriptVariable*> items = nodes ? std::move(*nodes) : std::vector<DtaScriptVariable*>();
-        if (reverse)
-            iterator = std::make_unique<DtaReverseVectorIterator>(std::move(items));
-        else
-            iterator = std::make_unique<DtaVectorIterator>(std::move(items));
+        if (reverse) return std::make_unique<DtaReverseVectorIterator>(std::move(items));
+        return std::make_unique<DtaVectorIterator>(std::move(items));
     }
-    // The body may delete the container: the walk then ends.
+
+    /// The interpreter's walk of one array: a descent enters the attribute of
+    /// the cascading name of an item, before or after its body, with the
+    /// same options; a node already on the descent is not walked again.
+    int iterate(DtaScriptVariable& container) {
+        DtaScriptVariable* node = container.getFinalNode();
+        if (std::find(path.begin(), path.end(), node) != path.end()) return 0;
+        DtaArrayContainer* array = node->getArray();
+        if (array == nullptr || array->empty()) return 0;
+        checkNativeStack();
+        std::unique_ptr<DtaArrayIterator> iterator = iteratorOn(*node, array);
+        // The body may delete the container: the walk then ends.
+        DtaNodePin pin(node);
+        struct Restore {
+            ForeachWalk& walk;
+            DtaArrayIterator* saved;
+            ~Restore() {
+                walk.slot.iterator = saved;
+                walk.path.pop_back();
+            }
+        } restore{*this, slot.iterator};
+        slot.iterator = iterator.get();
+        path.push_back(node);
+        auto descend = [&]() {
+            DtaScriptVariable* item = iterator->item();
+            DtaScriptVariable* next = item != nullptr ? item->getNode(cascadingName) : nullptr;
+            int code = next != nullptr ? iterate(*next) : 0;
+            slot.iterator = iterator.get();
+            return code;
+        };
+        for (; !iterator->end() && !node->isRemoved(); iterator->next()) {
+            if (cascading == CASCADING_FIRST)
+                if (int code = descend(); code == 2 || code == 3) return code;
+            if (int code = body(index); code == 2 || code == 3) return code;
+            if (cascading == CASCADING_LAST)
+                if (int code = descend(); code == 2 || code == 3) return code;
+        }
+        return 0;
+    }
+};
+
+int walkItems(const CppParsingTree_var& container, const char* indexName, int flags, int cascading,
+              const char* localName, const std::function<int(const CppParsingTree_var&)>& body) {
+    DtaScriptVariable* node = final(container.getInternalNode());
+    if (node == nullptr || node->getArraySize() == 0) return 0;
     DtaNodePin pin(node);
     static const NameId frameName = NameTable::intern("##stack## foreach");
     DtaIteratorSlot slot;
-    LocalFrame frame(getThisTree().getInternalNode(), frameName);
+    LocalFrame frame(KXRuntime::getThisTree().getInternalNode(), frameName);
     DtaScriptVariable* index = frame.node().insertIteratorAttribute(std::string_view(indexName), &slot);
-    slot.iterator = iterator.get();
-    struct SlotReset {
-        DtaIteratorSlot& slot;
-        ~SlotReset() { slot.iterator = nullptr; }
-    } reset{slot};
-    for (; !iterator->end() && !node->isRemoved(); iterator->next()) {
-        int code = body(index);
-        if (code == 2) return 2;
-        if (code == 3) break;
+    // A local of translated code is a node without name or parent: its
+    // script name stands for the frame attribute that the interpreter names.
+    NameId cascadingName = node->getNameId();
+    if (cascading != NO_CASCADING && node->getParent() == nullptr && node->getNameView().empty()) {
+        if (localName == nullptr)
+            throw UtlException("foreach ... cascading: the container is a local variable of a calling "
+                               "function, whose name a translated program does not know");
+        cascadingName = NameTable::intern(localName);
     }
-    return 0;
+    ForeachWalk walk{(flags & 1) != 0,
+                     (flags & 2) != 0,
+                     (flags & 4) != 0,
+                     (flags & 8) != 0,
+                     cascading,
+                     cascadingName,
+                     slot,
+                     body,
+                     index,
+                     {}};
+    return walk.iterate(*node) == 2 ? 2 : 0;
+}
+
+} // namespace
+
+int KXRuntime::foreachItem(const CppParsingTree_var& container, const char* indexName, int flags,
+                           const std::function<int(const CppParsingTree_var&)>& body) {
+    return walkItems(container, indexName, flags, NO_CASCADING, nullptr, body);
+}
+
+int KXRuntime::foreachCascading(const CppParsingTree_var& container, const char* indexName, int flags,
+                                bool first, const char* localName,
+                                const std::function<int(const CppParsingTree_var&)>& body) {
+    return walkItems(container, indexName, flags, first ? CASCADING_FIRST : CASCADING_LAST, localName, body);
 }
 
 std::string callExternalFunction(std::string (*registered)(CppParsingTree_var*), GrfFunction& function,
@@ -618,6 +699,18 @@ std::string callExternalFunction(std::string (*registered)(CppParsingTree_var*),
     for (const auto& parameter : function.getParameters())
         arguments.emplace_back(frame.getNode(std::string_view(parameter.name)));
     return registered(arguments.data());
+}
+
+KXRuntime::NodePin::NodePin(const CppParsingTree_var& node) : node_(final(node.getInternalNode())) {
+    if (node_ != nullptr) node_->pin();
+}
+
+KXRuntime::NodePin::~NodePin() {
+    if (node_ != nullptr) node_->unpin();
+}
+
+bool KXRuntime::NodePin::isRemoved() const {
+    return node_ != nullptr && node_->isRemoved();
 }
 
 KXRuntime::CallDepthGuard::CallDepthGuard() {

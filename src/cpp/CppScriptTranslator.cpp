@@ -15,6 +15,7 @@
 #include "commands/ExprScriptFunction.h"
 #include "commands/ExprScriptVariable.h"
 #include "commands/GrfBlock.h"
+#include "commands/GrfExecutionContext.h"
 #include "commands/GrfFunction.h"
 #include "commands/GrfPredefinedProcedure.h"
 #include "commands/GrfSwitch.h"
@@ -161,9 +162,16 @@ void CppScriptTranslator::fromBoolean(const std::string& code) {
 // --- names ---
 
 std::string CppScriptTranslator::local(const std::string& name) const {
-    for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope)
-        if (scope->count(name)) return CppCompileContext::convertToCppVariable(name);
-    return std::string();
+    size_t index = scopes_.size();
+    while (index > 0 && !scopes_[index - 1].count(name))
+        --index;
+    // A local of a switch's body lives from its statement to the end of the
+    // switch, whichever label the run entered by: a later label may or may
+    // not see it, which no C++ scope says.
+    for (const SwitchLocals& body : switchLocals_)
+        if (body.closed.count(name) && index <= body.depth)
+            refuse("local variable declared in the body of a switch");
+    return index > 0 ? CppCompileContext::convertToCppVariable(name) : std::string();
 }
 
 std::string CppScriptTranslator::declareLocal(const std::string& name) {
@@ -407,6 +415,36 @@ std::string CppScriptTranslator::translateFunctions(const std::vector<std::uniqu
 }
 
 void CppScriptTranslator::function(const GrfFunction& f) {
+    // A node parameter that the body re-points (`ref p = ...`, or passed on
+    // to a reference parameter) is a node of the call's own, which refers to
+    // the argument, as the interpreter's frame has it; the body is written
+    // again once it is known.
+    std::size_t start = out_->size();
+    wrapped_.clear();
+    repointed_.clear();
+    functionText(f);
+    if (!repointed_.empty()) {
+        out_->resize(start);
+        wrapped_ = std::move(repointed_);
+        repointed_.clear();
+        functionText(f);
+    }
+    wrapped_.clear();
+}
+
+int CppScriptTranslator::scopeOf(const std::string& name) const {
+    for (size_t i = scopes_.size(); i-- > 0;)
+        if (scopes_[i].count(name)) return static_cast<int>(i);
+    return -1;
+}
+
+void CppScriptTranslator::repointed(const std::string& name) {
+    if (function_ == nullptr || wrapped_.count(name) || scopeOf(name) != 0) return;
+    for (const auto& parameter : function_->getParameters())
+        if (parameter.name == name && (parameter.typeWord & 0xff) == PARAMETER_NODE) repointed_.insert(name);
+}
+
+void CppScriptTranslator::functionText(const GrfFunction& f) {
     const GrfFunction* root = f.getTemplateFunction() != nullptr ? f.getTemplateFunction() : &f;
     // A body written as a template makes instantiations while the script runs.
     if (root->getPatternTemplateBody() != nullptr) refuse("template function " + f.getName());
@@ -418,17 +456,20 @@ void CppScriptTranslator::function(const GrfFunction& f) {
     loops_.clear();
     indent_.clear();
     for (const auto& parameter : f.getParameters()) {
-        if ((parameter.typeWord & 0xff) == PARAMETER_REFERENCE)
-            refuse("parameter '" + parameter.name + "' of function " + f.getName() +
-                   ": only value, node and iterator parameters");
         // The key variable and a parameter of one name would be one local.
         if (f.isGeneric() && parameter.name == f.getTemplateKey()) refuse("template function " + f.getName());
         declareLocal(parameter.name);
     }
     if (f.isGeneric()) declareLocal(f.getTemplateKey());
-    line("std::string " + unit_.className + "::" + cppNames_.at(&f) + "(" + parameterList(f, "") + ") {");
+    line("std::string " + unit_.className + "::" + cppNames_.at(&f) + "(" +
+         parameterList(f, "", true, &wrapped_) + ") {");
     open();
     line("KXRuntime::CallDepthGuard _compilerCallDepth;");
+    for (const std::string& name : wrapped_) {
+        std::string variable = CppCompileContext::convertToCppVariable(name);
+        line("CppParsingTree_value " + variable + ";");
+        line("KXRuntime::referenceArgument(" + variable + ", _compilerParameter_" + variable + ");");
+    }
     line("CppParsingTree_value _compilerFunctionResult;");
     if (f.isExternal()) {
         externalBody(f);
@@ -522,7 +563,7 @@ std::string CppScriptTranslator::dispatcherName(const GrfFunction& root) {
 }
 
 std::string CppScriptTranslator::parameterList(const GrfFunction& f, const std::string& qualifier,
-                                               bool withKey) {
+                                               bool withKey, const std::set<std::string>* wrapped) {
     std::string list;
     if (withKey && f.isGeneric())
         list =
@@ -531,6 +572,7 @@ std::string CppScriptTranslator::parameterList(const GrfFunction& f, const std::
         if (!list.empty()) list += ", ";
         list += (parameter.typeWord & 0xff) != PARAMETER_VALUE ? "const " + qualifier + "CppParsingTree_var& "
                                                                : qualifier + "CppParsingTree_value ";
+        if (wrapped != nullptr && wrapped->count(parameter.name)) list += "_compilerParameter_";
         list += CppCompileContext::convertToCppVariable(parameter.name);
     }
     return list;
@@ -648,16 +690,34 @@ void CppScriptTranslator::visit(const GrfDo& loop) {
 }
 
 void CppScriptTranslator::visit(const GrfForeach& loop) {
-    if (loop.getCascading() != NO_CASCADING) refuse("foreach ... cascading");
     int flags = (loop.isSorted() ? 1 : 0) | (loop.isNoCase() ? 2 : 0) | (loop.isByValue() ? 4 : 0) |
                 (loop.isReverse() ? 8 : 0);
-    std::string container = node(*loop.getContainerVariable(), false);
+    const ExprScriptVariable& variable = *loop.getContainerVariable();
+    std::string container = node(variable, false);
     const std::string& index = loop.getIndexVariable()->getName();
+    std::string walk = "KXRuntime::foreachItem(" + container + ", " + literal(index) + ".c_str(), " +
+                       std::to_string(flags) + ", ";
+    if (loop.getCascading() != NO_CASCADING) {
+        // The descent goes through the container's name, which a C++ local
+        // lacks: its script name stands for it. A node or reference parameter
+        // reaches another function's node, whose name is not known here.
+        bool own = variable.isPlain() && !local(variable.getName()).empty();
+        if (own && function_ != nullptr)
+            for (const auto& parameter : function_->getParameters()) {
+                int kind = parameter.typeWord & 0xff;
+                if (parameter.name == variable.getName() &&
+                    (kind == PARAMETER_NODE || kind == PARAMETER_REFERENCE) && scopeOf(parameter.name) == 0)
+                    own = false;
+            }
+        std::string name = own ? literal(variable.getName()) + ".c_str()" : std::string("nullptr");
+        walk = "KXRuntime::foreachCascading(" + container + ", " + literal(index) + ".c_str(), " +
+               std::to_string(flags) + ", " + (loop.getCascading() == CASCADING_FIRST ? "true" : "false") +
+               ", " + name + ", ";
+    }
     open();
     std::string item = declareLocal(index);
     indent_.pop_back();
-    line("if (KXRuntime::foreachItem(" + container + ", " + literal(index) + ".c_str(), " +
-         std::to_string(flags) + ", [&](const CppParsingTree_var& " + item + ") -> int {");
+    line("if (" + walk + "[&](const CppParsingTree_var& " + item + ") -> int {");
     indent_ += '\t';
     loops_.push_back(Loop::Walk);
     commands(loop);
@@ -721,9 +781,47 @@ void CppScriptTranslator::walked(const GrfBlock& block, const std::string& code,
     lambda(block, "const int " + code + " = ");
     for (const std::string& text : after)
         line(text);
+    jumpsAfter(code);
+}
+
+void CppScriptTranslator::jumpsAfter(const std::string& code) {
     line("if (" + code + " == 2) " + leave());
     line("if (" + code + " == 1) " + jump(false));
     line("if (" + code + " == 3) " + jump(true));
+}
+
+void CppScriptTranslator::visit(const GrfExecutionContext& context) {
+    // The `debug` directive of a grammar holds rule elements, which only the
+    // grammar's own sequence can write.
+    for (int i = 0; i < context.getCommandCount(); ++i)
+        if (context.getCommand(i)->isBNFCommand()) refuse(context.isProfiler() ? "quantify" : "debug");
+    std::string n = std::to_string(context_.newVariableNumber());
+    std::string site = "_compilerSession_" + n, code = "_compilerCode_" + n;
+    line("{");
+    open();
+    line("static const char " + site + " = 0;");
+    std::string call = "KXRuntime::debugSession(&" + site + ", ";
+    if (context.isProfiler()) {
+        call = "KXRuntime::quantifySession(&" + site + ", nullptr, ";
+        if (const ExprScriptExpression* file = context.getReportFile()) {
+            // Read inside the session, after its first line, as interpreted.
+            std::string report = "_compilerReportFile_" + n;
+            line("const std::function<std::string()> " + report + " = [&]() -> std::string { return " +
+                 text(*file) + "; };");
+            call = "KXRuntime::quantifySession(&" + site + ", &" + report + ", ";
+        }
+    }
+    line("const int " + code + " = " + call + "[&]() -> int {");
+    loops_.push_back(Loop::Body);
+    open();
+    commands(context);
+    line("return 0;");
+    close();
+    loops_.pop_back();
+    line("});");
+    jumpsAfter(code);
+    close();
+    line("}");
 }
 
 void CppScriptTranslator::lambda(const GrfBlock& block, const std::string& head) {
@@ -806,8 +904,7 @@ void CppScriptTranslator::visit(const GrfLocalVariable& statement) {
         std::string name = declareLocal(variable.getName());
         // A local declared again drops a reference, not the node it points to.
         if (again)
-            line("if (" + name + ".getReference() != NULL) " + name + ".clearValue(); else " + name +
-                 ".clearNode();");
+            line(resetLocal(name));
         else
             line("CppParsingTree_value " + name + ";");
         constantTree(*tree, name);
@@ -818,10 +915,17 @@ void CppScriptTranslator::visit(const GrfLocalVariable& statement) {
     bool again = scopes_.back().count(variable.getName()) != 0;
     std::string name = declareLocal(variable.getName());
     if (again)
-        line(name + ".clearNode();");
+        line(resetLocal(name));
     else
         line("CppParsingTree_value " + name + ";");
     if (statement.getValue()) line(name + ".setValue(" + value + ");");
+}
+
+std::string CppScriptTranslator::resetLocal(const std::string& name) {
+    // A declaration again drops a reference, not the node it points to;
+    // anything else loses its whole content.
+    return "if (" + name + ".getReference() != NULL) " + name + ".clearValue(); else " + name +
+           ".clearNode();";
 }
 
 void CppScriptTranslator::visit(const GrfLocalReference& statement) {
@@ -832,8 +936,7 @@ void CppScriptTranslator::visit(const GrfLocalReference& statement) {
     bool again = scopes_.back().count(variable.getName()) != 0;
     std::string name = declareLocal(variable.getName());
     if (again)
-        line("if (" + name + ".getReference() != NULL) " + name + ".clearValue(); else " + name +
-             ".clearNode();");
+        line(resetLocal(name));
     else
         line("CppParsingTree_value " + name + ";");
     std::string target = "_compilerTarget_" + std::to_string(context_.newVariableNumber());
@@ -854,19 +957,31 @@ void CppScriptTranslator::visit(const GrfGlobalVariable& statement) {
             statement.getValue() ? statement.getValue()->asConstantTree() : nullptr) {
         std::string global =
             "_compilerGlobals::" + CppCompileContext::convertToCppVariable(statement.getVariableName());
-        line(global + ".clearNode();");
+        line(resetLocal(global));
         constantTree(*tree, global);
         return;
     }
-    if (statement.getValue())
-        line("_compilerGlobals::" + CppCompileContext::convertToCppVariable(statement.getVariableName()) +
-             ".setValue(" + text(*statement.getValue()) + ");");
+    // The global loses its former content, whatever the value.
+    std::string global =
+        "_compilerGlobals::" + CppCompileContext::convertToCppVariable(statement.getVariableName());
+    line(resetLocal(global));
+    if (statement.getValue()) line(global + ".setValue(" + text(*statement.getValue()) + ");");
+}
+
+bool CppScriptTranslator::nullTarget(const ExprScriptVariable& variable, const char* statement) {
+    // Nothing is read or created: the statement fails at once.
+    if (!variable.isPlain() || variable.getName() != "null" || !local("null").empty()) return false;
+    line("throw UtlException(" +
+         literal(std::string("runtime error: 'null' designates no node, so '") + statement +
+                 " null' cannot write into it") +
+         ");");
+    return true;
 }
 
 void CppScriptTranslator::visit(const GrfSetAssignment& statement) {
     const ExprScriptVariable& variable = *statement.getVariable();
     const ExprScriptExpression& value = *statement.getValue();
-    if (variable.isPlain() && variable.getName() == "null") refuse("set null");
+    if (nullTarget(variable, "set")) return;
     const char* operation = statement.getConcatenate() ? ".concatenateValue(" : ".setValue(";
     std::string target = node(variable, false);
     const ExprScriptConstantTree* tree = value.asConstantTree();
@@ -901,6 +1016,7 @@ void CppScriptTranslator::visit(const GrfSetAssignment& statement) {
 }
 
 void CppScriptTranslator::visit(const GrfInsertAssignment& statement) {
+    if (nullTarget(*statement.getVariable(), "insert")) return;
     std::string target = node(*statement.getVariable(), true);
     if (!statement.getValue()) {
         line("(void)(" + target + ");");
@@ -945,8 +1061,75 @@ void CppScriptTranslator::constantTree(const ExprScriptConstantTree& tree, const
         }
     } leaves;
     leaves.walk(tree);
-    if (leaves.runs) refuse(tree.toString());
-    writeTree(tree, target);
+    if (leaves.runs)
+        runningTree(tree, target);
+    else
+        writeTree(tree, target);
+}
+
+void CppScriptTranslator::runningTree(const ExprScriptConstantTree& tree, const std::string& target) {
+    // Each level in a lambda of its own, with its node pinned: a value may
+    // run script code that removes the node, and the writes of that level
+    // then stop, as interpreted. Keys and values are read before the write.
+    std::string n = std::to_string(context_.newVariableNumber());
+    std::string self = "_compilerTree_" + n, pin = "_compilerPin_" + n;
+    const std::string stop = "if (" + pin + ".isRemoved()) return;";
+    int values = 0;
+    auto fresh = [&](const char* prefix) { return prefix + n + "_" + std::to_string(values++); };
+    auto read = [&](const ExprScriptExpression& e) {
+        std::string name = fresh("_compilerValue_");
+        line("const std::string " + name + " = " + text(e) + ";");
+        return name;
+    };
+    line("[&](const CppParsingTree_var& " + self + ") {");
+    open();
+    line("const KXRuntime::NodePin " + pin + "(" + self + ");");
+    if (const ExprScriptExpression* value = tree.getValueExpression()) {
+        std::string v = read(*value);
+        line(stop);
+        line(self + ".setValue(" + v + ");");
+    }
+    for (const auto& item : tree.getItems()) {
+        std::string key = item.key ? read(*item.key) : std::string();
+        line(stop);
+        if (const ExprScriptConstantTree* sub = item.value->asConstantTree()) {
+            runningTree(*sub,
+                        item.key ? self + ".insertArrayNodeFromKey(" + key + ")" : self + ".pushItem()");
+            continue;
+        }
+        std::string v = read(*item.value);
+        line(stop);
+        line(item.key ? self + ".insertArrayNodeFromKey(" + key + ").setValue(" + v + ");"
+                      : self + ".pushItem(" + v + ");");
+    }
+    for (const auto& [name, expression] : tree.getAttributes()) {
+        line(stop);
+        bool reference = !name.empty() && name[0] == '&';
+        std::string attribute = self + ".insertNode(" + literal(reference ? name.substr(1) : name) + ")";
+        if (reference) {
+            const ExprScriptVariable* variable = expression->asVariable();
+            if (variable == nullptr) refuse(tree.toString());
+            std::string handle = fresh("_compilerReferred_");
+            line("const CppParsingTree_var " + handle + " = " + node(*variable, false) + ";");
+            line("if (" + handle + ".isNull()) throw UtlException(" +
+                 literal("unknown reference node " + expression->toString()) + ");");
+            line(attribute + ".setReference(" + handle + ");");
+        } else if (const ExprScriptConstantTree* sub = expression->asConstantTree()) {
+            runningTree(*sub, attribute);
+        } else {
+            std::string handle = fresh("_compilerAttribute_");
+            line("{");
+            open();
+            line("const CppParsingTree_var " + handle + " = " + attribute + ";");
+            line("const KXRuntime::NodePin " + handle + "_pin(" + handle + ");");
+            std::string v = read(*expression);
+            line("if (!" + handle + "_pin.isRemoved()) " + handle + ".setValue(" + v + ");");
+            close();
+            line("}");
+        }
+    }
+    close();
+    line("}(" + target + ");");
 }
 
 void CppScriptTranslator::writeTree(const ExprScriptConstantTree& tree, const std::string& target) {
@@ -994,16 +1177,19 @@ void CppScriptTranslator::writeTree(const ExprScriptConstantTree& tree, const st
 }
 
 void CppScriptTranslator::visit(const GrfSetAll& statement) {
+    if (nullTarget(*statement.getVariable(), "setall")) return;
     line(node(*statement.getVariable(), true) + ".setAll(" + node(*statement.getSourceVariable(), false) +
          ");");
 }
 
 void CppScriptTranslator::visit(const GrfMerge& statement) {
+    if (nullTarget(*statement.getVariable(), "merge")) return;
     line(node(*statement.getVariable(), true) + ".merge(" + node(*statement.getSourceVariable(), false) +
          ");");
 }
 
 void CppScriptTranslator::visit(const GrfPushItem& statement) {
+    if (nullTarget(*statement.getVariable(), "pushItem")) return;
     std::string target = node(*statement.getVariable(), true);
     if (statement.getValue())
         line(target + ".pushItem(" + text(*statement.getValue()) + ");");
@@ -1020,19 +1206,35 @@ bool CppScriptTranslator::isPlainPath(const ExprScriptVariable* variable) const 
     return true;
 }
 
-bool CppScriptTranslator::isConstantPath(const ExprScriptVariable* variable) const {
-    if (variable == nullptr) return false;
-    for (const ExprScriptVariable* step = variable; step != nullptr; step = step->getNext()) {
+std::string CppScriptTranslator::referencePath(const ExprScriptVariable& variable, const std::string& refused,
+                                               std::string& locals) {
+    // The interpreter walks the path's text; a key or a position computed
+    // here is handed over as a local of its own, which the text names.
+    std::string path;
+    for (const ExprScriptVariable* step = &variable; step != nullptr; step = step->getNext()) {
         unsigned flags = step->getFlags() & ~EXPRVAR_HAS_NEXT;
-        if (step->getModule() != nullptr) return false;
+        if (step->getModule() != nullptr) refuse(refused);
+        if (step != &variable) path += '.';
+        path += step->getName();
         if (flags == EXPRVAR_PLAIN && step->getIndexExpression() == nullptr) continue;
-        // A key or a position written as a constant reads the same from the path's text.
-        if ((flags & ~(EXPRVAR_ARRAY | EXPRVAR_BY_KEY | EXPRVAR_BY_POSITION)) != 0 ||
-            !(flags & (EXPRVAR_BY_KEY | EXPRVAR_BY_POSITION)) ||
-            dynamic_cast<const ExprScriptConstant*>(step->getIndexExpression()) == nullptr)
-            return false;
+        bool byKey = flags == EXPRVAR_BY_KEY;
+        if (!byKey && flags != EXPRVAR_BY_POSITION) refuse(refused);
+        const ExprScriptExpression& index = *step->getIndexExpression();
+        std::string written = index.toString();
+        if (auto* constant = dynamic_cast<const ExprScriptConstant*>(&index)) {
+            const std::string& c = constant->getConstant();
+            if (!byKey && (c == "front" || c == "back" || c == "parent" || c == "root")) {
+                path += "#" + c;
+                continue;
+            }
+        } else {
+            written = "_compilerKey_" + std::to_string(context_.newVariableNumber());
+            locals += (locals.empty() ? "{\"" : ", {\"") + written + "\", CppParsingTree_value(" +
+                      text(index) + ")}";
+        }
+        path += (byKey ? "[" : "#[") + written + "]";
     }
-    return true;
+    return path;
 }
 
 void CppScriptTranslator::bindFirstName(const ExprScriptVariable& variable, std::string& locals,
@@ -1049,17 +1251,21 @@ void CppScriptTranslator::bindFirstName(const ExprScriptVariable& variable, std:
 void CppScriptTranslator::visit(const GrfReference& statement) {
     const ExprScriptVariable& target = *statement.getVariable();
     const ExprScriptVariable& source = *statement.getReferencedVariable();
-    if (!isConstantPath(&target) || !isConstantPath(&source))
-        refuse("ref " + target.toString() + " = " + source.toString());
+    std::string refused = "ref " + target.toString() + " = " + source.toString();
     std::string locals;
     std::set<std::string> bound;
     // A local named alone is the target itself, not the frame's reference to it.
     std::string own = target.isPlain() ? local(target.getName()) : std::string();
-    if (own.empty()) bindFirstName(target, locals, bound);
+    if (own.empty())
+        bindFirstName(target, locals, bound);
+    else
+        repointed(target.getName());
     bindFirstName(source, locals, bound);
+    std::string targetPath = referencePath(target, refused, locals);
+    std::string sourcePath = referencePath(source, refused, locals);
     line("KXRuntime::setReference(" + (own.empty() ? std::string("CppParsingTree_var()") : own) + ", \"" +
-         CppCompileContext::escapeCpp(target.toString()) + "\", \"" +
-         CppCompileContext::escapeCpp(source.toString()) + "\", {" + locals + "});");
+         CppCompileContext::escapeCpp(targetPath) + "\", \"" + CppCompileContext::escapeCpp(sourcePath) +
+         "\", \"" + CppCompileContext::escapeCpp(source.toString()) + "\", {" + locals + "});");
 }
 
 void CppScriptTranslator::visit(const GrfSwitch& statement) {
@@ -1077,10 +1283,6 @@ void CppScriptTranslator::visit(const GrfSwitch& statement) {
         boundaries.insert(index);
     }
     if (statement.getDefaultIndex() >= 0) boundaries.insert(statement.getDefaultIndex());
-    for (int i = 0; i < statement.getCommandCount(); ++i)
-        if (dynamic_cast<const GrfLocalVariable*>(statement.getCommand(i)) ||
-            dynamic_cast<const GrfLocalReference*>(statement.getCommand(i)))
-            refuse("local variable declared in the body of a switch");
     std::string start = "_compilerSwitch_statement" + std::to_string(context_.newVariableNumber());
     line("{");
     open();
@@ -1091,23 +1293,27 @@ void CppScriptTranslator::visit(const GrfSwitch& statement) {
     loops_.push_back(Loop::Native);
     ++switches_;
     open();
+    // The locals of the body, each a C++ local of the run between two labels
+    // where it is declared; used beyond that run, they are refused.
+    switchLocals_.push_back({scopes_.size(), {}});
+    auto closeRun = [&]() {
+        for (const std::string& name : scopes_.back())
+            switchLocals_.back().closed.insert(name);
+        close();
+        line("}");
+    };
     auto next = boundaries.begin();
     for (int i = 0; i < statement.getCommandCount(); ++i) {
         if (next != boundaries.end() && *next == i) {
-            if (i > 0) {
-                close();
-                line("}");
-            }
+            if (i > 0) closeRun();
             line("if (" + start + " <= " + std::to_string(i) + ") {");
             open();
             ++next;
         }
         statement.getCommand(i)->accept(*this);
     }
-    if (statement.getCommandCount() > 0) {
-        close();
-        line("}");
-    }
+    if (statement.getCommandCount() > 0) closeRun();
+    switchLocals_.pop_back();
     close();
     --switches_;
     loops_.pop_back();
@@ -1355,13 +1561,39 @@ std::string CppScriptTranslator::templateCall(const GrfFunction& root, const Exp
 std::string CppScriptTranslator::iteratorArgument(const ExprScriptExpression& argument,
                                                   const GrfFunction& f) {
     // The interpreter takes the iterator of that name from the innermost
-    // frame that has the name; the C++ locals are those frames.
+    // frame that has the name; the C++ locals are those frames. Any other
+    // name binds an empty node.
     const ExprScriptVariable* variable = argument.asVariable();
-    std::string found = variable != nullptr ? local(variable->getName()) : std::string();
-    if (found.empty())
-        refuse("iterator argument " + argument.toString() + " of function " + f.getName() +
-               ": only a local variable");
-    return "KXRuntime::iteratorArgument(" + found + ", CppParsingTree_value())";
+    if (variable == nullptr)
+        refuse("iterator argument " + argument.toString() + " of function " + f.getName());
+    std::string found = local(variable->getName());
+    return "KXRuntime::iteratorArgument(" + (found.empty() ? std::string("CppParsingTree_var()") : found) +
+           ", CppParsingTree_value())";
+}
+
+std::string CppScriptTranslator::referenceArgument(const ExprScriptExpression& argument, const GrfFunction& f,
+                                                   std::string& before, std::string* after) {
+    std::string holder = "_compilerReference_" + std::to_string(context_.newVariableNumber());
+    before += "CppParsingTree_value " + holder + "; ";
+    std::string bound = "KXRuntime::referenceArgument(" + holder + ", " +
+                        this->argument(argument, true, true, f.getName().c_str()) + ")";
+    const ExprScriptVariable* variable = argument.asVariable();
+    if (after == nullptr || variable == nullptr || (variable->isPlain() && variable->getName() == "null"))
+        return bound;
+    // The caller's variable, walked again after the call without following
+    // its final reference, as the interpreter does.
+    std::string locals;
+    std::set<std::string> names;
+    std::string own = variable->isPlain() ? local(variable->getName()) : std::string();
+    if (own.empty())
+        bindFirstName(*variable, locals, names);
+    else
+        repointed(variable->getName());
+    std::string path = referencePath(
+        *variable, "reference argument " + argument.toString() + " of function " + f.getName(), locals);
+    *after += "KXRuntime::writeBackReference(" + (own.empty() ? std::string("CppParsingTree_var()") : own) +
+              ", \"" + CppCompileContext::escapeCpp(path) + "\", " + holder + ", {" + locals + "}); ";
+    return bound;
 }
 
 void CppScriptTranslator::visit(const GrfPredefinedProcedure& statement) {
@@ -1634,10 +1866,17 @@ void CppScriptTranslator::visit(const ExprScriptFunction& expression) {
         if ((!functionNames_.count(user->getName()) && outer == nullptr) ||
             user->getTemplateFunction() != nullptr)
             refuse(expression.toString());
+        // A reference parameter is a node of the call's own, which the
+        // caller's variable follows afterwards.
+        std::string before, after;
         for (size_t i = 0; i < parameters.size(); ++i) {
             int mode = user->getParameterType(static_cast<unsigned>(i)) & 0xff;
             if (mode == PARAMETER_ITERATOR) {
                 arguments.push_back(iteratorArgument(*parameters[i], *user));
+                continue;
+            }
+            if (mode == PARAMETER_REFERENCE) {
+                arguments.push_back(referenceArgument(*parameters[i], *user, before, &after));
                 continue;
             }
             arguments.push_back(
@@ -1647,23 +1886,29 @@ void CppScriptTranslator::visit(const ExprScriptFunction& expression) {
             const ExprScriptExpression* fallback = user->getDefaultParameter(static_cast<unsigned>(i));
             if (fallback == nullptr || !sameDefault(*user, static_cast<unsigned>(i)))
                 refuse(expression.toString());
-            arguments.push_back(argument(
-                *fallback, (user->getParameterType(static_cast<unsigned>(i)) & 0xff) == PARAMETER_NODE, true,
-                user->getName().c_str()));
+            int mode = user->getParameterType(static_cast<unsigned>(i)) & 0xff;
+            // A default is bound as any argument, and never written back.
+            arguments.push_back(
+                mode == PARAMETER_REFERENCE
+                    ? referenceArgument(*fallback, *user, before, nullptr)
+                    : argument(*fallback, mode == PARAMETER_NODE, true, user->getName().c_str()));
             sources.push_back(fallback);
         }
-        if (const ExprScriptExpression* key = expression.getTemplateKey()) {
-            fromText(templateCall(*user, *key, arguments, sources));
-            return;
-        }
-        if (!user->isImplemented() && !user->isExternal()) {
+        std::string code;
+        if (const ExprScriptExpression* key = expression.getTemplateKey())
+            code = templateCall(*user, *key, arguments, sources);
+        else if (!user->isImplemented() && !user->isExternal())
             // The interpreter fails before it reads any argument.
-            fromText("(" + notImplemented(*user) + ", std::string())");
-            return;
+            code = "(" + notImplemented(*user) + ", std::string())";
+        else {
+            if (outer != nullptr) unit_.calledUnits.insert(outer->unitBase);
+            code = call((outer != nullptr ? outer->name : unit_.className + "::" + cppNames_.at(user)) + "(",
+                        arguments, sources, false);
         }
-        if (outer != nullptr) unit_.calledUnits.insert(outer->unitBase);
-        fromText(call((outer != nullptr ? outer->name : unit_.className + "::" + cppNames_.at(user)) + "(",
-                      arguments, sources, false));
+        if (!before.empty())
+            code = "[&]() -> std::string { " + before + "const std::string _compilerResult = " + code + "; " +
+                   after + "return _compilerResult; }()";
+        fromText(code);
         return;
     }
     const Builtin* row = expression.getBuiltin();

@@ -42,7 +42,7 @@ public:
     /// The literal text of a template or translation script, else a refusal.
     void visitCommand(const GrfCommand& command) override;
     void visit(const GrfBlock& block) override;
-    void visit(const GrfExecutionContext&) override { refuse("debug or quantify block"); }
+    void visit(const GrfExecutionContext& context) override;
     void visit(const GrfFunction& function) override { refuse("function " + function.getName()); }
     void visit(const GrfForeach& loop) override;
     void visit(const GrfSelect&) override { refuse("select"); }
@@ -132,6 +132,12 @@ protected:
     /// Writes the functions of a script's root block and answers their
     /// declarations in the unit's class.
     std::string translateFunctions(const std::vector<std::unique_ptr<GrfFunction>>& list);
+    void functionText(const GrfFunction& function);
+    /// A name re-pointed by `ref` or by a reference parameter: when it is a
+    /// node parameter of the function being written, that one joins `repointed_`.
+    void repointed(const std::string& name);
+    /// The index in `scopes_` of the innermost scope that declares the name, -1 for none.
+    int scopeOf(const std::string& name) const;
     /// The C++ name of every function of the unit: "_compilerFunction_f", and
     /// for the instantiations of a template function names of their own.
     void nameFunctions(const std::vector<std::unique_ptr<GrfFunction>>& list);
@@ -141,7 +147,7 @@ protected:
     /// The C++ parameters of a function (after the key of a generic
     /// instantiation), each type prefixed by `qualifier`.
     static std::string parameterList(const GrfFunction& function, const std::string& qualifier,
-                                     bool withKey = true);
+                                     bool withKey = true, const std::set<std::string>* wrapped = nullptr);
     /// The function that runs the instantiation of a key.
     void dispatcher(const GrfFunction& root);
     /// The throw for a key that has no instantiation; `key` is C++ text.
@@ -152,10 +158,17 @@ protected:
     std::string templateCall(const GrfFunction& root, const ExprScriptExpression& key,
                              const std::vector<std::string>& arguments,
                              const std::vector<const ExprScriptExpression*>& sources);
-    /// The lines that write a constant tree into the node of a handle; a tree
-    /// whose leaves run script code is refused.
+    /// The lines that write a constant tree into the node of a handle.
+    /// A statement that writes into `null` raises the interpreter's error
+    /// instead: answers whether it did.
+    bool nullTarget(const ExprScriptVariable& variable, const char* statement);
+    /// The statement that empties a local or global declared again.
+    static std::string resetLocal(const std::string& name);
     void constantTree(const class ExprScriptConstantTree& tree, const std::string& target);
     void writeTree(const class ExprScriptConstantTree& tree, const std::string& target);
+    /// The same for a tree whose leaves run script code, which may remove
+    /// the nodes being written.
+    void runningTree(const class ExprScriptConstantTree& tree, const std::string& target);
     /// The body of a function declared `external`: a call of the C++
     /// function registered under its signature.
     void externalBody(const GrfFunction& function);
@@ -188,6 +201,10 @@ protected:
     std::string declareLocal(const std::string& name);
     std::string argument(const ExprScriptExpression& argument, bool isNode, bool creates,
                          const char* function);
+    /// The node handed to a reference parameter (`before` declares it); the
+    /// write-back into the caller's variable joins `after`, if given.
+    std::string referenceArgument(const ExprScriptExpression& argument, const GrfFunction& function,
+                                  std::string& before, std::string* after);
     /// The node handed to an iterator parameter of a user function.
     std::string iteratorArgument(const ExprScriptExpression& argument, const GrfFunction& function);
     /// The class of the unit translated for a script argument named by a
@@ -196,8 +213,11 @@ protected:
     /// A path without index, module or computed name, which the runtime hands
     /// to the interpreter's own lookup; its first local joins `locals`.
     bool isPlainPath(const ExprScriptVariable* variable) const;
-    /// A path whose keys and positions are constants: its text walks the same.
-    bool isConstantPath(const ExprScriptVariable* variable) const;
+    /// The text of a path of `ref`, which the interpreter walks: a key or a
+    /// position computed at run time joins `locals` under a name of its own.
+    /// Any other step than a name, a key or a position refuses `refused`.
+    std::string referencePath(const ExprScriptVariable& variable, const std::string& refused,
+                              std::string& locals);
     void bindFirstName(const ExprScriptVariable& variable, std::string& locals,
                        std::set<std::string>& bound) const;
     /// The call of a built-in through its KXRuntime function of the same name.
@@ -238,6 +258,8 @@ protected:
     /// (0 on, 1 continue, 2 return, 3 break), stored into `code`; the jumps
     /// that it answered are taken after `after` ran.
     void walked(const GrfBlock& block, const std::string& code, const std::vector<std::string>& after);
+    /// The jumps that a body written as a lambda answered in `code`.
+    void jumpsAfter(const std::string& code);
     /// "<head>[&]() -> int {", the commands of the block, "return 0;", "}();".
     void lambda(const GrfBlock& block, const std::string& head);
     /// `generated_file`, `appended_file` and `generated_string` (and their
@@ -257,8 +279,18 @@ protected:
     std::vector<Loop> loops_;
     const GrfFunction* function_ = nullptr;
     int switches_ = 0;
+    /// The switches being written: the depth of their runs' scopes and the
+    /// locals that the runs already closed declared.
+    struct SwitchLocals {
+        size_t depth;
+        std::set<std::string> closed;
+    };
+    std::vector<SwitchLocals> switchLocals_;
     int framedBlocks_ = 0;
     std::set<std::string> functionNames_;
+    /// The node parameters that the function being written re-points, and
+    /// those that its text already makes nodes of its own.
+    std::set<std::string> repointed_, wrapped_;
     std::map<const GrfFunction*, std::string> cppNames_;
 
     Reading reading_ = Reading::Text;

@@ -23,7 +23,7 @@ Builtin getter(const char* name) {
     row.name = name;
     row.resultType = CPP_RESULT_STRING;
     row.invoke = [](DtaScriptVariable&, Builtin::Arguments, std::string& out) { out += read(); };
-    return row;
+    return row.calledAs("");
 }
 
 const Builtin functionRows[] = {

@@ -83,7 +83,8 @@ const Builtin functionRows[] = {
             }
             const ExprScriptVariable* variable = a[0]->asVariable();
             appendBool(out, variable && getExistingVariableNoWarning(v, *variable) != nullptr);
-        }),
+        })
+        .calledAs("n"),
     function<&KXRuntime::equalTrees>("equalTrees"),
     function<&KXRuntime::findElement>("findElement").receiverAt(1),
     function<&KXRuntime::getArraySize>("getArraySize"),

@@ -47,6 +47,8 @@ public:
     void handleEndingFunction(GrfCommand* callee) override;
     void handleBeforeScriptExecution(GrfBlock&, DtaScriptVariable&) override {}
     void handleAfterScriptExecution(GrfBlock& rootBlock, DtaScriptVariable& visibility) override;
+    bool isProfiler() const override { return true; }
+    const ExprScriptExpression* getReportFile() const override { return htmlFile_.get(); }
 
     /// The callback of `applyRecursively`: fills the statistics being collected.
     static void collectStatistics(GrfCommand* command);
