@@ -1178,12 +1178,14 @@ void CppBNFTranslator::barrier(const GrfBlock& block) {
 }
 
 void CppBNFTranslator::visit(const BNFBreak& directive) {
-    // `#pushItem` and `#insert` let it pass, taking back what they made.
+    // The directives in between let it pass, putting back what they would on
+    // their way out.
     std::string cleanup;
     auto crossed = breakTargets_.rbegin();
     for (; crossed != breakTargets_.rend() && crossed->number == -2; ++crossed)
         cleanup += crossed->cleanup;
-    if (crossed == breakTargets_.rend() || crossed->number < 0) refuse(directive.toString());
+    if (crossed == breakTargets_.rend() || (crossed->number < 0 && crossed->number != -3))
+        refuse(directive.toString());
     BreakTarget& target = *crossed;
     target.used = true;
     comment(directive);
@@ -1196,6 +1198,12 @@ void CppBNFTranslator::visit(const BNFBreak& directive) {
     }
     for (std::size_t at = 0, end; (end = cleanup.find('\n', at)) != std::string::npos; at = end + 1)
         line("\t" + cleanup.substr(at, end - at));
+    if (target.number == -3) {
+        // In `#foreach` it ends the elements of one item: the next one follows.
+        line("\treturn 1;");
+        line("}");
+        return;
+    }
     // Within the iterations that the repetition requires, only the last may end it.
     line("	_compilerClauseSuccess = _compilerClauseIteration_" + number +
          " + 1 >= " + std::to_string(target.min) + ";");

@@ -247,6 +247,9 @@ protected:
     /// Whether an undeclared name read here misses the attributes of "this"
     /// and finds only a global, as the interpreter's lookup from some frames does.
     virtual bool missesThis() const { return false; }
+    /// Whether the code stands in the root block of the unit's `run`, whose
+    /// frame `_compilerScriptFrame` holds the names that it creates.
+    bool inScriptFrame() const;
     /// What a jump out of the innermost walk leaves with, or out of the function.
     std::string leave() const;
     /// `continue` or `break` where the code stands; outside any loop both
@@ -287,6 +290,7 @@ protected:
     };
     std::vector<SwitchLocals> switchLocals_;
     int framedBlocks_ = 0;
+    bool scriptRoot_ = false;
     std::set<std::string> functionNames_;
     /// The node parameters that the function being written re-points, and
     /// those that its text already makes nodes of its own.
