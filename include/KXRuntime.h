@@ -1208,6 +1208,24 @@ private:
     std::unique_ptr<UtlTextStreamBounds> bounds_;
 };
 
+/// `#parsedFile(file)` or `#parsedString(text)` in a compiled rule: while it
+/// lives the elements after it read that input, and the outer one comes back
+/// on every way out. An error raised meanwhile goes on through `rethrow`,
+/// which gives it the place in that input, as the interpreter does.
+class KXBNFRuntimeParsedInput {
+public:
+    KXBNFRuntimeParsedInput(const std::string& input, bool isFile);
+    ~KXBNFRuntimeParsedInput();
+    KXBNFRuntimeParsedInput(const KXBNFRuntimeParsedInput&) = delete;
+    KXBNFRuntimeParsedInput& operator=(const KXBNFRuntimeParsedInput&) = delete;
+
+    [[noreturn]] void rethrow(const class UtlException& exception) const;
+
+private:
+    std::unique_ptr<class KXInputFileScope> file_;
+    std::unique_ptr<class KXInputStringScope> text_;
+};
+
 /// The node that `#pushItem` (a new item of the array) or `#insert` (the
 /// variable itself) makes for the elements after it. Both nodes are pinned
 /// while the elements run, since they may delete them.

@@ -465,10 +465,19 @@ void BNFClauseCall::bindPropagated(DtaScriptVariable& frame, DtaScriptVariable& 
 
 void BNFClauseCall::writeBackReferences(DtaScriptVariable& frame, DtaScriptVariable& visibility,
                                         const BNFClause& clause) const {
-    for (std::size_t i = 0; i < arguments_.size(); ++i) {
-        if ((clause.getParameterType(static_cast<int>(i)) & 0xff) != PARAMETER_REFERENCE) continue;
-        const ExprScriptVariable* variable = arguments_[i]->asVariable();
-        DtaScriptVariable* parameter = frame.getNode(clause.getParameterNameId(static_cast<int>(i)));
+    for (int i = 0; i < clause.getParameterCount(); ++i) {
+        if ((clause.getParameterType(i) & 0xff) != PARAMETER_REFERENCE) continue;
+        // A parameter that `#parameters` added came from the caller's variable of its name.
+        std::unique_ptr<ExprScriptVariable> propagated;
+        const ExprScriptVariable* variable = nullptr;
+        if (i < static_cast<int>(arguments_.size())) {
+            variable = arguments_[static_cast<std::size_t>(i)]->asVariable();
+        } else {
+            propagated = std::make_unique<ExprScriptVariable>(clause.getParameterName(i));
+            variable = propagated.get();
+        }
+        // The frame's own attribute, not the node it refers to.
+        DtaScriptVariable* parameter = frame.getAttribute(clause.getParameterNameId(i));
         if (variable == nullptr || parameter == nullptr) continue;
         DtaScriptVariable* target = parameter->getReference();
         DtaScriptVariable* caller = insertVariableNoFollow(visibility, *variable);

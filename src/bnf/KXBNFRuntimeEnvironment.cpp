@@ -183,6 +183,21 @@ KXBNFRuntimeResizeInput::~KXBNFRuntimeResizeInput() {
     input_->restoreSize(*bounds_);
 }
 
+KXBNFRuntimeParsedInput::KXBNFRuntimeParsedInput(const std::string& input, bool isFile) {
+    if (isFile)
+        file_ = std::make_unique<KXInputFileScope>(input);
+    else
+        text_ = std::make_unique<KXInputStringScope>(input);
+}
+
+KXBNFRuntimeParsedInput::~KXBNFRuntimeParsedInput() = default;
+
+void KXBNFRuntimeParsedInput::rethrow(const UtlException& exception) const {
+    throw UtlException(exception.getTraceStack(),
+                       file_ ? file_->buildErrorMessage(exception) : text_->buildErrorMessage(exception),
+                       false);
+}
+
 KXBNFRuntimeNodeScope::KXBNFRuntimeNodeScope(DtaScriptVariable* node, bool created, bool pushItem)
     : node_(node) {
     if (node_ == nullptr) return;

@@ -91,7 +91,6 @@ bool CppBNFTranslator::firstBytesTest(const BNFClauseCall& call, int n) {
 }
 
 void CppBNFTranslator::visit(const BNFFindToken& jump) {
-    refuseLocals(jump);
     comment(jump);
     int n = context_.newVariableNumber();
     std::string number = std::to_string(n);
@@ -195,7 +194,6 @@ void CppBNFTranslator::visit(const BNFFindToken& jump) {
 }
 
 void CppBNFTranslator::visit(const BNFComplementary& complement) {
-    refuseLocals(complement);
     comment(complement);
     int n = context_.newVariableNumber();
     std::string number = std::to_string(n);
@@ -257,7 +255,6 @@ void CppBNFTranslator::visit(const BNFNextStep& step) {
 }
 
 void CppBNFTranslator::visit(const BNFScanWindow& window) {
-    refuseLocals(window);
     if (window.getLeftMember() == nullptr) refuse(window.toString());
     comment(window);
     int n = context_.newVariableNumber();
@@ -304,7 +301,6 @@ void CppBNFTranslator::visit(const BNFScanWindow& window) {
 }
 
 void CppBNFTranslator::nodeScope(const BNFNodeScope& directive, bool pushItem) {
-    refuseLocals(directive);
     const ExprScriptVariable* variable = directive.getVariable();
     if (variable == nullptr) refuse(directive.toString());
     // A name that the rule declares exists only once bound, which the C++
@@ -362,8 +358,6 @@ void CppBNFTranslator::visit(const BNFInsert& directive) {
 }
 
 void CppBNFTranslator::visit(const BNFForeach& loop) {
-    // The index is the loop's only local, a C++ parameter of its body.
-    if (auto* locals = loop.getLocalVariables(); locals && locals->size() > 1) refuseLocals(loop);
     if (loop.getCascading() != NO_CASCADING) refuse("#foreach ... cascading");
     comment(loop);
     int flags = (loop.isSorted() ? 1 : 0) | (loop.isNoCase() ? 2 : 0) | (loop.isByValue() ? 4 : 0) |

@@ -33,48 +33,35 @@ std::string CppBNFTranslator::clauseName(const BNFClause& clause) const {
     return unit_.className + "::" + found->second;
 }
 
-void CppBNFTranslator::refuseLocals(const GrfBlock& block) {
-    if (block.hasLocalVariables()) refuse("local variables of '" + block.toString() + "'");
-}
-
 // --- the unit ---
 
 void CppBNFTranslator::translate() {
     const GrfBlock& root = grammar_.getBlock();
     matching_ = grammar_.getMatchingVariable() != nullptr;
     if (grammar_.getBuildASTVariable() != nullptr) refuse("#buildAST");
-    if (auto* functions = root.getFunctions(); functions && !functions->empty())
-        refuse("function " + functions->front()->getName() + " of a grammar");
     const BNFGrammarState& settings = const_cast<DtaBNFScript&>(grammar_).getGrammar();
     if (settings.trace) refuse("#trace");
     collectGlobals(root);
 
     // Names first: a rule may call one written after it.
-    std::set<std::string> taken;
-    for (const auto& [name, clauses] : grammar_.getProductionRules()) {
-        // Ignore clauses ("#ignore", "#ignore[name]") are no names a script
-        // could give a rule.
-        std::string base =
-            name[0] == '#'
-                ? "_compilerDirectiveClause_" + CppCompileContext::convertToCppIdentifier(name.substr(1))
-                : "_compilerClause_" + CppCompileContext::convertToCppIdentifier(name);
-        for (const BNFClause* clause : clauses) {
-            std::string cpp = base;
-            for (int suffix = 2; !taken.insert(cpp).second; ++suffix)
-                cpp = base + "_" + std::to_string(suffix);
-            clauseNames_[clause] = cpp;
-        }
-    }
+    nameClauses();
     std::string functions;
     std::string declarations;
+    grammarFunctions(functions, declarations);
     out_ = &functions;
     for (const auto& [name, clauses] : grammar_.getProductionRules()) {
         for (const BNFClause* clause : clauses) {
-            clauseFunction(*clause);
-            declarations +=
-                "\t\tstatic bool " + clauseNames_[clause] + "(" + parameters(*clause, true) + ");\n";
+            for (const BNFClause* definition = clause; definition != nullptr;
+                 definition = definition->getNewerDefinition()) {
+                clauseFunction(*definition, *clause);
+                declarations +=
+                    "\t\tstatic bool " + clauseNames_[definition] + "(" + parameters(*clause, true) + ");\n";
+            }
+            if (dispatchable_.count(clause)) dispatcher(*clause, 0, declarations);
         }
     }
+    for (const auto& [main, superDepth] : superDispatchers_)
+        dispatcher(*main, superDepth, declarations);
 
     std::string run;
     out_ = &run;
@@ -133,43 +120,47 @@ std::string CppBNFTranslator::parameters(const BNFClause& clause, bool declarati
                                      "const Quarnefold::CppParsingTree_value& _compilerClauseResult"
                                    : "KXBNFRuntimeEnvironment& theEnvironment, const CppParsingTree_value& "
                                      "_compilerClauseResult";
+    std::string qualifier = declaration ? "Quarnefold::" : "";
+    // A generic rule's key variable holds the key it was called with.
+    if (clause.isGeneric())
+        text += ", " + qualifier + "CppParsingTree_value " +
+                (declaration ? CppCompileContext::convertToCppVariable(clause.getTemplateKey())
+                             : declareLocal(clause.getTemplateKey()));
     for (int i = 0; i < clause.getParameterCount(); ++i) {
         const std::string& name = clause.getParameterName(i);
-        int mode = clause.getParameterType(i) & 0xff;
-        if (mode != PARAMETER_VALUE && mode != PARAMETER_NODE)
-            refuse("parameter '" + name + "' of the rule " + clause.getName() +
-                   ": only value and node parameters");
-        text += mode == PARAMETER_NODE
-                    ? ", const " + std::string(declaration ? "Quarnefold::" : "") + "CppParsingTree_var& "
-                    : ", " + std::string(declaration ? "Quarnefold::" : "") + "CppParsingTree_value ";
+        // Node, iterator and reference parameters are the caller's node, or
+        // for a reference a node of the call that refers to it.
+        text += (clause.getParameterType(i) & 0xff) != PARAMETER_VALUE
+                    ? ", const " + qualifier + "CppParsingTree_var& "
+                    : ", " + qualifier + "CppParsingTree_value ";
         text += declaration ? CppCompileContext::convertToCppVariable(name) : declareLocal(name);
     }
     return text;
 }
 
-void CppBNFTranslator::clauseFunction(const BNFClause& clause) {
+void CppBNFTranslator::clauseFunction(const BNFClause& clause, const BNFClause& head) {
     const std::string& name = clause.getName();
-    if (!clause.getTemplateKey().empty() || clause.isGeneric()) refuse("template rule " + name);
-    if (clause.hasPropagatedParameters()) refuse("#parameters of the rule " + name);
-    if (clause.getNewerDefinition() != nullptr) refuse("#overload of the rule " + name);
     int mode = clause.getIgnoreMode();
+    if (clause.getParameterCount() != head.getParameterCount()) refuse("#overload of the rule " + name);
 
     clause_ = &clause;
     breakTargets_.clear();
     scopes_.assign(1, {});
     loops_.clear();
     indent_.clear();
-    line("bool " + clauseName(clause) + "(" + parameters(clause, false) + ") {");
+    line("bool " + clauseName(clause) + "(" + parameters(head, false) + ") {");
     open();
-    if (clause.getCommandCount() == 0) {
+    // A rule with newer definitions but no body of its own matches when `#super` reaches it.
+    if (clause.getCommandCount() == 0 && clause.getNewerDefinition() == nullptr) {
         line("throw UtlException(" +
              literal("clause '" + clause.getSignature() + "' has never been implemented") + ");");
     } else {
         line("KXRuntime::CallDepthGuard _compilerCallDepth;");
-        // The area opens where the call's skip left the input.
+        // The area opens where the call's skip left the input; it belongs to
+        // the first definition of an `#overload` chain, whichever runs.
         if (matching_)
             line("KXBNFRuntimeClauseMatchingAreaValidator _compilerClauseMatching(\"" +
-                 CppCompileContext::escapeCpp(clause.getSignature()) + "\", &theEnvironment);");
+                 CppCompileContext::escapeCpp(head.getSignature()) + "\", &theEnvironment);");
         ignoreGuard(clause, mode, clause.getIgnoreClause(), -1);
         // The frame of a call holds the rule's result, named like the rule, and
         // its locals; no script names the result of an ignore clause.
@@ -179,7 +170,7 @@ void CppBNFTranslator::clauseFunction(const BNFClause& clause) {
         if (auto* locals = clause.getLocalVariables())
             for (const auto& [local, localType] : *locals)
                 if (local != name && local != "this" && local != "project" && local != "null" &&
-                    !isParameter(clause, local)) {
+                    !isParameter(head, local) && !(clause.isGeneric() && local == clause.getTemplateKey())) {
                     if (globals_.count(local)) refuse("the global '" + local + "' bound in the rule " + name);
                     line("CppParsingTree_value " + declareLocal(local) + ";");
                 }
@@ -212,6 +203,10 @@ void CppBNFTranslator::comment(const GrfCommand& directive) {
 }
 
 void CppBNFTranslator::sequence(const GrfBlock& block) {
+    int framed = block.hasLocalVariables() ? 1 : 0;
+    localBlocks_ += framed;
+    const GrfBlock* outer = elements_;
+    elements_ = &block;
     int opened = 0;
     for (int i = 0; i < block.getCommandCount(); ++i) {
         if (i > 0) {
@@ -225,6 +220,8 @@ void CppBNFTranslator::sequence(const GrfBlock& block) {
         close();
         line("}");
     }
+    elements_ = outer;
+    localBlocks_ -= framed;
 }
 
 std::string CppBNFTranslator::start(int n) {
@@ -289,7 +286,6 @@ void CppBNFTranslator::visit(const BNFRootClauseCall& call) {
         ignoreClause = "&" + ignoreClauseObject(*settings.ignoreClause);
     line("KXBNFRuntimeEnvironment theEnvironment(" + ignoreClause + ", " +
          std::to_string(settings.ignoreMode) + ", " + (settings.implicitCopy ? "true" : "false") + ");");
-    if (call.getClause()->getParameterCount() > 0) refuse(call.toString());
     if (settings.copyFunction.call != nullptr)
         line("theEnvironment.setCopyFunction(" + copyFunction(settings.copyFunction) + ");");
     if (matching_) {
@@ -298,8 +294,19 @@ void CppBNFTranslator::visit(const BNFRootClauseCall& call) {
             line("theEnvironment.addClauseSignature(" + literal(clause->getSignature()) + ");");
     }
     line("CppParsingTree_value _compilerClauseReturned;");
-    line("if (!" + clauseName(*call.getClause()) +
-         "(theEnvironment, _compilerClauseReturned)) KXRuntime::entryRuleDidNotMatch();");
+    // The entry rule takes only the parameters that `#parameters` gave it.
+    std::vector<std::string> writeBack;
+    std::string arguments =
+        callArguments(call, *call.getClause(), std::to_string(context_.newVariableNumber()), writeBack);
+    line("if (!" + clauseName(*definitionAt(*call.getClause(), 0)) +
+         "(theEnvironment, _compilerClauseReturned" + arguments + ")) {");
+    line("\tKXRuntime::entryRuleDidNotMatch();");
+    if (!writeBack.empty()) {
+        line("} else {");
+        for (const std::string& text : writeBack)
+            line("\t" + text);
+    }
+    line("}");
     // An entry rule that did not match leaves no area: the rules alone are stored.
     if (matching_) {
         line("{");
@@ -311,15 +318,29 @@ void CppBNFTranslator::visit(const BNFRootClauseCall& call) {
 }
 
 void CppBNFTranslator::visit(const BNFClauseCall& call) {
-    const BNFClause* clause = call.getClause();
-    if (clause == nullptr || call.getTemplateKey() != nullptr || call.getSuperDepth() > 0 ||
-        !call.getASTCommands().empty() || call.getArgumentCount() != clause->getParameterCount())
-        refuse(call.toString());
+    // Elsewhere than among the elements of a rule (in a function, in an
+    // action's braces or loops) no failure would stop what follows the call.
+    bool element =
+        call.getParent() != nullptr && (call.getParent()->isBNFCommand() || call.getParent() == elements_);
+    bool statementLoop =
+        std::any_of(loops_.begin(), loops_.end(), [](Loop loop) { return loop != Loop::Body; });
+    if (clause_ == nullptr || !element || statementLoop) refuse("#applyBNFRule " + call.toString());
+    if (call.getClause() == nullptr || !call.getASTCommands().empty()) refuse(call.toString());
     comment(call);
     int n = context_.newVariableNumber();
     std::string number = std::to_string(n);
     line("{");
     open();
+    // The rule whose parameters, result and skip the call takes, and the
+    // function that runs for it.
+    std::string function;
+    std::string key;
+    const BNFClause* clause = calledRule(call, number, function, key);
+    if (clause == nullptr) {
+        close();
+        line("}");
+        return;
+    }
     bool leftOut = firstBytesTest(call, n);
     line("int _compilerClauseLocation_" + number + " = KXRuntime::getInputLocation();");
     line("int _compilerClauseImplicitCopy_" + number +
@@ -329,22 +350,23 @@ void CppBNFTranslator::visit(const BNFClauseCall& call) {
     line("int _compilerClauseStart_" + number + " = KXRuntime::getInputLocation();");
     line("CppParsingTree_value _compilerClauseReturned_" + number + ";");
     // The arguments in their order, after the skip, as the interpreter binds them.
-    std::string arguments;
-    for (int i = 0; i < call.getArgumentCount(); ++i) {
-        const ExprScriptExpression& argument = *call.getArgument(i);
-        std::string name = "_compilerClauseArgument_" + number + "_" + std::to_string(i);
-        if ((clause->getParameterType(i) & 0xff) == PARAMETER_NODE) {
-            const ExprScriptVariable* variable = argument.asVariable();
-            if (variable == nullptr) refuse(call.toString());
-            line("CppParsingTree_var " + name + " = " + node(*variable, true) + ";");
-        } else {
-            line("CppParsingTree_value " + name + " = " + text(argument) + ";");
-        }
-        arguments += ", " + name;
-    }
+    std::vector<std::string> writeBack;
+    std::string arguments = callArguments(call, *clause, number, writeBack);
     std::string returned = "_compilerClauseReturned_" + number;
-    line("_compilerClauseSuccess = " + clauseName(*clause) + "(theEnvironment, " + returned + arguments +
-         ");");
+    if (function.empty()) {
+        line("throw UtlException(" +
+             literal("'#super' has failed: no overloaded non-terminal found for '" + clause->getSignature() +
+                     "'") +
+             ");");
+    } else {
+        line("_compilerClauseSuccess = " + function + returned + key + arguments + ");");
+    }
+    if (!writeBack.empty()) {
+        line("if (_compilerClauseSuccess) {");
+        for (const std::string& text : writeBack)
+            line("\t" + text);
+        line("}");
+    }
     const BNFConstants& constants = call.getConstants();
     int type = clause->getReturnType();
     std::string matched =
@@ -388,7 +410,6 @@ void CppBNFTranslator::visit(const BNFClauseCall& call) {
 // --- composites ---
 
 void CppBNFTranslator::visit(const BNFConjunction& block) {
-    refuseLocals(block);
     if (block.getCommandCount() == 0) return;
     comment(block);
     int n = context_.newVariableNumber();
@@ -405,7 +426,6 @@ void CppBNFTranslator::visit(const BNFConjunction& block) {
 }
 
 void CppBNFTranslator::visit(const BNFDisjunction& block) {
-    refuseLocals(block);
     if (block.getCommandCount() == 0) return;
     comment(block);
     line("{");
@@ -428,7 +448,6 @@ void CppBNFTranslator::visit(const BNFDisjunction& block) {
 }
 
 void CppBNFTranslator::visit(const BNFMultiplicity& repetition) {
-    refuseLocals(repetition);
     const BNFMultiplicityBoundaries& bounds = repetition.getBoundaries();
     if (repetition.getCommandCount() == 0) return;
     int min = 0;
@@ -549,7 +568,6 @@ void CppBNFTranslator::ignoreGuard(const GrfCommand& directive, int mode, const 
 }
 
 void CppBNFTranslator::visit(const BNFIgnore& scope) {
-    refuseLocals(scope);
     comment(scope);
     int n = context_.newVariableNumber();
     std::string number = std::to_string(n);
@@ -566,7 +584,6 @@ void CppBNFTranslator::visit(const BNFIgnore& scope) {
 }
 
 void CppBNFTranslator::visit(const BNFTransformationMode& scope) {
-    refuseLocals(scope);
     comment(scope);
     int n = context_.newVariableNumber();
     std::string number = std::to_string(n);
@@ -998,7 +1015,6 @@ void CppBNFTranslator::visit(const BNFReadUptoIgnore& reader) {
 }
 
 void CppBNFTranslator::visit(const BNFNot& negation) {
-    refuseLocals(negation);
     if (negation.getCommandCount() == 0) refuse(negation.toString());
     comment(negation);
     int n = context_.newVariableNumber();
@@ -1026,7 +1042,6 @@ void CppBNFTranslator::visit(const BNFNot& negation) {
 }
 
 void CppBNFTranslator::visit(const BNFAndOrJunction& junction) {
-    refuseLocals(junction);
     if (junction.getLeftMember() == nullptr) refuse(junction.toString());
     comment(junction);
     int n = context_.newVariableNumber();
@@ -1073,7 +1088,6 @@ void CppBNFTranslator::visit(const BNFCheck& check) {
 }
 
 void CppBNFTranslator::visit(const BNFMoveAhead& move) {
-    refuseLocals(move);
     comment(move);
     int n = context_.newVariableNumber();
     std::string number = std::to_string(n);
@@ -1109,7 +1123,6 @@ void CppBNFTranslator::visit(const BNFContinue& attempt) {
 
 void CppBNFTranslator::tryCatch(const BNFTryCatch& attempt, const BNFContinue* continuation) {
     const GrfBlock& elements = attempt.getTryBlock();
-    refuseLocals(elements);
     comment(attempt);
     int n = context_.newVariableNumber();
     std::string number = std::to_string(n);

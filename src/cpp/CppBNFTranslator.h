@@ -5,9 +5,12 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "bnf/BNFVisitor.h"
+#include "bnf/Clauses.h"
 #include "cpp/CppScriptTranslator.h"
 
 namespace Quarnefold {
@@ -15,6 +18,8 @@ namespace Quarnefold {
 class BNFBinding;
 class BNFCharSet;
 class BNFClause;
+class BNFClauseCall;
+class GrfInputModifier;
 class BNFConstants;
 class BNFNodeScope;
 class BNFStepper;
@@ -40,6 +45,13 @@ public:
     void visit(const GrfReturn& statement) override;
     std::string leave() const override;
     std::string jump(bool isBreak) const override;
+    /// In a rule that has locals, its body runs in a frame of its own, from
+    /// which the lookup of a name goes to the rule's frame and then to the
+    /// globals; so it does in a block of locals inside a rule.
+    bool missesThis() const override {
+        return clause_ != nullptr && function_ == nullptr &&
+               (clause_->hasLocalVariables() || localBlocks_ > 0);
+    }
     void visit(const GrfBlock& block) override;
     void redirectedBody(const GrfBlock& block) override;
     void visit(const ExprScriptConstant& constant) override;
@@ -77,6 +89,8 @@ public:
     void visit(const BNFReadCChar& reader) override;
     void visit(const BNFSkipIgnore& reader) override;
     void visit(const BNFReadUptoIgnore& reader) override;
+    void visit(const BNFParsedFile& directive) override;
+    void visit(const BNFParsedString& directive) override;
     // Steppers, node scopes and windows (CppBNFSteppers.cpp).
     void visit(const BNFFindToken& jump) override;
     void visit(const BNFComplementary& complement) override;
@@ -89,7 +103,9 @@ public:
     void visit(const BNFContinue& attempt) override;
 
 private:
-    void clauseFunction(const BNFClause& clause);
+    /// The function of one definition; `head`, the first definition of its
+    /// `#overload` chain, gives the parameters, as the interpreter's call binds them.
+    void clauseFunction(const BNFClause& clause, const BNFClause& head);
     /// The elements of a block, each run only while the ones before matched.
     void sequence(const GrfBlock& block);
     /// A directive's comment line: its text, which never ends the comment.
@@ -127,11 +143,51 @@ private:
     /// The parameter list of a rule's function, in its declaration or its definition.
     std::string parameters(const BNFClause& clause, bool declaration);
     static bool isParameter(const BNFClause& clause, const std::string& name);
-    static void refuseLocals(const GrfBlock& block);
+    /// The elements after `#parsedFile` or `#parsedString`, reading that input.
+    void parsedInput(const GrfInputModifier& directive, bool isFile);
+    /// The caller's node of a parameter that `#parameters` added, found by its
+    /// name; `argument` names the C++ locals that the lookup may need.
+    std::string propagatedNode(const ExprScriptVariable& variable, const std::string& argument);
+    /// The functions and other script declarations written in the grammar.
+    void grammarFunctions(std::string& functions, std::string& declarations);
+
+    // --- rule forms: templates, overloads, parameter kinds (CppBNFRules.cpp) ---
+    /// The C++ names of every rule, of its template family and its `#overload` chain.
+    void nameClauses();
+    /// The definition that a call with `superDepth` runs: the newest of the
+    /// chain counted back; null when the chain is shorter.
+    static const BNFClause* definitionAt(const BNFClause& head, int superDepth);
+    /// Whether a call with a key computed at run time can take one C++ form:
+    /// every rule it may select binds and returns as the family's own rule.
+    bool isDispatchable(const BNFClause& main) const;
+    std::string dispatcherName(const BNFClause& main, int superDepth) const;
+    /// The function that picks a template rule by its key at run time, and
+    /// runs its newest definition or, for `#super`, an older one.
+    void dispatcher(const BNFClause& main, int superDepth, std::string& declarations);
+    /// The rule whose parameters, result and skip a call takes, after the line
+    /// that computes a key known only at run time; `function` opens the call
+    /// of what runs (empty when `#super` reaches past the oldest definition),
+    /// `keyArgument` is the key that a generic rule receives. Null when a
+    /// constant key selects no rule, or the rule has no definition: the throw
+    /// is written.
+    const BNFClause* calledRule(const BNFClauseCall& call, const std::string& number, std::string& function,
+                                std::string& keyArgument);
+    /// The arguments of a call, written into locals; `writeBack` gets the
+    /// lines that hand a re-pointed reference parameter back to the caller.
+    std::string callArguments(const BNFClauseCall& call, const BNFClause& head, const std::string& number,
+                              std::vector<std::string>& writeBack);
 
     const DtaBNFScript& grammar_;
     std::map<const BNFClause*, std::string> clauseNames_;
     const BNFClause* clause_ = nullptr;
+    /// The blocks of locals being written inside the rule.
+    int localBlocks_ = 0;
+    /// The block whose elements are being written one after the other.
+    const GrfBlock* elements_ = nullptr;
+    /// The template families whose rules all share one calling form.
+    std::set<const BNFClause*> dispatchable_;
+    /// The dispatchers that `#super` with a computed key asks for.
+    std::set<std::pair<const BNFClause*, int>> superDispatchers_;
     /// The grammar records matching areas: every rule opens one, and every
     /// way back drops what was recorded since.
     bool matching_ = false;

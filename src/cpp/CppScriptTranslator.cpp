@@ -235,8 +235,10 @@ std::string CppScriptTranslator::node(const ExprScriptVariable& variable, bool c
                 // frame of locals, which C++ has no counterpart for.
                 if (create && insideFrame())
                     refuse("creation of the undeclared variable '" + name + "' beside local variables");
-                code = std::string("KXRuntime::getThisTree().") + (create ? "insertNode(" : "getNode(") +
-                       literal(name) + ")";
+                code = !create && missesThis()
+                           ? std::string("CppParsingTree_var()")
+                           : std::string("KXRuntime::getThisTree().") +
+                                 (create ? "insertNode(" : "getNode(") + literal(name) + ")";
             }
         } else {
             code += std::string(create ? ".insertNode(" : ".getNode(") + literal(name) + ")";
@@ -301,22 +303,8 @@ void CppScriptTranslator::translate() {
 
     std::string functions;
     std::string declarations;
-    if (auto* list = root.getFunctions()) {
-        nameFunctions(*list);
-        for (auto& f : *list) {
-            out_ = &functions;
-            function(*f);
-            declarations += "\t\tstatic std::string " + cppNames_.at(f.get()) + "(" +
-                            parameterList(*f, "Quarnefold::") + ");\n";
-            if (isTemplateRoot(*f)) {
-                dispatcher(*f);
-                declarations += "\t\tstatic std::string " + dispatcherName(*f) +
-                                "(const std::string& _compilerTemplateFunction_dispatching" +
-                                (f->getParameters().empty() ? "" : ", ") +
-                                parameterList(*f, "Quarnefold::", false) + ");\n";
-            }
-        }
-    }
+    out_ = &functions;
+    if (auto* list = root.getFunctions()) declarations = translateFunctions(*list);
 
     std::string block;
     out_ = &block;
@@ -428,6 +416,24 @@ std::string CppScriptTranslator::programEntry() const {
     // whose low byte is 0 must not read as success.
     b += "\tif (iReturnCode != 0 && (iReturnCode & 0xff) == 0) iReturnCode = 255;\n";
     return b + "\treturn iReturnCode;\n}\n";
+}
+
+std::string CppScriptTranslator::translateFunctions(const std::vector<std::unique_ptr<GrfFunction>>& list) {
+    std::string declarations;
+    nameFunctions(list);
+    for (auto& f : list) {
+        function(*f);
+        declarations += "\t\tstatic std::string " + cppNames_.at(f.get()) + "(" +
+                        parameterList(*f, "Quarnefold::") + ");\n";
+        if (isTemplateRoot(*f)) {
+            dispatcher(*f);
+            declarations += "\t\tstatic std::string " + dispatcherName(*f) +
+                            "(const std::string& _compilerTemplateFunction_dispatching" +
+                            (f->getParameters().empty() ? "" : ", ") +
+                            parameterList(*f, "Quarnefold::", false) + ");\n";
+        }
+    }
+    return declarations;
 }
 
 void CppScriptTranslator::function(const GrfFunction& f) {

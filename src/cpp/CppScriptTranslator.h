@@ -129,6 +129,9 @@ protected:
     void body(const GrfCommand& command);
     void commands(const GrfBlock& block);
     void function(const GrfFunction& function);
+    /// Writes the functions of a script's root block and answers their
+    /// declarations in the unit's class.
+    std::string translateFunctions(const std::vector<std::unique_ptr<GrfFunction>>& list);
     void functionText(const GrfFunction& function);
     /// A name re-pointed by `ref` or by a reference parameter: when it is a
     /// node parameter of the function being written, that one joins `repointed_`.
@@ -241,6 +244,9 @@ protected:
             if (!scope.empty()) return true;
         return false;
     }
+    /// Whether an undeclared name read here misses the attributes of "this"
+    /// and finds only a global, as the interpreter's lookup from some frames does.
+    virtual bool missesThis() const { return false; }
     /// Whether the code stands in the root block of the unit's `run`, whose
     /// frame `_compilerScriptFrame` holds the names that it creates.
     bool inScriptFrame() const;
