@@ -260,6 +260,19 @@ struct CallFrame {
 
 } // namespace
 
+const ExprScriptVariable& CppParsingTree_varexpr::getExpression() const {
+    return parsedPath(text_.c_str());
+}
+
+int KXRuntime::slideNodeContent(const CppParsingTree_var& node, const CppParsingTree_varexpr& destination) {
+    return slideNodeContent(static_cast<DtaScriptVariable*>(node), destination.getExpression());
+}
+
+int KXRuntime::traceStack() {
+    CallFrame frame({});
+    return traceStack(frame.node);
+}
+
 int KXRuntime::switchStart(const std::string& key, std::initializer_list<std::pair<std::string, int>> cases,
                            std::initializer_list<std::pair<std::string, int>> starts, int defaultIndex) {
     for (const auto& [label, index] : cases)
