@@ -87,10 +87,17 @@ protected:
     DtaScriptVariable* node_;
 };
 
+/// The script name of a local variable, which its node carries as a local of
+/// the interpreter's frames does (traces and references show it).
+struct CppLocalName {
+    const char* name;
+};
+
 /// A temporary value: a fresh nameless node, owned. Copies copy only the text.
 class CppParsingTree_value : public CppParsingTree_var {
 public:
     CppParsingTree_value();
+    explicit CppParsingTree_value(CppLocalName local);
     CppParsingTree_value(bool value);
     CppParsingTree_value(int value);
     CppParsingTree_value(double value);

@@ -961,6 +961,12 @@ public:
     /// program has not, so that is an error; below an existing first name the
     /// path is created as interpreted.
     static CppParsingTree_var insertEvaluatedVariable(const std::string& path);
+    /// A name that the script never declared, looked up as the interpreter
+    /// does from a script's root block: in `frame`, the variables that the
+    /// root block created, then in "this", then among the globals. Found
+    /// nowhere, it is created in `frame` when asked, else a null handle.
+    static CppParsingTree_var undeclaredVariable(const CppParsingTree_var& frame, const char* name,
+                                                 bool create);
     /// The questions of an index or iterator variable of translated code (a
     /// loop variable, an iterator parameter), asked of its node; `name` is its
     /// script name, which the errors give. `prec` and `next` move the iterator.
@@ -1134,20 +1140,20 @@ public:
     /// Where a jump to a plain literal may go without trying it at each
     /// byte: the first place from the input location on where `text` begins,
     /// else the end. The input moves there, copying what it passes when
-    /// `copy`; in an ignore mode that skips text, with a copy function, or
-    /// while a debugger or profiler watches, nothing moves. Answers the input
-    /// location.
+    /// `copy`; in an ignore mode that skips text, under a copy function or
+    /// while a debugger or profiler watches, nothing moves. Answers the
+    /// input location.
     int leapTo(const char* text, int length, bool copy);
     /// Whether a rule called now cannot begin: the next byte, after the skip
     /// when `skips`, is known and outside `firstBytes` (a 256-bit set). Not
-    /// known in implicit-copy mode, under an ignore clause or while a debugger
-    /// or profiler watches.
+    /// known in implicit-copy mode, under an ignore clause or a copy function
+    /// or while a debugger or profiler watches.
     bool cannotBegin(const unsigned char* firstBytes, bool skips);
     /// For `[a | b | #readChar]*`: reads, and copies in implicit-copy mode,
     /// the run of bytes of `bytes` (a 256-bit set) at the input location,
     /// which only the final `#readChar` could have read one by one; answers
-    /// whether there was one. Nothing is read in a mode that skips text, for
-    /// a copy function, or while a debugger or profiler watches.
+    /// whether there was one. Nothing is read in a mode that skips text,
+    /// under a copy function or while a debugger or profiler watches.
     bool readRun(const unsigned char* bytes);
 
     // --- matching areas ---
@@ -1161,6 +1167,7 @@ public:
 private:
     friend class KXBNFRuntimeClauseMatchingAreaValidator;
     int skipAndCopy();
+    bool canTestBytesDirectly() const;
 
     EXECUTE_CLAUSE* ignoreClause_;
     int ignoreMode_;

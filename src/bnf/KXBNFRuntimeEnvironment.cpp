@@ -99,13 +99,17 @@ int KXBNFRuntimeEnvironment::skipAndCopy() {
     return result;
 }
 
+bool KXBNFRuntimeEnvironment::canTestBytesDirectly() const {
+    // Nothing to skip, no copy function that must see each piece, and no
+    // debugger or profiler watching, as for the matcher's own fast paths.
+    return (ignoreMode_ == IGNORE_UNDEFINED || ignoreMode_ == IGNORE_NONE) && copyFunction_ == nullptr &&
+           GrfExecutionContext::getCurrentContext() == nullptr;
+}
+
 int KXBNFRuntimeEnvironment::leapTo(const char* text, int length, bool copy) {
     UtlTextStream& input = currentInputStream("leapTo");
     int from = input.getInputLocation();
-    // A copy function sees every byte that the jump passes by itself.
-    if ((ignoreMode_ != IGNORE_UNDEFINED && ignoreMode_ != IGNORE_NONE) || copyFunction_ != nullptr ||
-        GrfExecutionContext::getCurrentContext() != nullptr)
-        return from;
+    if (!canTestBytesDirectly()) return from;
     std::string_view rest = input.viewFrom(from);
     std::string_view needle(text, static_cast<std::size_t>(length));
     std::size_t found = length == 1 ? rest.find(text[0]) : rest.find(needle);
@@ -119,7 +123,9 @@ int KXBNFRuntimeEnvironment::leapTo(const char* text, int length, bool copy) {
 }
 
 bool KXBNFRuntimeEnvironment::cannotBegin(const unsigned char* firstBytes, bool skips) {
-    if (GrfExecutionContext::getCurrentContext() != nullptr || ignoreMode_ == IGNORE_CLAUSE) return false;
+    if (GrfExecutionContext::getCurrentContext() != nullptr || ignoreMode_ == IGNORE_CLAUSE ||
+        copyFunction_ != nullptr)
+        return false;
     UtlTextStream& input = currentInputStream("cannotBegin");
     int c = -1;
     if (!skips || ignoreMode_ == IGNORE_UNDEFINED || ignoreMode_ == IGNORE_NONE) {
@@ -135,10 +141,7 @@ bool KXBNFRuntimeEnvironment::cannotBegin(const unsigned char* firstBytes, bool 
 }
 
 bool KXBNFRuntimeEnvironment::readRun(const unsigned char* bytes) {
-    // A copy function sees the bytes one by one, as `#readChar` copies them.
-    if (GrfExecutionContext::getCurrentContext() != nullptr || copyFunction_ != nullptr ||
-        (ignoreMode_ != IGNORE_UNDEFINED && ignoreMode_ != IGNORE_NONE))
-        return false;
+    if (!canTestBytesDirectly()) return false;
     UtlTextStream& input = currentInputStream("readRun");
     // Only over the bytes at hand: at their end the iteration reads, which
     // lets the end-of-input callback of a socket bring more.

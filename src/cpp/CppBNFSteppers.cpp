@@ -49,6 +49,12 @@ bool CppBNFTranslator::leapsToTarget(const BNFFindToken& jump, std::string& targ
     return false;
 }
 
+void CppBNFTranslator::crossed(const GrfBlock& block, const std::string& cleanup) {
+    breakTargets_.push_back({-2, 0, false, cleanup});
+    sequence(block);
+    breakTargets_.pop_back();
+}
+
 std::string CppBNFTranslator::byteSet(const BNFCharSet& bytes, const std::string& name) {
     std::string bits;
     for (int i = 0; i < 32; ++i) {
@@ -138,7 +144,7 @@ void CppBNFTranslator::visit(const BNFFindToken& jump) {
     line("{");
     open();
     nextSteps_[&jump] = next;
-    barrier(jump);
+    crossed(jump, "");
     nextSteps_.erase(&jump);
     close();
     line("}");
@@ -176,7 +182,7 @@ void CppBNFTranslator::visit(const BNFFindToken& jump) {
     if (const GrfBlock* options = jump.getOptionsBlock()) {
         line("if (_compilerClauseSuccess) {");
         open();
-        barrier(*options);
+        crossed(*options, "");
         close();
         line("}");
     }
@@ -205,7 +211,7 @@ void CppBNFTranslator::visit(const BNFComplementary& complement) {
     line("{");
     open();
     nextSteps_[&complement] = next;
-    barrier(complement);
+    crossed(complement, "");
     nextSteps_.erase(&complement);
     close();
     line("}");
@@ -264,7 +270,7 @@ void CppBNFTranslator::visit(const BNFScanWindow& window) {
     line("_compilerClauseSuccess = true;");
     line("{");
     open();
-    breakTargets_.push_back({-1, 0, false});
+    breakTargets_.push_back({-2, 0, false});
     window.getLeftMember()->accept(*this);
     breakTargets_.pop_back();
     close();
@@ -284,6 +290,8 @@ void CppBNFTranslator::visit(const BNFScanWindow& window) {
     open();
     // The cut is undone on every way out, an exception's too.
     line("KXBNFRuntimeResizeInput _compilerClauseWindow_" + number + "(" + final + ");");
+    // The input goes to the window's end only once the cut is undone, which a
+    // `#break` leaving the block could not wait for.
     barrier(window);
     close();
     line("}");
@@ -331,13 +339,10 @@ void CppBNFTranslator::nodeScope(const BNFNodeScope& directive, bool pushItem) {
     open();
     // A `#break` among the elements ends the repetition around, after the
     // node and the input are taken back as on a failure.
-    breakTargets_.push_back({-2, 0, false,
-                             scope + ".takeBack();\nKXRuntime::setInputLocation(_compilerClauseLocation_" +
-                                 number + ");\nif (_compilerClauseImplicitCopy_" + number +
-                                 " >= 0) KXRuntime::resizeOutputStream(_compilerClauseImplicitCopy_" +
-                                 number + ");\n"});
-    sequence(directive);
-    breakTargets_.pop_back();
+    crossed(directive, scope + ".takeBack();\nKXRuntime::setInputLocation(_compilerClauseLocation_" + number +
+                           ");\nif (_compilerClauseImplicitCopy_" + number +
+                           " >= 0) KXRuntime::resizeOutputStream(_compilerClauseImplicitCopy_" + number +
+                           ");\n");
     close();
     line("}");
     line("if (!_compilerClauseSuccess) " + scope + ".takeBack();");
@@ -375,7 +380,9 @@ void CppBNFTranslator::visit(const BNFForeach& loop) {
     indent_ += '\t';
     loops_.push_back(Loop::Body);
     line("_compilerClauseSuccess = true;");
-    barrier(loop);
+    breakTargets_.push_back({-3, 0, false});
+    sequence(loop);
+    breakTargets_.pop_back();
     line("return _compilerClauseSuccess ? 0 : 3;");
     loops_.pop_back();
     close();

@@ -1,5 +1,7 @@
 #include "cpp/CppBNFTranslator.h"
 
+#include <algorithm>
+
 #include "UtlException.h"
 #include "bnf/Clauses.h"
 #include "bnf/Composites.h"
@@ -1163,12 +1165,14 @@ void CppBNFTranslator::barrier(const GrfBlock& block) {
 }
 
 void CppBNFTranslator::visit(const BNFBreak& directive) {
-    // `#pushItem` and `#insert` let it pass, taking back what they made.
+    // The directives in between let it pass, putting back what they would on
+    // their way out.
     std::string cleanup;
     auto crossed = breakTargets_.rbegin();
     for (; crossed != breakTargets_.rend() && crossed->number == -2; ++crossed)
         cleanup += crossed->cleanup;
-    if (crossed == breakTargets_.rend() || crossed->number < 0) refuse(directive.toString());
+    if (crossed == breakTargets_.rend() || (crossed->number < 0 && crossed->number != -3))
+        refuse(directive.toString());
     BreakTarget& target = *crossed;
     target.used = true;
     comment(directive);
@@ -1181,6 +1185,12 @@ void CppBNFTranslator::visit(const BNFBreak& directive) {
     }
     for (std::size_t at = 0, end; (end = cleanup.find('\n', at)) != std::string::npos; at = end + 1)
         line("\t" + cleanup.substr(at, end - at));
+    if (target.number == -3) {
+        // In `#foreach` it ends the elements of one item: the next one follows.
+        line("\treturn 1;");
+        line("}");
+        return;
+    }
     // Within the iterations that the repetition requires, only the last may end it.
     line("	_compilerClauseSuccess = _compilerClauseIteration_" + number +
          " + 1 >= " + std::to_string(target.min) + ";");
@@ -1211,6 +1221,23 @@ void CppBNFTranslator::redirectedBody(const GrfBlock& block) {
 void CppBNFTranslator::visit(const GrfReturn& statement) {
     if (clause_ != nullptr) refuse("return inside a rule");
     CppScriptTranslator::visit(statement);
+}
+
+std::string CppBNFTranslator::leave() const {
+    // A rule's action holds no `return`, so no walk in it comes back with
+    // the code of one; the line stays only because the walk's form has it.
+    bool inLambda = std::any_of(loops_.begin(), loops_.end(), [](Loop loop) { return loop != Loop::Native; });
+    if (clause_ != nullptr && function_ == nullptr && !inLambda)
+        return "throw UtlException(\"return inside a rule\");";
+    return CppScriptTranslator::leave();
+}
+
+std::string CppBNFTranslator::jump(bool isBreak) const {
+    // Outside any loop, a jump in a rule's action ends the action as a failed
+    // match, which a C++ statement cannot do from the middle of the action.
+    if (clause_ != nullptr && function_ == nullptr && loops_.empty())
+        refuse(std::string(isBreak ? "break" : "continue") + " outside a loop in the action of a rule");
+    return CppScriptTranslator::jump(isBreak);
 }
 
 void CppBNFTranslator::visit(const GrfPredefinedProcedure& statement) {

@@ -38,6 +38,8 @@ public:
     using CppScriptTranslator::visit;
     void visitDirective(const GrfCommand& directive) override { refuse(directive.toString()); }
     void visit(const GrfReturn& statement) override;
+    std::string leave() const override;
+    std::string jump(bool isBreak) const override;
     void visit(const GrfBlock& block) override;
     void redirectedBody(const GrfBlock& block) override;
     void visit(const ExprScriptConstant& constant) override;
@@ -135,19 +137,23 @@ private:
     bool matching_ = false;
     /// The argument of the copy function being written, which stands for the copied piece.
     const ExprScriptConstant* copiedArgument_ = nullptr;
-    /// Where a `#break` goes: the innermost repetition, or a directive that
-    /// would put the input back on the way (no target).
+    /// Where a `#break` goes: the innermost repetition, the next item of a
+    /// `#foreach` (-3), or a directive that would put the input back on the
+    /// way (-1, no target); a directive that it crosses is -2.
     struct BreakTarget {
         int number;
         int min;
         bool used;
         /// For a directive that a `#break` crosses (number -2): the lines,
-        /// each ended by '\n', that take back what it made, as its failure would.
+        /// each ended by '\n', that put back what it would on its way out.
         std::string cleanup = {};
     };
     std::vector<BreakTarget> breakTargets_;
     /// Elements that a `#break` may not leave.
     void barrier(const GrfBlock& block);
+    /// Elements that a `#break` leaves for the repetition around after the
+    /// `cleanup` lines, each ended by '\n'.
+    void crossed(const GrfBlock& block, const std::string& cleanup);
 
     /// The C++ variable where `#nextStep` records the furthest location for
     /// the jump or complement being translated around it.

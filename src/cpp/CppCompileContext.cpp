@@ -326,9 +326,10 @@ CppCompileContext::translateCalledScript(int parameterKind, const std::string& f
     try {
         // Read as the program will find it at run time.
         script->parseFile(fileName.c_str());
-    } catch (...) {
-        failed_ = true;
-        throw;
+    } catch (const UtlException&) {
+        // The program reads it by name when the call runs, and fails there
+        // as the interpreter does, where a script can catch the error.
+        return nullptr;
     }
     // One unit per file and kind of script: the same file read as a grammar
     // and as a translation script is two different scripts.

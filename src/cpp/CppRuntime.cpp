@@ -184,6 +184,8 @@ std::vector<CppParsingTree_var> CppParsingTree_var::getArray() const {
 }
 
 CppParsingTree_value::CppParsingTree_value() : CppParsingTree_var(new DtaScriptVariable(nullptr, "")) {}
+CppParsingTree_value::CppParsingTree_value(CppLocalName local)
+    : CppParsingTree_var(new DtaScriptVariable(nullptr, local.name)) {}
 CppParsingTree_value::CppParsingTree_value(bool value) : CppParsingTree_value() {
     if (value) node_->setValue(std::string_view("true"));
 }
@@ -271,6 +273,19 @@ int KXRuntime::slideNodeContent(const CppParsingTree_var& node, const CppParsing
 int KXRuntime::traceStack() {
     CallFrame frame({});
     return traceStack(frame.node);
+}
+
+CppParsingTree_var KXRuntime::undeclaredVariable(const CppParsingTree_var& frame, const char* name,
+                                                 bool create) {
+    CppParsingTree_var found = frame.getNode(name);
+    if (found.getInternalNode() != nullptr) return found;
+    found = getThisTree().getNode(name);
+    if (found.getInternalNode() != nullptr) return found;
+    // Globals made while the program runs (a CGI request's parameters, a
+    // script run by name) are unknown to the translation.
+    if (DtaScriptVariable* global = DtaNodeContext::globalVariable(NameTable::intern(name)))
+        return CppParsingTree_var(global);
+    return create ? frame.insertNode(name) : CppParsingTree_var();
 }
 
 int KXRuntime::switchStart(const std::string& key, std::initializer_list<std::pair<std::string, int>> cases,

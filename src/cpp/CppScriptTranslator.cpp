@@ -174,6 +174,15 @@ std::string CppScriptTranslator::local(const std::string& name) const {
     return index > 0 ? CppCompileContext::convertToCppVariable(name) : std::string();
 }
 
+bool CppScriptTranslator::inScriptFrame() const {
+    bool rootFramed = script_.getBlock().hasLocalVariables();
+    if (!scriptRoot_ || function_ != nullptr || switches_ > 0 || framedBlocks_ > (rootFramed ? 1 : 0))
+        return false;
+    for (Loop loop : loops_)
+        if (loop == Loop::Walk) return false;
+    return true;
+}
+
 std::string CppScriptTranslator::declareLocal(const std::string& name) {
     scopes_.back().insert(name);
     return CppCompileContext::convertToCppVariable(name);
@@ -214,7 +223,14 @@ std::string CppScriptTranslator::node(const ExprScriptVariable& variable, bool c
                 code = "CppParsingTree_var()";
             else if (globals_.count(name))
                 code = "_compilerGlobals::" + CppCompileContext::convertToCppVariable(name);
-            else {
+            else if (scriptRoot_ && function_ == nullptr) {
+                // The interpreter runs a script in a frame of its own, where the
+                // names that it creates at its root live.
+                if (create && !inScriptFrame())
+                    refuse("creation of the undeclared variable '" + name + "' beside local variables");
+                code = "KXRuntime::undeclaredVariable(_compilerScriptFrame, \"" +
+                       CppCompileContext::escapeCpp(name) + "\", " + (create ? "true" : "false") + ")";
+            } else {
                 // The interpreter creates a name it finds nowhere in the innermost
                 // frame of locals, which C++ has no counterpart for.
                 if (create && insideFrame())
@@ -309,7 +325,10 @@ void CppScriptTranslator::translate() {
     indent_ = "\t";
     line("{");
     open();
+    line("CppParsingTree_value _compilerScriptFrame;");
+    scriptRoot_ = true;
     commands(root);
+    scriptRoot_ = false;
     close();
     line("}");
     // The scripts that the main one calls were translated meanwhile: the
@@ -405,6 +424,9 @@ std::string CppScriptTranslator::programEntry() const {
     b += "\t\tiReturnCode = KXRuntime::entryPoint(iNargs, tsArgs, &Execute" + id + "::instance());\n";
     b += "\t} catch(UtlExitException& exit) {\n\t\tiReturnCode = exit.getCode();\n";
     b += "\t} catch(std::exception& exception) {\n\t\tKXRuntime::traceLine(exception.what());\n\t}\n";
+    // The system keeps 8 bits of the status, as for the launcher: a failure
+    // whose low byte is 0 must not read as success.
+    b += "\tif (iReturnCode != 0 && (iReturnCode & 0xff) == 0) iReturnCode = 255;\n";
     return b + "\treturn iReturnCode;\n}\n";
 }
 
@@ -900,7 +922,8 @@ void CppScriptTranslator::visit(const GrfLocalVariable& statement) {
         if (again)
             line(resetLocal(name));
         else
-            line("CppParsingTree_value " + name + ";");
+            line("CppParsingTree_value " + name + "(CppLocalName{\"" +
+                 CppCompileContext::escapeCpp(variable.getName()) + "\"});");
         constantTree(*tree, name);
         return;
     }
@@ -911,7 +934,8 @@ void CppScriptTranslator::visit(const GrfLocalVariable& statement) {
     if (again)
         line(resetLocal(name));
     else
-        line("CppParsingTree_value " + name + ";");
+        line("CppParsingTree_value " + name + "(CppLocalName{\"" +
+             CppCompileContext::escapeCpp(variable.getName()) + "\"});");
     if (statement.getValue()) line(name + ".setValue(" + value + ");");
 }
 
@@ -1473,10 +1497,18 @@ std::string CppScriptTranslator::builtinCall(const Builtin& row, const std::vect
         const std::string& first = variable->getName();
         bool own = !local(first).empty() || globals_.count(first) || first == "this" || first == "project" ||
                    first == "null" || (function_ != nullptr && first == function_->getName());
-        if (!own && ((row.createsNode >> i) & 1u) && insideFrame())
+        bool creates = (row.createsNode >> i) & 1u;
+        bool rooted = !own && scriptRoot_ && function_ == nullptr;
+        if (!own && creates && (rooted ? !inScriptFrame() : insideFrame()))
             refuse("creation of the undeclared variable '" + first + "' beside local variables");
-        paths += "\"" + CppCompileContext::escapeCpp((own ? "" : "this.") + variable->toString()) + "\"";
-        bindFirstName(*variable, locals, bound);
+        paths +=
+            "\"" + CppCompileContext::escapeCpp((own || rooted ? "" : "this.") + variable->toString()) + "\"";
+        if (rooted && bound.insert(first).second)
+            locals += (locals.empty() ? "{\"" : ", {\"") + CppCompileContext::escapeCpp(first) +
+                      "\", KXRuntime::undeclaredVariable(_compilerScriptFrame, \"" +
+                      CppCompileContext::escapeCpp(first) + "\", " + (creates ? "true" : "false") + ")}";
+        else
+            bindFirstName(*variable, locals, bound);
     }
     for (size_t i = parameters.size(); i < static_cast<size_t>(row.arity); ++i) {
         if (row.defaults[i] == nullptr) refuse(text);

@@ -244,11 +244,14 @@ protected:
             if (!scope.empty()) return true;
         return false;
     }
+    /// Whether the code stands in the root block of the unit's `run`, whose
+    /// frame `_compilerScriptFrame` holds the names that it creates.
+    bool inScriptFrame() const;
     /// What a jump out of the innermost walk leaves with, or out of the function.
-    std::string leave() const;
+    virtual std::string leave() const;
     /// `continue` or `break` where the code stands; outside any loop both
     /// leave the function or the script, as the interpreter's codes do.
-    std::string jump(bool isBreak) const;
+    virtual std::string jump(bool isBreak) const;
     /// A block whose scope holds the object declared by `guard`.
     void scoped(const GrfBlock& block, const std::string& guard);
     /// The commands of a block as a lambda answering the interruption code
@@ -284,6 +287,7 @@ protected:
     };
     std::vector<SwitchLocals> switchLocals_;
     int framedBlocks_ = 0;
+    bool scriptRoot_ = false;
     std::set<std::string> functionNames_;
     /// The node parameters that the function being written re-points, and
     /// those that its text already makes nodes of its own.

@@ -46,9 +46,7 @@ int DtaDesignScript::run(const std::string& inputFile, DtaScriptVariable& thisNo
     KXInputStreamSwitch install(input.get());
     try {
         if (compiledBody_ == nullptr) return DtaScript::execute(thisNode);
-        KXThisTreeSwitch thisScope(&thisNode);
-        compiledBody_->run();
-        return INTERRUPTION_NONE;
+        return executeCompiled(*compiledBody_, thisNode);
     } catch (const UtlException& error) {
         throw UtlException(error.getTraceStack(),
                            (inputFile.empty() ? std::string("(unknown)") : inputFile) + "(" +

@@ -3,6 +3,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "KXRuntime.h"
 #include "UtlException.h"
 #include "commands/GrfExecutionContext.h"
 #include "commands/Language.h"
@@ -176,12 +177,33 @@ void DtaScript::traceInternalEngine() {
 
 // --- running ---------------------------------------------------------------------
 
+namespace {
+
+struct Executing {
+    DtaScript*& current;
+    DtaScript* outer = current;
+    Executing(DtaScript*& slot, DtaScript* script) : current(slot) { current = script; }
+    ~Executing() { current = outer; }
+};
+
+} // namespace
+
+int DtaScript::executeCompiled(EXECUTE_FUNCTION& body, DtaScriptVariable& thisNode) {
+    int former = block_.getCommandCount();
+    {
+        Executing executing(executingScript_, this);
+        KXThisTreeSwitch thisScope(&thisNode);
+        body.run();
+    }
+    if (block_.getCommandCount() == former) return INTERRUPTION_NONE;
+    DtaThisNodeScope thisScope(&thisNode);
+    DtaScriptVariable frame(&thisNode, "##stack## script");
+    Executing executing(executingScript_, this);
+    return block_.executeFrom(frame, former);
+}
+
 int DtaScript::execute(DtaScriptVariable& thisNode) {
-    struct Executing {
-        DtaScript* outer = executingScript_;
-        explicit Executing(DtaScript* script) { executingScript_ = script; }
-        ~Executing() { executingScript_ = outer; }
-    } executing(this);
+    Executing executing(executingScript_, this);
     DtaThisNodeScope thisScope(&thisNode);
     DtaScriptVariable frame(&thisNode, "##stack## script");
     GrfExecutionContext* context = GrfExecutionContext::getCurrentContext();

@@ -76,6 +76,10 @@ public:
     /// Runs the root block in a "##stack## script" frame over `thisNode`,
     /// which is the current "this" node meanwhile; answers its interruption code.
     virtual int execute(DtaScriptVariable& thisNode);
+    /// Runs a translated body in the place of the root block, this script
+    /// being the executing one meanwhile: what `extendExecutedScript` adds to
+    /// the block then runs after the body, as it would after the commands.
+    int executeCompiled(EXECUTE_FUNCTION& body, DtaScriptVariable& thisNode);
 
     // --- reading ----------------------------------------------------------------
     /// Reads a script file (a virtual file first, then the disk and the include

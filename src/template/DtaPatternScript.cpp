@@ -101,9 +101,7 @@ int DtaPatternScript::expandMarkup(const std::string& scriptText, int position, 
 
 int DtaPatternScript::executeCompiledBody(DtaScriptVariable& thisNode) {
     if (compiledBody_ == nullptr) return DtaScript::execute(thisNode);
-    KXThisTreeSwitch thisScope(&thisNode);
-    compiledBody_->run();
-    return 0;
+    return executeCompiled(*compiledBody_, thisNode);
 }
 
 int DtaPatternScript::generate(const char* outputFile, DtaScriptVariable& thisNode) {

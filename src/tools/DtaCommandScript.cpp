@@ -481,7 +481,7 @@ void DtaCommandScript::runCompiledScript(EXECUTE_FUNCTION& compiledScript) {
         DtaTranslateScript(&compiledScript).translate(inputFile_, outputFile_, root);
         break;
     default:
-        compiledScript.run();
+        executeCompiled(compiledScript, root);
     }
 }
 

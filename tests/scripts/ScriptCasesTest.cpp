@@ -310,12 +310,19 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ScriptCaseTest, testing::ValuesIn(allCases()),
 // --- the same cases, translated to C++ ---
 //
 // Every case of a topic that runs its main.qfs is translated by the launcher
-// ("-compile main.qfs -c++ gen"); the units of a topic are built into one
-// program, each inside a namespace of its own, whose first argument picks the
-// case. A case is exempt when the translation refuses one of its constructs
-// (the refusal is listed in the test's output) or when it reads the console
-// interactively. Errors of a translated program carry no script call stack,
-// so the lines of call-stack frames are left out of both outputs.
+// ("-compile main.qfs -c++ gen", with the options that change how scripts are
+// read); the units of a topic are built into one program, each inside a
+// namespace of its own, whose first argument picks the case, and which runs
+// with the case's command line, environment and standard input. A case is
+// exempt, with its reason listed in the test's output, when the translation
+// refuses one of its constructs, when its "--- untranslated" section states a
+// kept difference, when it runs no script of its own, or when it profiles or
+// debugs, which interpreted commands only do. Errors of a translated program
+// carry no script call stack, so the lines of call-stack frames are left out
+// of both outputs.
+//
+// A CGI request for a page of the case is translated as the page's template
+// ("-generate page .page -c++ gen"), and the program answers the request.
 //
 // A case that runs a mode (-generate, -expand, -parseBNF, -translate,
 // -autoexpand) is translated with its own command line and "-c++ gen", which
@@ -380,6 +387,47 @@ std::string withoutCallStack(const std::string& text) {
     return kept;
 }
 
+/// The page that a CGI request of the case runs, when it is one of the
+/// case's files; empty for any other case.
+std::string cgiPage(const ScriptCase& c) {
+    std::string page;
+    bool gateway = false;
+    for (const std::string& variable : c.environment) {
+        if (variable.rfind("GATEWAY_INTERFACE=", 0) == 0) gateway = true;
+        if (variable.rfind("PATH_TRANSLATED=", 0) == 0) page = variable.substr(16);
+    }
+    bool known =
+        std::any_of(c.files.begin(), c.files.end(), [&](const auto& file) { return file.first == page; });
+    return gateway && known ? page : std::string();
+}
+
+/// The options of a case's command line that change how its scripts are
+/// read (include paths, definitions, warnings), for the translation.
+std::string parseOptions(const std::string& args) {
+    std::istringstream words(args);
+    std::string result;
+    for (std::string word; words >> word;)
+        if (word == "-I" || word == "-D" || word == "-define" || word == "-nowarn")
+            if (std::string value; words >> value) result += " " + word + " " + value;
+    return result;
+}
+
+/// Why a case does not run translated, empty when it does. A case runs
+/// translated when the command line runs its main.qfs, a mode on its
+/// leader, or a CGI page of its own; the stated differences exempt it.
+std::string exemption(const ScriptCase& c, const std::string& mode, const std::string& page) {
+    if (!c.untranslated.empty()) return c.untranslated;
+    bool gateway = std::any_of(c.environment.begin(), c.environment.end(),
+                               [](const std::string& v) { return v.rfind("GATEWAY_INTERFACE=", 0) == 0; });
+    if (gateway && page.empty()) return "the request names no page of the case, no script runs";
+    if (c.args.rfind("main.qfs", 0) != 0 && mode.empty())
+        return "the launcher's own command line, no script of the case runs";
+    if (c.args.find("-quantify") != std::string::npos) return "the profiler counts interpreted commands";
+    if ((" " + c.args + " ").find(" -debug ") != std::string::npos)
+        return "the debugger steps through interpreted commands";
+    return std::string();
+}
+
 class TranslatedCasesTest : public testing::TestWithParam<std::string> {};
 
 TEST_P(TranslatedCasesTest, BehaveAsInterpreted) {
@@ -402,18 +450,10 @@ TEST_P(TranslatedCasesTest, BehaveAsInterpreted) {
     std::string exempt;
     for (size_t i = 0; i < cases.size(); ++i) {
         const ScriptCase& c = cases[i];
-        const std::string mode = leaderMode(c);
-        if (c.args.rfind("main.qfs", 0) != 0 && mode.empty()) continue; // the launcher's own options
-        if (c.args.find("-quantify") != std::string::npos) {
-            exempt += "  " + c.name + ": the profiler counts interpreted commands\n";
-            continue;
-        }
-        if (c.hasStdin) {
-            exempt += "  " + c.name + ": reads the console\n";
-            continue;
-        }
-        if (!c.untranslated.empty()) {
-            exempt += "  " + c.name + ": " + c.untranslated + "\n";
+        const std::string page = cgiPage(c);
+        const std::string mode = page.empty() ? leaderMode(c) : "-generate";
+        if (std::string reason = exemption(c, mode, page); !reason.empty()) {
+            exempt += "  " + c.name + ": " + reason + "\n";
             continue;
         }
         fs::path directory = root / std::to_string(i);
@@ -422,17 +462,26 @@ TEST_P(TranslatedCasesTest, BehaveAsInterpreted) {
             fs::create_directories((directory / name).parent_path());
             std::ofstream(directory / name, std::ios::binary) << content;
         }
-        std::string options = mode.empty() ? " -nologo -compile main.qfs" : shellWords(c.args);
+        std::string options = !page.empty()  ? " -nologo -generate " + quote(page) + " .page"
+                              : mode.empty() ? " -nologo -compile main.qfs" + shellWords(parseOptions(c.args))
+                                             : shellWords(c.args);
         Outcome translation = runShell("cd " + quote(directory.string()) + " && " + environment +
                                        quote(QF_LAUNCHER) + options + " -c++ gen");
         if (translation.status != 0) {
-            // A script that does not parse fails the same way when translated.
             bool refused = translation.output.find("C++ translation") != std::string::npos;
-            EXPECT_TRUE(refused || c.expectedStatus != 0) << "case " << c.name << ": " << translation.output;
             if (refused) {
                 std::string reason = translation.output.substr(translation.output.find("C++ translation"));
                 exempt += "  " + c.name + ": " + reason.substr(0, reason.find('\n')) + "\n";
+                continue;
             }
+            // A script that does not parse, or a command line that the
+            // launcher refuses, has nothing to translate: the translation
+            // reports what the interpreted run does.
+            EXPECT_NE(c.expectedStatus, 0) << "case " << c.name << ": " << translation.output;
+            EXPECT_EQ(withoutCallStack(withoutCarriageReturns(translation.output)),
+                      withoutCallStack(c.expectedOutput))
+                << "case " << c.name;
+            exempt += "  " + c.name + ": fails before it runs, as interpreted: nothing to translate\n";
             continue;
         }
         if (!mode.empty()) {
@@ -443,7 +492,10 @@ TEST_P(TranslatedCasesTest, BehaveAsInterpreted) {
                 fs::create_directories((directory / name).parent_path());
                 std::ofstream(directory / name, std::ios::binary) << content;
             }
-            std::string args = mode == "-autoexpand" ? withoutOption(c.args, mode) : c.args;
+            // A page runs as the request says, whatever the command line.
+            std::string args = !page.empty()           ? std::string()
+                               : mode == "-autoexpand" ? withoutOption(c.args, mode)
+                                                       : c.args;
             translated.push_back({&c, directory, " " + args, std::string(), std::string()});
             continue;
         }
@@ -506,8 +558,14 @@ TEST_P(TranslatedCasesTest, BehaveAsInterpreted) {
                 command += " " + quote(variable);
             command += " ";
         }
-        command += quote((root / "driver").string()) + " " + std::to_string(i) +
-                   shellWords(translated[i].arguments) + " < /dev/null";
+        command +=
+            quote((root / "driver").string()) + " " + std::to_string(i) + shellWords(translated[i].arguments);
+        if (c.hasStdin) {
+            std::ofstream(translated[i].directory / ".stdin", std::ios::binary) << c.stdinText;
+            command += " < .stdin";
+        } else {
+            command += " < /dev/null";
+        }
         Outcome run = runShell(command);
         std::string actual = withoutCallStack(withoutCarriageReturns(
             translated[i].translationOutput + run.output + (run.status == 0 ? translated[i].warning : "")));
@@ -626,7 +684,8 @@ TEST(TranslatedProgram, LeaderOfAModeIsTheMainUnit) {
 INSTANTIATE_TEST_SUITE_P(Translated, TranslatedCasesTest,
                          testing::Values("statements", "expressions", "functions", "strings", "numbers",
                                          "encodings", "files", "system", "preprocessor", "templates",
-                                         "console", "network", "profiler", "translation", "bnf",
-                                         "translate"));
+                                         "console", "network", "profiler", "translation", "bnf", "translate",
+                                         "script-runs", "command-line", "deep-recursion", "fuzz-findings",
+                                         "cgi", "debugger", "interactive-console", "parse-errors"));
 
 } // namespace
