@@ -111,6 +111,20 @@ public:
     CppParsingTree_value& operator=(const CppParsingTree_value&) = delete;
 };
 
+/// A path of the script, given by its text and parsed on first use: where a
+/// built-in resolves the path itself (the destination of slideNodeContent).
+class CppParsingTree_varexpr {
+public:
+    explicit CppParsingTree_varexpr(const std::string& text) : text_(text) {}
+    const std::string& getText() const { return text_; }
+    /// The parsed path, kept for the life of the program; a text that is no
+    /// path raises the parse error.
+    const class ExprScriptVariable& getExpression() const;
+
+private:
+    std::string text_;
+};
+
 /// A global variable of the project. The constructor touches nothing, since
 /// it runs before the library's own statics; `initialize` binds the handle to
 /// the global of that name, creating it when missing and keeping its content.

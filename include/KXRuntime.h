@@ -427,6 +427,9 @@ public:
     /// Moves the node's content to the destination path, resolved (or
     /// created) from the emptied node; the content is put back when that fails.
     static int slideNodeContent(DtaScriptVariable* node, const class ExprScriptVariable& destination);
+    /// The same with the destination path given as its script text.
+    static int slideNodeContent(const CppParsingTree_var& node,
+                                const class CppParsingTree_varexpr& destination);
     /// Stable sort of the items by key, bytes compared.
     static int sortArray(DtaScriptVariable* node);
     static double increment(double& value);
@@ -452,6 +455,12 @@ public:
     /// Gives the target its own copy of the source's iterator, at the same
     /// place; false when the source holds no iterator or the target is null.
     static bool duplicateIterator(DtaScriptVariable* source, DtaScriptVariable* target);
+    /// The same on handles: an iterator handle stands for its node followed
+    /// through references only, so that an iterator is replaced as a whole
+    /// and not turned into one through its current item.
+    static bool createIterator(const CppParsingTree_var& iterator, const CppParsingTree_var& list);
+    static bool createReverseIterator(const CppParsingTree_var& iterator, const CppParsingTree_var& list);
+    static bool duplicateIterator(const CppParsingTree_var& source, const CppParsingTree_var& target);
     /// The position of the first item whose key contains the text (up to a
     /// NUL byte); -1 when none.
     static int findFirstSubstringIntoKeys(const std::string& substring, DtaScriptVariable* node);
@@ -499,6 +508,13 @@ public:
     /// that writes them, each file read once per name; false when the key is taken.
     static bool addGenerationTagsHandler(const std::string& key, const std::string& readerFile,
                                          const std::string& writerFile);
+    /// The same with a compiled grammar or template in the place of a file.
+    static bool addGenerationTagsHandler(const std::string& key, EXECUTE_FUNCTION* reader,
+                                         const std::string& writerFile);
+    static bool addGenerationTagsHandler(const std::string& key, const std::string& readerFile,
+                                         EXECUTE_FUNCTION* writer);
+    static bool addGenerationTagsHandler(const std::string& key, EXECUTE_FUNCTION* reader,
+                                         EXECUTE_FUNCTION* writer);
     static bool removeGenerationTagsHandler(const std::string& key);
     static bool selectGenerationTagsHandler(const std::string& key);
     /// Fills the list with the files generated in this run, each with the
@@ -539,6 +555,10 @@ public:
     /// the file and the line reached.
     static int parseFree(EXECUTE_FUNCTION* script, DtaScriptVariable* thisTree, const std::string& file);
     static int parseFree(const std::string& scriptFile, DtaScriptVariable* thisTree, const std::string& file);
+    /// The same, answering what the run traced instead of showing it, also
+    /// when it fails.
+    static std::string parseFreeQuiet(const std::string& scriptFile, DtaScriptVariable* thisTree,
+                                      const std::string& file);
     /// Runs the text as a common script on the node; answers the code with
     /// which the text ended (0 on, 1 continue, 2 return, 3 break), which the
     /// caller takes as its own.
@@ -792,6 +812,8 @@ public:
     static int traceObject(DtaScriptVariable* node, int depth);
     /// The frames of local variables from `visibility` up to the project.
     static int traceStack(DtaScriptVariable& visibility);
+    /// The same from translated code, whose locals are no frames: from "this" up.
+    static int traceStack();
     /// The running scripts, newest first.
     static int traceEngine();
 

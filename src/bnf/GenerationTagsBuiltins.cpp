@@ -117,15 +117,53 @@ std::span<const Builtin> generationTagsFunctionTable() {
     return functions;
 }
 
-bool KXRuntime::addGenerationTagsHandler(const std::string& key, const std::string& readerFile,
-                                         const std::string& writerFile) {
+namespace {
+
+std::shared_ptr<DtaBNFScript> readerOf(const std::string& file) {
+    return std::static_pointer_cast<DtaBNFScript>(scriptNamed<DtaBNFScript>(file, readers()));
+}
+std::shared_ptr<DtaBNFScript> readerOf(EXECUTE_FUNCTION* compiled) {
+    if (compiled == nullptr) throw UtlException("addGenerationTagsHandler: no compiled reader to run");
+    return std::make_shared<DtaBNFScript>(compiled);
+}
+std::shared_ptr<DtaPatternScript> writerOf(const std::string& file) {
+    return std::static_pointer_cast<DtaPatternScript>(scriptNamed<DtaPatternScript>(file, writers()));
+}
+std::shared_ptr<DtaPatternScript> writerOf(EXECUTE_FUNCTION* compiled) {
+    if (compiled == nullptr) throw UtlException("addGenerationTagsHandler: no compiled writer to run");
+    return std::make_shared<DtaPatternScript>(compiled, false);
+}
+
+// As the built-in: a key taken already reads neither script.
+template <class Reader, class Writer>
+bool addHandler(const std::string& key, const Reader& reader, const Writer& writer) {
     if (DtaGlobalProject::getInstance().existGenerationTagsHandler(key)) return false;
     auto registration = std::make_shared<Registration>();
-    registration->reader =
-        std::static_pointer_cast<DtaBNFScript>(scriptNamed<DtaBNFScript>(readerFile, readers()));
-    registration->writer =
-        std::static_pointer_cast<DtaPatternScript>(scriptNamed<DtaPatternScript>(writerFile, writers()));
+    registration->reader = readerOf(reader);
+    registration->writer = writerOf(writer);
     return registerHandler(key, std::move(registration));
+}
+
+} // namespace
+
+bool KXRuntime::addGenerationTagsHandler(const std::string& key, const std::string& readerFile,
+                                         const std::string& writerFile) {
+    return addHandler(key, readerFile, writerFile);
+}
+
+bool KXRuntime::addGenerationTagsHandler(const std::string& key, EXECUTE_FUNCTION* reader,
+                                         const std::string& writerFile) {
+    return addHandler(key, reader, writerFile);
+}
+
+bool KXRuntime::addGenerationTagsHandler(const std::string& key, const std::string& readerFile,
+                                         EXECUTE_FUNCTION* writer) {
+    return addHandler(key, readerFile, writer);
+}
+
+bool KXRuntime::addGenerationTagsHandler(const std::string& key, EXECUTE_FUNCTION* reader,
+                                         EXECUTE_FUNCTION* writer) {
+    return addHandler(key, reader, writer);
 }
 
 } // namespace Quarnefold

@@ -56,7 +56,8 @@ struct Builtin {
     unsigned createsNode = 0;
     /// The C++ type of each parameter of the row's function, for the named
     /// calls of translated code: 's' text, 'v' text view, 'i' int, 'd'
-    /// double, 'b' bool, 'n' existing node, 'N' node created when missing.
+    /// double, 'b' bool, 'n' existing node, 'N' node created when missing, 'p' a
+    /// path that the built-in resolves itself, as its text (`CppParsingTree_varexpr`).
     /// Set by `function`, `procedure` and `calledAs` (`typed`).
     char cppTypes[MAX_PARAMETERS] = {};
     bool typed = false;

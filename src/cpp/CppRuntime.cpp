@@ -262,6 +262,19 @@ struct CallFrame {
 
 } // namespace
 
+const ExprScriptVariable& CppParsingTree_varexpr::getExpression() const {
+    return parsedPath(text_.c_str());
+}
+
+int KXRuntime::slideNodeContent(const CppParsingTree_var& node, const CppParsingTree_varexpr& destination) {
+    return slideNodeContent(static_cast<DtaScriptVariable*>(node), destination.getExpression());
+}
+
+int KXRuntime::traceStack() {
+    CallFrame frame({});
+    return traceStack(frame.node);
+}
+
 CppParsingTree_var KXRuntime::undeclaredVariable(const CppParsingTree_var& frame, const char* name,
                                                  bool create) {
     CppParsingTree_var found = frame.getNode(name);

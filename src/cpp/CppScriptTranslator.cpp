@@ -1386,6 +1386,11 @@ std::string CppScriptTranslator::namedCall(const Builtin& row, const std::vector
         case 'b':
             arguments.push_back(boolean(*p));
             break;
+        case 'p':
+            // The built-in resolves the path itself, from a node of its choice.
+            if (p->asVariable() == nullptr) refuse(text);
+            arguments.push_back("CppParsingTree_varexpr(" + literal(p->asVariable()->toString()) + ")");
+            break;
         case 'n':
         case 'N':
             if (fallback && std::string(row.defaults[i]) == "project")
@@ -1466,8 +1471,7 @@ std::string CppScriptTranslator::builtinCall(const Builtin& row, const std::vect
         if (kind >= PARAMETER_COMMON_SCRIPT) {
             paths += i ? ", nullptr" : "nullptr";
             // The runtime hands a translated script to one script parameter
-            // only: the one built-in with two (addGenerationTagsHandler) has
-            // no C++ form.
+            // only; the one built-in with two has a call of its own.
             bool first = std::none_of(row.parameterTypes, row.parameterTypes + i,
                                       [](int k) { return k >= PARAMETER_COMMON_SCRIPT; });
             if (!first) refuse(row.name);
@@ -1523,6 +1527,26 @@ std::string CppScriptTranslator::builtinCall(const Builtin& row, const std::vect
     if (!anyPath) return code;
     code.pop_back();
     return code + ", {" + paths + "}, {" + locals + "})";
+}
+
+std::string CppScriptTranslator::tagsHandlerCall(const Builtin& row, const std::vector<ExprPtr>& parameters) {
+    // The interpreter keeps the scripts that it reads per file name, so the
+    // program hands it the names; a script written inline has no name.
+    if (parameters.size() != 3) refuse(row.name);
+    std::vector<std::string> arguments = {text(*parameters[0])};
+    std::vector<const ExprScriptExpression*> sources = {parameters[0].get()};
+    for (int i = 1; i < 3; ++i) {
+        auto* file = dynamic_cast<const ExprScriptScriptFile*>(parameters[i].get());
+        if (file != nullptr && !file->isFileName()) {
+            arguments.push_back("&Execute" + calledScript(row.parameterTypes[i], *file, row.name) +
+                                "::instance()");
+            continue;
+        }
+        const ExprScriptExpression& name = file != nullptr ? *file->getFileName() : *parameters[i];
+        arguments.push_back(text(name));
+        sources.push_back(&name);
+    }
+    return call(std::string("KXRuntime::") + row.name + "(", arguments, sources, false);
 }
 
 std::string CppScriptTranslator::calledScript(int kind, const ExprScriptExpression& argument,
@@ -1944,10 +1968,15 @@ void CppScriptTranslator::visit(const ExprScriptFunction& expression) {
         return;
     }
     const Builtin* row = expression.getBuiltin();
-    if (row == nullptr || row->invoke == nullptr || row->create != nullptr) refuse(expression.toString());
+    if (row == nullptr || row->invoke == nullptr || (row->create != nullptr && !row->typed))
+        refuse(expression.toString());
     if (std::string_view(row->name) == "not") {
         // No C++ function can bear that name.
         fromBoolean("!" + boolean(*parameters[0]));
+        return;
+    }
+    if (std::string_view(row->name) == "addGenerationTagsHandler") {
+        fromResult(*row, tagsHandlerCall(*row, parameters));
         return;
     }
     if (row->typed) {

@@ -231,6 +231,9 @@ protected:
     /// The call of a built-in whose row has no C++ signature, through the row.
     std::string builtinCall(const Builtin& row, const std::vector<ExprPtr>& parameters,
                             const std::string& text);
+    /// `addGenerationTagsHandler(key, reader, writer)` by its KXRuntime
+    /// function: a script written inline is its unit, a file its name.
+    std::string tagsHandlerCall(const Builtin& row, const std::vector<ExprPtr>& parameters);
     /// `executeString(node, text)`, whose text may end with a jump.
     void executeString(const std::vector<ExprPtr>& parameters);
     std::string call(const std::string& function, const std::vector<std::string>& arguments,

@@ -87,7 +87,7 @@ Builtin procedureWithoutArguments(const char* name, Builtin::Invoke invoke) {
     Builtin row;
     row.name = name;
     row.invoke = invoke;
-    return row;
+    return row.calledAs("");
 }
 
 const Builtin consoleProcedureRows[] = {

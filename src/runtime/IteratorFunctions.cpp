@@ -3,6 +3,7 @@
 // survives removals and stays at the end once it got there.
 #include <string>
 
+#include "CppParsingTree.h"
 #include "KXRuntime.h"
 #include "core/node/DtaArrayIterator.h"
 #include "core/node/DtaScriptVariable.h"
@@ -59,6 +60,31 @@ bool KXRuntime::duplicateIterator(DtaScriptVariable* source, DtaScriptVariable* 
     // Cloned before the target lets go of its value: the target may be the source.
     target->setIterator(iterator->clone());
     return true;
+}
+
+namespace {
+
+DtaScriptVariable* iteratorNode(const CppParsingTree_var& handle) {
+    DtaScriptVariable* node = handle.getInternalNode();
+    // As the interpreter finds an iterator variable: an iterator's own
+    // reference is its current item, which is not followed.
+    while (node != nullptr && node->getValueKind() == REFERENCE_VALUE)
+        node = node->getReference();
+    return node;
+}
+
+} // namespace
+
+bool KXRuntime::createIterator(const CppParsingTree_var& iterator, const CppParsingTree_var& list) {
+    return createIterator(iteratorNode(iterator), static_cast<DtaScriptVariable*>(list));
+}
+
+bool KXRuntime::createReverseIterator(const CppParsingTree_var& iterator, const CppParsingTree_var& list) {
+    return createReverseIterator(iteratorNode(iterator), static_cast<DtaScriptVariable*>(list));
+}
+
+bool KXRuntime::duplicateIterator(const CppParsingTree_var& source, const CppParsingTree_var& target) {
+    return duplicateIterator(iteratorNode(source), iteratorNode(target));
 }
 
 const char* iteratorQueryName(IteratorQuery query) {

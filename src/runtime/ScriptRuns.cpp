@@ -138,10 +138,11 @@ Builtin parseFreeRow() {
 
 Builtin parseFreeQuietRow() {
     Builtin r = row("parseFreeQuiet", {PARAMETER_VALUE, PARAMETER_NODE, PARAMETER_VALUE}, CPP_RESULT_STRING);
-    // Translated code calls the row, without a call to keep the script.
+    // Reached without a call (callBuiltin, a module), so no call keeps the script.
     r.invoke = [](DtaScriptVariable& visibility, Builtin::Arguments arguments, std::string& out) {
         ExprScriptParseFreeQuiet::quietRun(visibility, arguments, out, nullptr);
     };
+    r.calledAs("sNs");
     r.create = [](GrfBlock& block) -> std::unique_ptr<ExprScriptFunction> {
         return std::make_unique<ExprScriptParseFreeQuiet>(*ExprScriptFunction::findBuiltin("parseFreeQuiet"),
                                                           block);
@@ -211,6 +212,13 @@ int KXRuntime::parseFree(const std::string& scriptFile, DtaScriptVariable* thisT
     std::shared_ptr<DtaScript> script = calledScript(name, node, designLookup, compiled);
     runDesignScript(asDesignScript(std::move(script), compiled), compiled, node, file);
     return 0;
+}
+
+std::string KXRuntime::parseFreeQuiet(const std::string& scriptFile, DtaScriptVariable* thisTree,
+                                      const std::string& file) {
+    KXQuietOutput quiet;
+    parseFree(scriptFile, thisTree, file);
+    return quiet.getOutput();
 }
 
 int KXRuntime::parseFree(EXECUTE_FUNCTION* script, DtaScriptVariable* thisTree, const std::string& file) {

@@ -95,14 +95,17 @@ const Builtin functionRows[] = {
     function<&increment>("increment"),
     function<&decrement>("decrement"),
     row("createIterator", {PARAMETER_ITERATOR, PARAMETER_NODE}, CPP_RESULT_BOOL,
-        &iteratorMaker<&KXRuntime::createIterator>),
+        &iteratorMaker<&KXRuntime::createIterator>)
+        .calledAs("Nn"),
     row("createReverseIterator", {PARAMETER_ITERATOR, PARAMETER_NODE}, CPP_RESULT_BOOL,
-        &iteratorMaker<&KXRuntime::createReverseIterator>),
+        &iteratorMaker<&KXRuntime::createReverseIterator>)
+        .calledAs("Nn"),
     row("duplicateIterator", {PARAMETER_ITERATOR, PARAMETER_NODE}, CPP_RESULT_BOOL,
         [](DtaScriptVariable& v, Builtin::Arguments a, std::string& out) {
             DtaScriptVariable* source = iteratorArgument(v, *a[0]);
             appendBool(out, KXRuntime::duplicateIterator(source, iteratorArgument(v, *a[1])));
-        }),
+        })
+        .calledAs("NN"),
     row("first", {PARAMETER_ITERATOR}, CPP_RESULT_BOOL, &ask<IteratorQuery::first>),
     row("last", {PARAMETER_ITERATOR}, CPP_RESULT_BOOL, &ask<IteratorQuery::last>),
     row("key", {PARAMETER_ITERATOR}, CPP_RESULT_STRING, &ask<IteratorQuery::key>),
@@ -129,7 +132,8 @@ const Builtin procedureRows[] = {
                     "runtime error: 'slideNodeContent' expects a variable as destination, not " +
                     a[1]->toString());
             KXRuntime::slideNodeContent(existingArgument(v, *a[0]), *destination);
-        }),
+        })
+        .calledAs("np"),
     procedure<&sortArray>("sortArray"),
     procedure<&saveProject>("saveProject").withDefault(1, "project"),
     procedure<&loadProject>("loadProject").withDefault(1, "project"),

@@ -38,6 +38,7 @@ TEST(CppNamedCalls, EveryTypedBuiltinCompilesAgainstThePublicHeader) {
                     : type == 'd'                  ? "d"
                     : type == 'b'                  ? "b"
                     : type == 'u'                  ? "KXRuntime::toUnsignedLong(s)"
+                    : type == 'p'                  ? "CppParsingTree_varexpr(\"a.b\")"
                     : (type == 'n' || type == 'N') ? "n"
                                                    : "s";
         }
@@ -76,6 +77,11 @@ TEST(CppNamedCalls, EveryTypedBuiltinCompilesAgainstThePublicHeader) {
     for (auto table : language().procedureTables)
         for (const Builtin& row : table)
             add(row, false);
+    // The one built-in of two script arguments, each a compiled script or a file name.
+    probe += "\tEXECUTE_FUNCTION* x = nullptr;\n";
+    for (const char* scripts : {"s, s", "x, s", "s, x", "x, x"})
+        probe +=
+            std::string("\t{ bool r = KXRuntime::addGenerationTagsHandler(s, ") + scripts + "); (void)r; }\n";
     probe += "}\n";
     EXPECT_GT(count, 150);
 
