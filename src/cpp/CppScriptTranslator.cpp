@@ -922,27 +922,26 @@ void CppScriptTranslator::visit(const GrfLocalVariable& statement) {
     if (!variable.isPlain()) refuse("local " + variable.toString());
     if (const ExprScriptConstantTree* tree =
             statement.getValue() ? statement.getValue()->asConstantTree() : nullptr) {
-        bool again = scopes_.back().count(variable.getName()) != 0;
-        std::string name = declareLocal(variable.getName());
-        // A local declared again drops a reference, not the node it points to.
-        if (again)
-            line(resetLocal(name));
-        else
-            line("CppParsingTree_value " + name + "(CppLocalName{\"" +
-                 CppCompileContext::escapeCpp(variable.getName()) + "\"});");
+        std::string name = localStatement(variable.getName());
         constantTree(*tree, name);
         return;
     }
     // The value is read before the name exists, as the interpreter does.
     std::string value = statement.getValue() ? text(*statement.getValue()) : std::string();
-    bool again = scopes_.back().count(variable.getName()) != 0;
-    std::string name = declareLocal(variable.getName());
+    std::string name = localStatement(variable.getName());
+    if (statement.getValue()) line(name + ".setValue(" + value + ");");
+}
+
+std::string CppScriptTranslator::localStatement(const std::string& local) {
+    bool again = scopes_.back().count(local) != 0;
+    std::string name = declareLocal(local);
+    // A local declared again drops a reference, not the node it points to.
     if (again)
         line(resetLocal(name));
     else
-        line("CppParsingTree_value " + name + "(CppLocalName{\"" +
-             CppCompileContext::escapeCpp(variable.getName()) + "\"});");
-    if (statement.getValue()) line(name + ".setValue(" + value + ");");
+        line("CppParsingTree_value " + name + "(CppLocalName{\"" + CppCompileContext::escapeCpp(local) +
+             "\"});");
+    return name;
 }
 
 std::string CppScriptTranslator::resetLocal(const std::string& name) {

@@ -162,6 +162,9 @@ protected:
     /// A statement that writes into `null` raises the interpreter's error
     /// instead: answers whether it did.
     bool nullTarget(const ExprScriptVariable& variable, const char* statement);
+    /// Declares a `local` statement's C++ variable, or resets it when its
+    /// block declared it already; gives its C++ name.
+    std::string localStatement(const std::string& local);
     /// The statement that empties a local or global declared again.
     static std::string resetLocal(const std::string& name);
     void constantTree(const class ExprScriptConstantTree& tree, const std::string& target);

@@ -17,25 +17,6 @@ struct Outcome {
     int status;
 };
 
-Outcome runScript(const std::string& text) {
-    std::string file = "launcher-" + std::to_string(::getpid()) + ".qfs";
-    std::ofstream(std::string(QF_TEST_MODULES) + "/" + file, std::ios::binary) << text;
-    std::string command = std::string("cd '") + QF_TEST_MODULES + "' && '" + QF_LAUNCHER + "' " + file +
-                          " -nologo < /dev/null 2>&1";
-    Outcome run{"", -1};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe != nullptr) {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            run.output.append(buffer, n);
-        int status = pclose(pipe);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    std::remove((std::string(QF_TEST_MODULES) + "/" + file).c_str());
-    return run;
-}
-
 Outcome runCommand(const std::string& command) {
     Outcome run{"", -1};
     FILE* pipe =
@@ -48,6 +29,14 @@ Outcome runCommand(const std::string& command) {
         int status = pclose(pipe);
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
+    return run;
+}
+
+Outcome runScript(const std::string& text) {
+    std::string file = "launcher-" + std::to_string(::getpid()) + ".qfs";
+    std::ofstream(std::string(QF_TEST_MODULES) + "/" + file, std::ios::binary) << text;
+    Outcome run = runCommand("'" + std::string(QF_LAUNCHER) + "' " + file + " -nologo");
+    std::remove((std::string(QF_TEST_MODULES) + "/" + file).c_str());
     return run;
 }
 
