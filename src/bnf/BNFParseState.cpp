@@ -154,8 +154,8 @@ int BNFParseState::skipOrRemember(DtaScriptVariable& visibility) {
         return result;
     }
     int start = in.getInputLocation();
-    if (skipMemo_.stream == &in && skipMemo_.start == start && skipMemo_.size == in.getSize() &&
-        skipMemo_.mode == ignoreMode) {
+    if (shortCutsEnabled() && skipMemo_.stream == &in && skipMemo_.start == start &&
+        skipMemo_.size == in.getSize() && skipMemo_.mode == ignoreMode) {
         in.setInputLocation(skipMemo_.end);
     } else {
         skipBuiltInMode(in, ignoreMode);

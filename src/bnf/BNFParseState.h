@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/context/KXExecutionContext.h"
+#include "core/context/ShortCuts.h"
 #include "core/stream/UtlTextStream.h"
 
 namespace Quarnefold {
@@ -132,7 +133,7 @@ public:
     int skipEmptyChars(DtaScriptVariable& visibility) {
         // Every branch and call skips again where the last one did: without
         // a copy to make, that repeat is taken inline.
-        if (!implicitCopy && ignoreMode > IGNORE_NONE && ignoreMode < IGNORE_CLAUSE) {
+        if (shortCutsEnabled() && !implicitCopy && ignoreMode > IGNORE_NONE && ignoreMode < IGNORE_CLAUSE) {
             UtlTextStream& in = input();
             if (skipMemo_.stream == &in && skipMemo_.start == in.getInputLocation() &&
                 skipMemo_.size == in.getSize() && skipMemo_.mode == ignoreMode) {

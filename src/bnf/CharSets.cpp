@@ -2,6 +2,7 @@
 
 #include "bnf/Literals.h"
 #include "commands/GrfExecutionContext.h"
+#include "core/context/ShortCuts.h"
 
 namespace Quarnefold {
 
@@ -22,7 +23,7 @@ bool BNFCharSet::addDirective(const GrfCommand& directive) {
 }
 
 bool canTestBytesDirectly(const BNFParseState& run) {
-    return run.ignoreMode != IGNORE_CLAUSE && run.copyFunction.call == nullptr &&
+    return shortCutsEnabled() && run.ignoreMode != IGNORE_CLAUSE && run.copyFunction.call == nullptr &&
            GrfExecutionContext::getCurrentContext() == nullptr;
 }
 

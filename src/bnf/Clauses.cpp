@@ -14,6 +14,7 @@
 #include "commands/LocalFrame.h"
 #include "commands/VariableLookup.h"
 #include "core/context/ConsoleHandlers.h"
+#include "core/context/ShortCuts.h"
 #include "core/context/Tracing.h"
 #include "core/context/UtlScriptCallStack.h"
 #include "core/node/DtaNodeContext.h"
@@ -126,8 +127,8 @@ void addBothCases(BNFCharSet& set, int byte) {
 } // namespace
 
 bool canSkipByFirstByte(const BNFGrammarState& grammar, const BNFParseState& run) {
-    return !run.trace && grammar.stepintoHook == nullptr && grammar.stepoutHook == nullptr &&
-           canTestBytesDirectly(run);
+    return shortCutsEnabled() && !run.trace && grammar.stepintoHook == nullptr &&
+           grammar.stepoutHook == nullptr && canTestBytesDirectly(run);
 }
 
 bool addFirstBytes(const GrfCommand& element, BNFCharSet& set) {

@@ -9,6 +9,7 @@
 #include "bnf/MatchingAreas.h"
 #include "commands/GrfExecutionContext.h"
 #include "core/context/KXExecutionContext.h"
+#include "core/context/ShortCuts.h"
 #include "core/node/DtaNodeContext.h"
 #include "core/node/DtaScriptVariable.h"
 #include "core/stream/UtlTextStream.h"
@@ -102,8 +103,8 @@ int KXBNFRuntimeEnvironment::skipAndCopy() {
 bool KXBNFRuntimeEnvironment::canTestBytesDirectly() const {
     // Nothing to skip, no copy function that must see each piece, and no
     // debugger or profiler watching, as for the matcher's own fast paths.
-    return (ignoreMode_ == IGNORE_UNDEFINED || ignoreMode_ == IGNORE_NONE) && copyFunction_ == nullptr &&
-           GrfExecutionContext::getCurrentContext() == nullptr;
+    return shortCutsEnabled() && (ignoreMode_ == IGNORE_UNDEFINED || ignoreMode_ == IGNORE_NONE) &&
+           copyFunction_ == nullptr && GrfExecutionContext::getCurrentContext() == nullptr;
 }
 
 int KXBNFRuntimeEnvironment::leapTo(const char* text, int length, bool copy) {
@@ -123,8 +124,8 @@ int KXBNFRuntimeEnvironment::leapTo(const char* text, int length, bool copy) {
 }
 
 bool KXBNFRuntimeEnvironment::cannotBegin(const unsigned char* firstBytes, bool skips) {
-    if (GrfExecutionContext::getCurrentContext() != nullptr || ignoreMode_ == IGNORE_CLAUSE ||
-        copyFunction_ != nullptr)
+    if (!shortCutsEnabled() || GrfExecutionContext::getCurrentContext() != nullptr ||
+        ignoreMode_ == IGNORE_CLAUSE || copyFunction_ != nullptr)
         return false;
     UtlTextStream& input = currentInputStream("cannotBegin");
     int c = -1;
