@@ -554,7 +554,8 @@ std::string CppBNFTranslator::ignoreClauseObject(const GrfCommand& clause) {
     std::string object = "_compilerIgnoreClause_" + std::to_string(context_.newVariableNumber());
     line("static DEFAULT_EXECUTE_CLAUSE " + object + "([](KXBNFRuntimeEnvironment& theEnvironment) {");
     line("\tCppParsingTree_value _compilerClauseResult;");
-    line("\treturn " + clauseName(*rule) + "(theEnvironment, _compilerClauseResult);");
+    // Running an overloaded ignore clause runs its newest definition.
+    line("\treturn " + clauseName(*definitionAt(*rule, 0)) + "(theEnvironment, _compilerClauseResult);");
     line("});");
     return object;
 }
