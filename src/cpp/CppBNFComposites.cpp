@@ -85,6 +85,16 @@ void CppBNFTranslator::visit(const BNFMultiplicity& repetition) {
         line("int " + minimum + " = " + integer(*bounds.getBeginExpression()) + ";");
         line("int " + maximum + " = " +
              (bounds.getEndExpression() != nullptr ? integer(*bounds.getEndExpression()) : minimum) + ";");
+        // Below zero no iteration is required, and max - min of them are
+        // allowed, without limit when that is negative: the same as 0 and
+        // max - min.
+        line("if (" + minimum + " < 0) {");
+        line("	long long _compilerClauseOptional_" + number + " = (long long)" + maximum + " - " + minimum +
+             ";");
+        line("	" + minimum + " = 0;");
+        line("	" + maximum + " = _compilerClauseOptional_" + number + " < 0 ? -1 : _compilerClauseOptional_" +
+             number + " > 2147483647 ? 2147483647 : (int)_compilerClauseOptional_" + number + ";");
+        line("}");
     }
     line("int " + iteration + " = 0;");
     if (bounds.isConstant())
