@@ -143,7 +143,8 @@ int BNFParseState::skipOrRemember(DtaScriptVariable& visibility) {
             int area = openArea(ignoreClause, true);
             try {
                 auto* rule = dynamic_cast<BNFClause*>(ignoreClause);
-                int code = rule != nullptr ? rule->executeNewest(visibility) : ignoreClause->execute(visibility);
+                int code =
+                    rule != nullptr ? rule->executeNewest(visibility) : ignoreClause->execute(visibility);
                 if (code != BNF_NO_MATCH) {
                     validateArea(area);
                 } else if (area >= 0) {

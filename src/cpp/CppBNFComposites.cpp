@@ -92,8 +92,9 @@ void CppBNFTranslator::visit(const BNFMultiplicity& repetition) {
         line("	long long _compilerClauseOptional_" + number + " = (long long)" + maximum + " - " + minimum +
              ";");
         line("	" + minimum + " = 0;");
-        line("	" + maximum + " = _compilerClauseOptional_" + number + " < 0 ? -1 : _compilerClauseOptional_" +
-             number + " > 2147483647 ? 2147483647 : (int)_compilerClauseOptional_" + number + ";");
+        line("	" + maximum + " = _compilerClauseOptional_" + number +
+             " < 0 ? -1 : _compilerClauseOptional_" + number +
+             " > 2147483647 ? 2147483647 : (int)_compilerClauseOptional_" + number + ";");
         line("}");
     }
     line("int " + iteration + " = 0;");
