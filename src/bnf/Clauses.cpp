@@ -11,6 +11,7 @@
 #include "bnf/StepHooks.h"
 #include "bnf/TokenReaders.h"
 #include "commands/DtaClass.h"
+#include "commands/GrfExecutionContext.h"
 #include "commands/GrfFunction.h"
 #include "commands/LocalFrame.h"
 #include "commands/VariableLookup.h"
@@ -379,12 +380,47 @@ int BNFClause::runBody(DtaScriptVariable& frame, int superDepth) {
     return code == BNF_BREAK ? BNF_MATCH : code;
 }
 
+void BNFClause::applyRecursively(void (*callback)(GrfCommand*)) {
+    GrfBlock::applyRecursively(callback);
+    if (newer_ != nullptr) newer_->applyRecursively(callback);
+}
+
 int BNFClause::executeClause(DtaScriptVariable& frame, int superDepth) {
     AreaScope area(state(), this);
     int code = runBody(frame, superDepth);
     if (code != BNF_NO_MATCH) area.validate();
     return code;
 }
+
+namespace {
+
+// The execution contexts hear of a rule's call as of a function's: each one,
+// the outermost first, before the rule runs, with the call as the current
+// command and so as the call site; each one, the innermost first, once it
+// has run. A rule left by an exception is ended by their handleAfterException.
+class ClauseCallNotice {
+public:
+    explicit ClauseCallNotice(BNFClause& callee)
+        : callee_(GrfExecutionContext::getCurrentContext() != nullptr ? &callee : nullptr) {
+        if (callee_ != nullptr) start(GrfExecutionContext::getCurrentContext());
+    }
+    void ended() const {
+        if (callee_ == nullptr) return;
+        for (GrfExecutionContext* c = GrfExecutionContext::getCurrentContext(); c != nullptr;
+             c = c->getNextOuterContext())
+            c->handleEndingBNFClause(callee_);
+    }
+
+private:
+    void start(GrfExecutionContext* context) const {
+        if (context == nullptr) return;
+        start(context->getNextOuterContext());
+        context->handleStartingBNFClause(callee_);
+    }
+    BNFClause* callee_;
+};
+
+} // namespace
 
 BNFClauseCall::~BNFClauseCall() = default;
 
@@ -580,7 +616,9 @@ int BNFClauseCall::executeInternal(DtaScriptVariable& visibility) {
         if (grammar_->stepintoHook->getCommandCount() > 0) ++run.codeRuns;
         grammar_->stepintoHook->callHook(*thisNode, shown, frame);
     }
+    ClauseCallNotice notice(*clause);
     int code = clause->executeClause(frame, superDepth_);
+    notice.ended();
     if (grammar_->stepoutHook != nullptr && thisNode != nullptr) {
         if (grammar_->stepoutHook->getCommandCount() > 0) ++run.codeRuns;
         grammar_->stepoutHook->callHook(*thisNode, shown, frame, code != BNF_NO_MATCH);

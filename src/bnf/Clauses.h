@@ -26,6 +26,11 @@ public:
     ~BNFClause() override;
 
     bool isBNFCommand() const override { return true; }
+    /// The profiler and the debugger see a rule as a user function of its name.
+    const char* getFunctionName() const override { return name_.c_str(); }
+    bool isPredefinedProcedure() const override { return false; }
+    /// The body's walk, then the newer definitions of its `#overload` chain.
+    void applyRecursively(void (*callback)(GrfCommand*)) override;
     /// Bindings and `#continue`/`#catch` variables are locals of the rule.
     bool addBNFLocalVariable(const std::string& name, int typeWord) override {
         addLocalVariable(name, typeWord);

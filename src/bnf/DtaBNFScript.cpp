@@ -337,6 +337,11 @@ BNFClause* DtaBNFScript::parseClauseDefinition(UtlTextStream& stream, GrfBlock& 
     BNFClause* clause = declareClause(stream, block, name, key, generic, returnType, names, types, overload);
     if (clause->getCommandCount() > 0)
         fail(stream, "clause '" + clause->getSignature() + "' has already been described");
+    // A rule stands where its definition begins, as a function at its header.
+    const int bodyLocation = stream.getInputLocation();
+    stream.setInputLocation(startLocation);
+    recordLocation(*clause, stream);
+    stream.setInputLocation(bodyLocation);
     if (returnType == LIST_CLAUSE_RETURN_TYPE || returnType == NODE_CLAUSE_RETURN_TYPE) {
         clause->addLocalVariable(name, PARAMETER_NODE);
     } else if (returnType == VALUE_CLAUSE_RETURN_TYPE) {
