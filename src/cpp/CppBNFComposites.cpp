@@ -74,6 +74,16 @@ void CppBNFTranslator::visit(const BNFMultiplicity& repetition) {
             line("int " + maximum + " = " +
                  (bounds.getEndExpression() != nullptr ? integer(*bounds.getEndExpression()) : minimum) +
                  ";");
+            // Below zero no iteration is required, and max - min of them are
+            // allowed, without limit when that is negative: the same as 0 and
+            // max - min.
+            std::string optional = "_compilerClauseOptional_" + number;
+            braced("if (" + minimum + " < 0) {", [&] {
+                line("long long " + optional + " = (long long)" + maximum + " - " + minimum + ";");
+                line(minimum + " = 0;");
+                line(maximum + " = " + optional + " < 0 ? -1 : " + optional +
+                     " > 2147483647 ? 2147483647 : (int)" + optional + ";");
+            });
         }
         line("int " + iteration + " = 0;");
         // A plain group passes a `#break` on to the repetition around it; whether
@@ -140,7 +150,8 @@ std::string CppBNFTranslator::ignoreClauseObject(const GrfCommand& clause) {
     std::string object = "_compilerIgnoreClause_" + std::to_string(context_.newVariableNumber());
     line("static DEFAULT_EXECUTE_CLAUSE " + object + "([](KXBNFRuntimeEnvironment& theEnvironment) {");
     line("\tCppParsingTree_value _compilerClauseResult;");
-    line("\treturn " + clauseName(*rule) + "(theEnvironment, _compilerClauseResult);");
+    // Running an overloaded ignore clause runs its newest definition.
+    line("\treturn " + clauseName(*definitionAt(*rule, 0)) + "(theEnvironment, _compilerClauseResult);");
     line("});");
     return object;
 }
