@@ -14,6 +14,7 @@
 #include "core/node/DtaScriptVariable.h"
 #include "core/project/DtaGlobalProject.h"
 #include "core/text/Ascii.h"
+#include "cpp/CppGeneratedFile.h"
 #include "cpp/CppScriptTranslator.h"
 #include "modules/DynFunction.h"
 #include "modules/DynPackage.h"
@@ -366,9 +367,10 @@ const CppCompileContext::Unit& CppCompileContext::translateInlineScript(const Dt
 void CppCompileContext::writeUnits() {
     if (failed_ || units_.empty() || unitsWritten_) return;
     copyPublicHeaders();
+    CppGenerationSettings settings;
     for (const Unit& unit : units_) {
-        writeIfChanged(projectDirectory_ + unit.baseName + ".h", unit.header);
-        writeIfChanged(projectDirectory_ + unit.baseName + ".cpp", unit.body);
+        writeCppFile(projectDirectory_ + unit.baseName + ".h", unit.header, unit.scriptFile);
+        writeCppFile(projectDirectory_ + unit.baseName + ".cpp", unit.body, unit.scriptFile);
     }
     unitsWritten_ = true;
 }
@@ -442,9 +444,12 @@ void CppCompileContext::finish() {
     if (failed_ || units_.empty()) return;
     writeUnits();
     // A layer for every module loaded in the process, called or not.
-    for (const std::string& module : DynPackage::getPackageNames()) {
-        writeIfChanged(projectDirectory_ + module + ".h", composeModuleHeader(module));
-        writeIfChanged(projectDirectory_ + module + ".cpp", composeModuleBody(module));
+    {
+        CppGenerationSettings settings;
+        for (const std::string& module : DynPackage::getPackageNames()) {
+            writeCppFile(projectDirectory_ + module + ".h", composeModuleHeader(module), std::string());
+            writeCppFile(projectDirectory_ + module + ".cpp", composeModuleBody(module), std::string());
+        }
     }
     std::string project = projectDirectory_ + getProjectName() + ".dsp";
     std::string former = KXRuntime::existFile(project) ? KXRuntime::loadFile(project) : std::string();
@@ -596,8 +601,15 @@ std::string CppCompileContext::composeMakefile() const {
         }
     }
     text += objects + "\n\n";
-    std::string program = makeQuoted(getProjectName());
-    text += "\nall: build\nbuild: $(OBJECTS)\n\t$(CC) -o " + program + " $(OBJECTS) $(LFLAGS)\n";
+    // The program is a target of its own, so that an unchanged build links
+    // nothing; unit names hold no byte that a target would need quoted. A
+    // program named like a rule is linked by "build" itself, every time.
+    std::string target = getProjectName();
+    std::string program = makeQuoted(target);
+    bool ruleName = target == "all" || target == "build" || target == "clean";
+    text += "\n.PHONY: all build clean\nall: build\nbuild: " +
+            (ruleName ? std::string("$(OBJECTS)\n") : target + "\n" + target + ": $(OBJECTS)\n") +
+            "\t$(CC) -o " + program + " $(OBJECTS) $(LFLAGS)\n";
     text += "clean:\n\t-rm -f *.o " + program + " core\n";
     // Objects are rebuilt when a new translation changed a header.
     text += "\n$(OBJECTS): $(wildcard *.h)\n";
