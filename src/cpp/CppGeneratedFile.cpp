@@ -3,6 +3,7 @@
 #include "KXRuntime.h"
 #include "core/node/DtaScriptVariable.h"
 #include "core/project/DtaGlobalProject.h"
+#include "template/DtaGenerationHooks.h"
 #include "template/DtaOutputFile.h"
 #include "template/DtaPatternScript.h"
 
@@ -44,9 +45,24 @@ private:
     const std::string& text_;
 };
 
+/// The script's readonly and writefile hooks judge what its runs write; a
+/// translation is no run, and a hook that cancelled a unit would leave a
+/// stale source behind without a word.
+class HooksAside {
+public:
+    HooksAside() : former_(DtaGenerationHooks::install(nullptr)) {}
+    ~HooksAside() { DtaGenerationHooks::install(former_); }
+    HooksAside(const HooksAside&) = delete;
+    HooksAside& operator=(const HooksAside&) = delete;
+
+private:
+    DtaGenerationHooks* former_;
+};
+
 } // namespace
 
 void writeCppFile(const std::string& file, const std::string& text, const std::string& scriptFile) {
+    HooksAside hooks;
     ComposedText body(text);
     DtaPatternScript writer(&body, false);
     writer.getOutputFile().setScriptFileName(scriptFile);
