@@ -35,6 +35,9 @@ public:
                                       UtlException& exception) = 0;
     virtual void handleStartingFunction(GrfCommand* callee);
     virtual void handleEndingFunction(GrfCommand* callee);
+    /// A grammar rule's call is heard as a function's.
+    virtual void handleStartingBNFClause(GrfCommand* callee) { handleStartingFunction(callee); }
+    virtual void handleEndingBNFClause(GrfCommand* callee) { handleEndingFunction(callee); }
     virtual void handleBeforeScriptExecution(GrfBlock& rootBlock, DtaScriptVariable& visibility);
     virtual void handleAfterScriptExecution(GrfBlock&, DtaScriptVariable&) {}
 
@@ -44,7 +47,21 @@ public:
     virtual bool isProfiler() const { return false; }
     virtual const ExprScriptExpression* getReportFile() const { return nullptr; }
 
+    /// The commands of a context that wraps a whole script (-debug,
+    /// -quantify) are that script's main scope: the runner runs them as the
+    /// script's root block runs its own.
+    using MainScopeRunner = int (*)(GrfBlock& block, DtaScriptVariable& visibility);
+    void wrapMainScope(MainScopeRunner runner) { mainScope_ = runner; }
+    bool wrapsMainScope() const { return mainScope_ != nullptr; }
+
+protected:
+    /// The session's commands, as a block or as a main scope.
+    int executeChildren(DtaScriptVariable& visibility) {
+        return mainScope_ != nullptr ? mainScope_(*this, visibility) : GrfBlock::executeInternal(visibility);
+    }
+
 private:
+    MainScopeRunner mainScope_ = nullptr;
     GrfCommand* currentCommand_ = nullptr;
     GrfExecutionContext* nextOuter_ = nullptr;
     std::vector<GrfCommand*> callStack_;

@@ -41,10 +41,10 @@ void CppScriptTranslator::visit(const GrfLocalVariable& statement) {
         constantTree(*tree, name);
         return;
     }
-    // The value is read before the name exists, as the interpreter does.
-    std::string value = statement.getValue() ? text(*statement.getValue()) : std::string();
+    // The local exists, emptied, before its value is read, as the
+    // interpreter does: `local x = x + "1";` reads the new local.
     std::string name = localStatement(variable.getName());
-    if (statement.getValue()) line(name + ".setValue(" + value + ");");
+    if (statement.getValue()) line(name + ".setValue(" + text(*statement.getValue()) + ");");
 }
 
 std::string CppScriptTranslator::localStatement(const std::string& local) {

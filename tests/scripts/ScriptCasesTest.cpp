@@ -39,6 +39,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -409,13 +410,18 @@ std::string cgiPage(const ScriptCase& c) {
 }
 
 /// The options of a case's command line that change how its scripts are
-/// read (include paths, definitions, warnings), for the translation.
+/// read (include paths, definitions, warnings), for the translation; their
+/// names, as the launcher reads them, ignore case.
 std::string parseOptions(const std::string& args) {
     std::istringstream words(args);
     std::string result;
-    for (std::string word; words >> word;)
-        if (word == "-I" || word == "-D" || word == "-define" || word == "-nowarn")
+    for (std::string word; words >> word;) {
+        std::string name = word;
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (name == "-i" || name == "-d" || name == "-define" || name == "-nowarn")
             if (std::string value; words >> value) result += " " + word + " " + value;
+    }
     return result;
 }
 
@@ -696,8 +702,9 @@ TEST(TranslatedProgram, LeaderOfAModeIsTheMainUnit) {
 INSTANTIATE_TEST_SUITE_P(Translated, TranslatedCasesTest,
                          testing::Values("statements", "expressions", "functions", "strings", "numbers",
                                          "encodings", "files", "system", "preprocessor", "templates",
-                                         "console", "network", "profiler", "translation", "bnf", "translate",
-                                         "script-runs", "command-line", "deep-recursion", "fuzz-findings",
-                                         "cgi", "debugger", "interactive-console", "parse-errors"));
+                                         "console", "network", "profiler", "translation", "bnf", "bnf-engine",
+                                         "translate", "script-runs", "command-line", "deep-recursion",
+                                         "fuzz-findings", "cgi", "debugger", "interactive-console",
+                                         "parse-errors"));
 
 } // namespace
