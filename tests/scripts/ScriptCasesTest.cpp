@@ -756,8 +756,8 @@ TEST_P(TranslatedCasesTest, BehaveAsInterpreted) {
                 fs::create_directories((translated[i].directory / name).parent_path());
                 std::ofstream(translated[i].directory / name, std::ios::binary) << content;
             }
-            if (c.hasStdin)
-                std::ofstream(translated[i].directory / ".stdin", std::ios::binary) << c.stdinText;
+            fs::create_directories(folder);
+            if (c.hasStdin) std::ofstream(folder / ".stdin", std::ios::binary) << c.stdinText;
             std::string off = command;
             off.insert(off.find("&& ") + 3, "env " + longWay + " ");
             Outcome longRun = runShell(off);
