@@ -362,12 +362,16 @@ bool BNFClause::propagateParameters(const ExprScriptExpression& condition, const
 }
 
 int BNFClause::runBody(DtaScriptVariable& frame, int superDepth) {
-    if (newer_ == nullptr && superDepth == 0) return execute(frame);
+    if (superDepth == 0) {
+        BNFClause* newest = this;
+        while (newest->newer_ != nullptr)
+            newest = newest->newer_.get();
+        return newest->execute(frame);
+    }
     std::vector<BNFClause*> chain;
     for (BNFClause* definition = this; definition != nullptr; definition = definition->newer_.get()) {
         chain.push_back(definition);
     }
-    if (superDepth == 0) return chain.back()->execute(frame);
     if (static_cast<std::size_t>(superDepth) >= chain.size()) {
         throw UtlException("'#super' has failed: no overloaded non-terminal found for '" + getSignature() +
                            "'");
@@ -605,16 +609,18 @@ int BNFClauseCall::executeInternal(DtaScriptVariable& visibility) {
     if (clause->hasPropagatedParameters()) bindPropagated(frame, visibility, *clause);
     if (!arguments_.empty()) ++run.codeRuns;
 
+    // A hook counts as code for the guard of an empty iteration only when
+    // it has a command to run: an empty one can change nothing.
     DtaScriptVariable* thisNode = DtaNodeContext::getThisNode();
     if (grammar_->stepintoHook != nullptr && thisNode != nullptr) {
-        ++run.codeRuns;
+        if (grammar_->stepintoHook->getCommandCount() > 0) ++run.codeRuns;
         grammar_->stepintoHook->callHook(*thisNode, shown, frame);
     }
     ClauseCallNotice notice(*clause);
     int code = clause->executeClause(frame, superDepth_);
     notice.ended();
     if (grammar_->stepoutHook != nullptr && thisNode != nullptr) {
-        ++run.codeRuns;
+        if (grammar_->stepoutHook->getCommandCount() > 0) ++run.codeRuns;
         grammar_->stepoutHook->callHook(*thisNode, shown, frame, code != BNF_NO_MATCH);
     }
     if (code != BNF_MATCH) {

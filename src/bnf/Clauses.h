@@ -90,6 +90,9 @@ public:
     int executeClause(DtaScriptVariable& frame, int superDepth);
     /// The body, as `executeClause` runs it.
     int executeInternal(DtaScriptVariable& frame) override { return GrfBlock::executeInternal(frame); }
+    /// The body of the newest definition, which is what running a rule
+    /// means wherever it is named (an ignore clause among them); no area.
+    int executeNewest(DtaScriptVariable& scope) { return runBody(scope, 0); }
 
 private:
     BNFParseState& state() const { return *grammar_->run(); }

@@ -60,12 +60,16 @@ void DtaBNFScript::traceEngine() {
 
 void DtaBNFScript::traceInternalEngine() {
     traceLine("\tNumber of production rules = " + std::to_string(productionRules_.size()));
-    if (grammar_.ignoreMode == IGNORE_NONE) {
+    // During a parse, the mode in force where the trace is asked for.
+    const BNFParseState* run = grammar_.run();
+    int ignoreMode = run != nullptr ? run->ignoreMode : grammar_.ignoreMode;
+    const GrfCommand* ignoreClause = run != nullptr ? run->ignoreClause : grammar_.ignoreClause;
+    if (ignoreMode == IGNORE_NONE) {
         traceLine("\tignore insignificant chars = OFF");
-    } else if (grammar_.ignoreClause != nullptr) {
+    } else if (ignoreClause != nullptr) {
         traceLine("\tignore insignificant chars = clause '#ignore'");
     } else {
-        traceLine("\tignore insignificant chars = " + ignoreModeToString(grammar_.ignoreMode));
+        traceLine("\tignore insignificant chars = " + ignoreModeToString(ignoreMode));
     }
     if (noCase_) traceLine("\tignore case = ON");
     if (!ignoreClauses_.empty()) {
