@@ -163,7 +163,8 @@ TEST_F(WriteBackTest, UnderFastAFailedReplacementSavesItsCopyWhereTempOrTmpSays)
             ScopedFailure failure(SystemCall::write, ENOSPC);
             message = regenerate("the new text\n");
         }
-        EXPECT_NE(message.find("recover it by temporary file \"" + folder.path(c.copy) + "\""), std::string::npos)
+        EXPECT_NE(message.find("recover it by temporary file \"" + folder.path(c.copy) + "\""),
+                  std::string::npos)
             << message;
         EXPECT_EQ(folder.read(c.copy), "the new text\n");
     }
