@@ -10,6 +10,7 @@
 #include "bnf/MatchingAreas.h"
 #include "bnf/StepHooks.h"
 #include "bnf/TokenReaders.h"
+#include "commands/DtaClass.h"
 #include "commands/GrfFunction.h"
 #include "commands/LocalFrame.h"
 #include "commands/VariableLookup.h"
@@ -284,6 +285,8 @@ std::string BNFClause::getSignature() const {
         for (std::size_t i = 0; i < parameterNames_.size(); ++i) {
             if (i > 0) signature += ", ";
             signature += parameterNames_[i] + parameterTypeText(parameterTypes_[i]);
+            if (const DtaClass* declared = DtaClass::getClass(parameterTypes_[i]))
+                signature += "<" + declared->getName() + ">";
         }
         signature += ")";
     }

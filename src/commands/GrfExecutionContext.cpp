@@ -14,7 +14,7 @@ int GrfExecutionContext::executeInternal(DtaScriptVariable& visibility) {
     // Run again from inside its own session (a recursive call), the context
     // already hears every command: linking it twice would loop the chain.
     for (GrfExecutionContext* c = GrfCommand::currentContext_; c != nullptr; c = c->nextOuter_)
-        if (c == this) return GrfBlock::executeInternal(visibility);
+        if (c == this) return executeChildren(visibility);
     struct Link {
         GrfExecutionContext& self;
         bool savedRecord = GrfCommand::recordSourceLocations;

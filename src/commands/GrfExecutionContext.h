@@ -44,7 +44,21 @@ public:
     virtual bool isProfiler() const { return false; }
     virtual const ExprScriptExpression* getReportFile() const { return nullptr; }
 
+    /// The commands of a context that wraps a whole script (-debug,
+    /// -quantify) are that script's main scope: the runner runs them as the
+    /// script's root block runs its own.
+    using MainScopeRunner = int (*)(GrfBlock& block, DtaScriptVariable& visibility);
+    void wrapMainScope(MainScopeRunner runner) { mainScope_ = runner; }
+    bool wrapsMainScope() const { return mainScope_ != nullptr; }
+
+protected:
+    /// The session's commands, as a block or as a main scope.
+    int executeChildren(DtaScriptVariable& visibility) {
+        return mainScope_ != nullptr ? mainScope_(*this, visibility) : GrfBlock::executeInternal(visibility);
+    }
+
 private:
+    MainScopeRunner mainScope_ = nullptr;
     GrfCommand* currentCommand_ = nullptr;
     GrfExecutionContext* nextOuter_ = nullptr;
     std::vector<GrfCommand*> callStack_;

@@ -4,6 +4,7 @@
 
 #include "UtlException.h"
 
+#include "commands/DtaClass.h"
 #include "commands/ExprScriptVariable.h"
 #include "commands/GrfExecutionContext.h"
 #include "commands/GrfVisitor.h"
@@ -180,6 +181,10 @@ std::string GrfFunction::getSignature() const {
         default:
             throw UtlException("internal error in GrfFunction::getSignature(): unhandled enum");
         }
+        // The class is part of the signature: an external function is
+        // registered and found under it.
+        if (const DtaClass* declared = DtaClass::getClass(parameters_[i].typeWord))
+            signature += "<" + declared->getName() + ">";
     }
     return signature + ")";
 }

@@ -1,8 +1,8 @@
 // The `class` statement, parameter types and class references.
 #include <memory>
 
+#include "commands/DtaClass.h"
 #include "commands/GrfBlock.h"
-#include "parser/DtaClass.h"
 #include "parser/DtaScript.h"
 #include "parser/ParserSupport.h"
 
@@ -86,7 +86,9 @@ void DtaScript::parseClass(GrfBlock& block, UtlTextStream& stream) {
         extends = true;
     }
     if (accept(stream, ';')) {
-        if (extends) fail(stream, "a forward declaration of a class can't name the class it extends");
+        if (extends)
+            fail(stream,
+                 "a forward declaration of a class doesn't admit the specification of the extended class");
         return;
     }
     expect(stream, '{', "syntax error, '{' expected");

@@ -13,8 +13,11 @@ using namespace parsing;
 
 namespace {
 
-bool isNodeDefaultName(const std::string& name, GrfBlock& block) {
-    return name == "this" || name == "project" || name == "null" || block.getVariableType(name) != -1;
+// A default is read at each call site, where the locals of the declaring
+// block are not visible: only the tree's fixed names and globals qualify.
+bool isNodeDefaultName(const std::string& name) {
+    return name == "this" || name == "project" || name == "null" ||
+           DtaGlobalProject::getInstance().getGlobalVariableType(name) != -1;
 }
 
 } // namespace
@@ -30,7 +33,7 @@ ExprPtr DtaScript::parseConstantLiteral(GrfBlock& block, UtlTextStream& stream) 
     if (stream.readIdentifier(name)) {
         if (name == "true") return std::make_unique<ExprScriptConstant>(true);
         if (name == "false") return std::make_unique<ExprScriptConstant>(false);
-        if (isNodeDefaultName(name, block)) return std::make_unique<ExprScriptVariable>(name);
+        if (isNodeDefaultName(name)) return std::make_unique<ExprScriptVariable>(name);
         fail(stream, "'" + name + "' isn't recognized as a constant literal");
     }
     double number = 0;
@@ -112,7 +115,7 @@ GrfFunction* DtaScript::parseFunction(GrfBlock& block, UtlTextStream& stream, bo
                 } else if (kind == PARAMETER_NODE) {
                     skip(stream);
                     std::string global;
-                    if (!stream.readIdentifier(global) || !isNodeDefaultName(global, block))
+                    if (!stream.readIdentifier(global) || !isNodeDefaultName(global))
                         fail(stream, "global variable name or 'null' expected");
                     defaultValue = std::make_unique<ExprScriptVariable>(global);
                 }

@@ -71,20 +71,28 @@ std::string baseName(const char* fileName) {
 // --- the root block ------------------------------------------------------------
 
 int GrfScriptBlock::executeInternal(DtaScriptVariable& visibility) {
-    auto run = [this](DtaScriptVariable& scope) {
+    return runMainScope(*this, visibility);
+}
+
+int GrfScriptBlock::runMainScope(GrfBlock& block, DtaScriptVariable& visibility) {
+    auto run = [&block](DtaScriptVariable& scope) {
         // By index, re-reading the size: a running script may extend its own block.
-        for (int i = 0; i < getCommandCount(); ++i) {
+        for (int i = 0; i < block.getCommandCount(); ++i) {
             int code;
             try {
-                code = executeRange(scope, i, i + 1);
+                code = block.executeRange(scope, i, i + 1);
             } catch (UtlException& error) {
-                throw withMainScopeLine(*getCommand(i), error);
+                // A context wrapping the whole script is no command of it: its
+                // own commands have named themselves.
+                const auto* wrapper = dynamic_cast<const GrfExecutionContext*>(block.getCommand(i));
+                if (wrapper != nullptr && wrapper->wrapsMainScope()) throw;
+                throw withMainScopeLine(*block.getCommand(i), error);
             }
             if (code != INTERRUPTION_NONE) return code;
         }
         return static_cast<int>(INTERRUPTION_NONE);
     };
-    if (!hasLocalVariables()) return run(visibility);
+    if (!block.hasLocalVariables()) return run(visibility);
     DtaScriptVariable frame(&visibility, "##stack## block");
     return run(frame);
 }
@@ -234,6 +242,14 @@ int DtaScript::execute(DtaScriptVariable& thisNode) {
 
 // --- the parse loop -------------------------------------------------------------------
 
+namespace {
+// The script parsed into a context becomes that context's main scope.
+void wrapMainScope(GrfBlock& context) {
+    if (auto* wrapper = dynamic_cast<GrfExecutionContext*>(&context))
+        wrapper->wrapMainScope(&GrfScriptBlock::runMainScope);
+}
+} // namespace
+
 void DtaScript::parseStream(UtlTextStream& stream, bool debug, const std::string& quantifyFile) {
     GrfBlock* target = &block_;
     // The contexts carry no source location.
@@ -242,6 +258,7 @@ void DtaScript::parseStream(UtlTextStream& stream, bool debug, const std::string
         ExprPtr reportFile;
         if (quantifyFile != "true") reportFile = std::make_unique<ExprScriptConstant>(quantifyFile);
         auto profiler = profilerFactory(target, std::move(reportFile));
+        wrapMainScope(*profiler);
         GrfBlock* next = profiler.get();
         target->add(std::move(profiler));
         target = next;
@@ -249,6 +266,7 @@ void DtaScript::parseStream(UtlTextStream& stream, bool debug, const std::string
     if (debug) {
         if (debuggerFactory == nullptr) fail(stream, "the debugger is not available in this build");
         auto debugger = debuggerFactory(target);
+        wrapMainScope(*debugger);
         GrfBlock* next = debugger.get();
         target->add(std::move(debugger));
         target = next;

@@ -46,6 +46,9 @@ class GrfScriptBlock : public GrfBlock {
 public:
     using GrfBlock::GrfBlock;
     int executeInternal(DtaScriptVariable& visibility) override;
+    /// Runs the commands of `block` as those of a main scope; also the
+    /// runner of the contexts that wrap a whole script.
+    static int runMainScope(GrfBlock& block, DtaScriptVariable& visibility);
 
 private:
     static UtlException withMainScopeLine(const GrfCommand& command, const UtlException& error);

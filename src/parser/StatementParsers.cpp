@@ -275,11 +275,14 @@ void DtaScript::parseFinally(GrfBlock& block, UtlTextStream& stream) {
     if (function == nullptr) fail(stream, "'finally' must be called inside a function's body!");
     if (function->getFinallyBlock() != nullptr) {
         std::string message = "an occurrence of 'finally' already exists inside function \"" + functionName_;
+        // A keyed function's name ends with its key, not with a closing quote.
         if (functionGeneric_)
             message += "<" + functionKey_ + ">";
         else if (!functionKey_.empty())
             message += "<\"" + functionKey_ + "\">";
-        fail(stream, message + "\"");
+        else
+            message += "\"";
+        fail(stream, message);
     }
     auto finallyBlock = std::make_unique<GrfBlock>(function);
     recordLocation(*finallyBlock, stream);

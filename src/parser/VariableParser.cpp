@@ -26,7 +26,9 @@ bool isDeprecatedProcedure(const std::string& name) {
 // Restores numeric mode on every way out.
 class StringMode {
 public:
-    StringMode(bool& mode) : mode_(mode), saved_(mode) { mode_ = false; }
+    explicit StringMode(bool& mode, bool switchOff = true) : mode_(mode), saved_(mode) {
+        if (switchOff) mode_ = false;
+    }
     ~StringMode() { mode_ = saved_; }
     StringMode(const StringMode&) = delete;
     StringMode& operator=(const StringMode&) = delete;
@@ -172,10 +174,18 @@ std::unique_ptr<ExprScriptFunction> DtaScript::parseCallParameters(GrfBlock& blo
     const std::string name = call->getName();
     int arity = call->getArity();
     int count = 0;
+    // Arguments in parentheses are read in string mode, even between '$'. The
+    // operand of '!' is one unary expression, read in the mode around it:
+    // `!a && b` is `not(a) && b`.
     auto parseArgument = [&](int index) {
-        StringMode mode(numericMode_);
+        StringMode mode(numericMode_, parenthesized);
         int kind = index < arity ? call->getParameterType(index) & 0xff : PARAMETER_VALUE;
         try {
+            if (!parenthesized) {
+                call->addParameter(parseUnaryExpression(block, stream));
+                ++count;
+                return;
+            }
             switch (kind) {
             case PARAMETER_NODE:
             case PARAMETER_REFERENCE:

@@ -25,16 +25,21 @@ void DtaScript::parseLocalOrGlobal(GrfBlock& block, UtlTextStream& stream, bool 
                                 : "syntax error: name of the local variable expected");
         if (isReservedVariable(name))
             fail(stream, "'" + name + "' is a reserved variable, and cannot be redeclared");
-        ExprPtr value;
-        if (accept(stream, '=')) value = parseConstantTreeItem(block, stream);
+        // The name is declared before its value is read, so the value may
+        // name it: `local x = x + "1";`. The command still takes the place
+        // after its value as its source location.
+        auto withValue = [&](auto command) {
+            if (accept(stream, '=')) command->setValue(parseConstantTreeItem(block, stream));
+            append(block, std::move(command), stream);
+        };
         if (global) {
-            auto& command = append(block, std::make_unique<GrfGlobalVariable>(&block), stream);
-            command.setGlobalVariable(name, typeWord);
-            command.setValue(std::move(value));
+            auto command = std::make_unique<GrfGlobalVariable>(&block);
+            command->setGlobalVariable(name, typeWord);
+            withValue(std::move(command));
         } else {
-            auto& command = append(block, std::make_unique<GrfLocalVariable>(&block), stream);
-            command.setLocalVariable(std::make_unique<ExprScriptVariable>(name), typeWord);
-            command.setValue(std::move(value));
+            auto command = std::make_unique<GrfLocalVariable>(&block);
+            command->setLocalVariable(std::make_unique<ExprScriptVariable>(name), typeWord);
+            withValue(std::move(command));
         }
         if (accept(stream, ',')) continue;
         expect(stream, ';', "syntax error: ';' expected");

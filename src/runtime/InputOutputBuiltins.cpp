@@ -120,7 +120,7 @@ const Builtin outputProcedures[] = {
     outputProcedure<&K::setOutputLocation>("setOutputLocation"),
     outputProcedure<&K::setFloatingLocation>("setFloatingLocation"),
     outputProcedure<&listFloatingLocations>("allFloatingLocations"),
-    outputProcedure<&K::incrementIndentLevel>("incrementIndentLevel"),
+    outputProcedure<&K::incrementIndentLevel>("incrementIndentLevel").withDefault(0, "1"),
     outputProcedure<&K::resizeOutputStream>("resizeOutputStream"),
     outputProcedure<&K::attachOutputToSocket>("attachOutputToSocket"),
     outputProcedure<&K::detachOutputFromSocket>("detachOutputFromSocket"),

@@ -166,33 +166,40 @@ bool DtaCommandScript::parseCommandLine(int argc, char** argv, EXECUTE_FUNCTION*
         }
         std::string name = argument.substr(argument.size() > 1 && argument[1] == '-' ? 2 : 1);
         std::string option = lower(name);
-        // A missing or empty value is the option's "expected" error.
+        // A missing value is the option's "expected" error; an empty argument
+        // is a value.
         auto value = [&](const std::string& message, bool dashAllowed = false) -> std::string {
-            if (!has(i + 1, dashAllowed) || (!dashAllowed && argv[i + 1][0] == '\0'))
-                commandLineError(message);
+            if (!has(i + 1, dashAllowed)) commandLineError(message);
             return argv[++i];
+        };
+        // A file or directory to work on: an empty name names nothing, and
+        // taking it would silently drop the work or change the mode.
+        auto fileValue = [&](const std::string& message) -> std::string {
+            std::string name = value(message);
+            if (name.empty()) commandLineError(message);
+            return name;
         };
         if (option == "args") {
             DtaScriptVariable& args = project.setGlobalVariable("_ARGS", PARAMETER_NODE);
             while (has(i + 1))
                 args.pushItem(argv[++i]);
         } else if (option == "autoexpand") {
-            std::string file = value("filename expected after '-autoexpand'");
+            std::string file = fileValue("filename expected after '-autoexpand'");
             setMode(MODE_AUTOEXPAND, "-autoexpand");
             scriptFile_ = file;
             console_ = false;
         } else if (option == "c++") {
-            std::string directory = value("directory expected after '-c++'");
+            std::string directory = fileValue("directory expected after '-c++'");
             if (!cppProjectDirectory_.empty())
                 commandLineError("C++ project directory is given twice (switch '-c++')");
             cppProjectDirectory_ = directory;
             if (has(i + 1)) project.setHomeDirectory(argv[++i]);
             console_ = false;
         } else if (option == "c++2target") {
-            std::string script = value("script filename expected after '-c++2target'");
+            std::string script = fileValue("script filename expected after '-c++2target'");
             setMode(MODE_CPP_TO_TARGET, "-c++2target");
             scriptFile_ = script;
-            std::string directory = value("directory expected after '-c++2target'");
+            std::string directory = fileValue("directory expected after '-c++2target'");
             if (!cppProjectDirectory_.empty())
                 commandLineError("C++ project directory is given twice (switch '-c++2target')");
             cppProjectDirectory_ = directory;
@@ -209,7 +216,7 @@ bool DtaCommandScript::parseCommandLine(int argc, char** argv, EXECUTE_FUNCTION*
             }
             console_ = false;
         } else if (option == "c++external") {
-            std::string file = value("C++ filename expected after '-c++external'");
+            std::string file = fileValue("C++ filename expected after '-c++external'");
             if (!cppExternalFile_.empty()) commandLineError("C++ filename is given twice for server pages");
             cppExternalFile_ = file;
         } else if (option == "commands") {
@@ -220,7 +227,7 @@ bool DtaCommandScript::parseCommandLine(int argc, char** argv, EXECUTE_FUNCTION*
         } else if (option == "commentend") {
             project.setCommentEnd(value("end of comment format expected after '-commentEnd'", true));
         } else if (option == "compile") {
-            std::string script = value("script filename expected after '-compile'");
+            std::string script = fileValue("script filename expected after '-compile'");
             setMode(MODE_COMPILE, "-compile");
             scriptFile_ = script;
             console_ = false;
@@ -240,7 +247,7 @@ bool DtaCommandScript::parseCommandLine(int argc, char** argv, EXECUTE_FUNCTION*
                 project.setRemoteDebug(remote.substr(0, colon), port);
             }
         } else if (option == "define" || option == "d") {
-            std::string definition = value("define target expected after '-define'");
+            std::string definition = fileValue("define target expected after '-define'");
             auto equal = definition.find('=');
             if (equal == 0)
                 throw UtlException("target name expected on the left side of '=' for define directive");
@@ -250,14 +257,11 @@ bool DtaCommandScript::parseCommandLine(int argc, char** argv, EXECUTE_FUNCTION*
                 definitions[definition.substr(0, equal)] = definition.substr(equal + 1);
         } else if (option == "expand" || option == "generate") {
             const char* display = option == "expand" ? "-expand" : "-generate";
-            std::string script = value(std::string("script filename expected after '") + display + "'");
+            std::string script = fileValue(std::string("script filename expected after '") + display + "'");
             setMode(option == "expand" ? MODE_EXPAND : MODE_GENERATE, display);
             scriptFile_ = script;
             outputFile_ =
-                value(std::string("generated filename expected after '") + display + " <patternFile>'");
-            if (outputFile_.empty())
-                commandLineError(std::string("generated filename expected after '") + display +
-                                 " <patternFile>'");
+                fileValue(std::string("generated filename expected after '") + display + " <patternFile>'");
             console_ = false;
         } else if (option == "fast") {
             fast = true;
@@ -269,7 +273,7 @@ bool DtaCommandScript::parseCommandLine(int argc, char** argv, EXECUTE_FUNCTION*
             quiet_ = true;
         } else if (option == "home") {
             project.setHomeDirectory(value("Quarnefold path expected after '-home'"));
-        } else if (name == "I") {
+        } else if (option == "i") {
             includePaths.push_back(withSlash(value("include path expected after '-I'")));
         } else if (option == "insert") {
             std::string variable = value("variable expected after '-insert'");
@@ -302,12 +306,10 @@ bool DtaCommandScript::parseCommandLine(int argc, char** argv, EXECUTE_FUNCTION*
                 start = bar + 1;
             }
         } else if (option == "parsebnf") {
-            std::string script = value("script filename expected after '-parseBNF'");
+            std::string script = fileValue("script filename expected after '-parseBNF'");
             setMode(MODE_PARSE, "-parseBNF");
             scriptFile_ = script;
-            inputFile_ = value("input filename expected after '-parseBNF <BNF-parsing-script>'");
-            if (inputFile_.empty())
-                commandLineError("input filename expected after '-parseBNF <BNF-parsing-script>'");
+            inputFile_ = fileValue("input filename expected after '-parseBNF <BNF-parsing-script>'");
             console_ = false;
         } else if (option == "path") {
             workingPath = withSlash(value("working path expected after '-path'"));
@@ -317,12 +319,12 @@ bool DtaCommandScript::parseCommandLine(int argc, char** argv, EXECUTE_FUNCTION*
         } else if (option == "quiet") {
             quiet_ = true;
         } else if (option == "report") {
-            std::string file = value("output file name expected after '-report'");
+            std::string file = fileValue("output file name expected after '-report'");
             int flags = parseInt(value("flag expected as the second argument of '-report'"));
             if (flags < 1) commandLineError("invalid flag passed to '-report'");
             project.setReport(file, flags);
         } else if (option == "script") {
-            std::string script = value("script filename expected after '-script'");
+            std::string script = fileValue("script filename expected after '-script'");
             setMode(MODE_SCRIPT, "-script");
             scriptFile_ = script;
             console_ = false;
@@ -331,21 +333,18 @@ bool DtaCommandScript::parseCommandLine(int argc, char** argv, EXECUTE_FUNCTION*
             if (depth < 1) commandLineError("invalid depth given after '-stack'");
             GrfFunction::maxCallDepth = depth;
         } else if (option == "stdin") {
-            stdinFile_ = value("filename expected after '-stdin'");
+            stdinFile_ = fileValue("filename expected after '-stdin'");
         } else if (option == "stdout") {
-            stdoutFile_ = value("filename expected after '-stdout'");
+            stdoutFile_ = fileValue("filename expected after '-stdout'");
         } else if (option == "time") {
             time_ = true;
             GrfCommand::recordSourceLocations = true;
         } else if (option == "translate") {
-            std::string script = value("filename of a BNF parsing script expected after '-translate'");
+            std::string script = fileValue("filename of a BNF parsing script expected after '-translate'");
             setMode(MODE_TRANSLATE, "-translate");
             scriptFile_ = script;
-            inputFile_ = value("source file expected after '-translate <BNF-script>'");
-            outputFile_ = value("generated file expected after '-translate <BNF-script> <source-file>'");
-            if (inputFile_.empty()) commandLineError("source file expected after '-translate <BNF-script>'");
-            if (outputFile_.empty())
-                commandLineError("generated file expected after '-translate <BNF-script> <source-file>'");
+            inputFile_ = fileValue("source file expected after '-translate <BNF-script>'");
+            outputFile_ = fileValue("generated file expected after '-translate <BNF-script> <source-file>'");
             console_ = false;
         } else if (option == "varexist") {
             DtaScriptVariable::setVarExistWarning(true);
@@ -360,6 +359,8 @@ bool DtaCommandScript::parseCommandLine(int argc, char** argv, EXECUTE_FUNCTION*
 
     project.setWorkingPath(workingPath.empty() ? "./" : workingPath);
     UtlIncludePaths::setIncludePaths(includePaths);
+    // Each command line brings its own properties: none of an earlier one stays.
+    project.clearProperties();
     for (const auto& [key, text] : definitions)
         project.setProperty(key, text);
     project.setFast(fast);
@@ -383,10 +384,11 @@ void DtaCommandScript::displayHelp() {
         "  -c++ <generated-project-path> <Quarnefold-path>?: translates the leader",
         "    script into a C++ project in the given directory.",
         "  -c++2target <script-file> <generated-project-path> <target-language>?:",
-        "    translates the script to C++, then into the target language (refused",
-        "    in this version).",
-        "  -c++external <filename>: writes the C++ stub of the functions declared",
-        "    'external' (refused in this version).",
+        "    translates the script to C++, then into the target language with the",
+        "    scripts of that language under the home directory; the script is not",
+        "    run.",
+        "  -c++external <filename>: writes the C++ header and body of a stub for",
+        "    the functions that scripts declare 'external'.",
         "  -commentBegin <format>: the text that begins a comment in generated files.",
         "  -commentEnd <format>: the text that ends a comment in generated files.",
         "  -compile <scriptFile>: parses the script and reports its errors, without",
@@ -487,9 +489,10 @@ void DtaCommandScript::runCompiledScript(EXECUTE_FUNCTION& compiledScript) {
 
 bool DtaCommandScript::runMode(EXECUTE_FUNCTION* compiledScript) {
     try {
+        // A compiled script handed over with -autoexpand has no markups to
+        // run: nothing runs, and the command line goes on with its stub.
         if (compiledScript != nullptr) {
-            if (mode_ == MODE_AUTOEXPAND) return true;
-            runCompiledScript(*compiledScript);
+            if (mode_ != MODE_AUTOEXPAND) runCompiledScript(*compiledScript);
         } else if (!scriptFile_.empty()) {
             std::string text = oneLineScript();
             if (!text.empty()) {
@@ -503,9 +506,9 @@ bool DtaCommandScript::runMode(EXECUTE_FUNCTION* compiledScript) {
                 execute(current ? *current : DtaGlobalProject::getInstance().getRoot());
             }
         }
-        if (!cppProjectDirectory_.empty()) {
-            if (compiledScript != nullptr || scriptFile_.empty())
-                throw UtlException("nothing to translate to C++: no script was read");
+        // Translation needs the leader script as parsed here: a compiled one,
+        // or none at all, leaves nothing to translate, and the step is skipped.
+        if (!cppProjectDirectory_.empty() && compiledScript == nullptr && !scriptFile_.empty()) {
             const std::string& language = DtaGlobalProject::getInstance().getTargetLanguage();
             if (mode_ == MODE_CPP_TO_TARGET && language.empty())
                 throw UtlException(

@@ -21,10 +21,11 @@ struct ConsoleEnd {};
 constexpr char endMark = '@';
 
 /// True when the text at the stream's read position, blanks and comments
-/// skipped, is a complete input on its own although it ends with no ';'.
+/// skipped, begins with a word that needs no ';' to end the input. A '?'
+/// is no such word: it waits for the line that ends the input like any
+/// other statement.
 bool startsStandaloneCommand(UtlTextStream& stream) {
     stream.skipEmptyCpp();
-    if (stream.peekChar() == '?') return true;
     std::string identifier;
     if (!stream.readIdentifier(identifier)) return false;
     return identifier == "help" || identifier == "quit" || identifier == "exit";

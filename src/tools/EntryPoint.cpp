@@ -16,9 +16,10 @@ namespace Quarnefold {
 EXECUTE_FUNCTION::~EXECUTE_FUNCTION() = default;
 
 int KXRuntime::entryPoint(int argc, char** argv, EXECUTE_FUNCTION* compiledScript) {
-    // The "main scope" frame that this run pushes must not describe the next
-    // run's failures.
-    const size_t frames = UtlScriptCallStack::frames().size();
+    // Frames left by a script that ran before at the top level (a compiled
+    // script's holder, executeStringQuiet) must not describe this run's
+    // failures, nor this run's main scope the next ones.
+    UtlScriptCallStack::Run ownStack;
     // The floors above install their script kinds and hooks with the table,
     // before the first script is read.
     language();
@@ -50,8 +51,6 @@ int KXRuntime::entryPoint(int argc, char** argv, EXECUTE_FUNCTION* compiledScrip
         }
         command.writeCGIReply();
     }
-    while (UtlScriptCallStack::frames().size() > frames)
-        UtlScriptCallStack::pop();
     console::flush();
     return code;
 }

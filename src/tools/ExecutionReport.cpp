@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "KXRuntime.h"
 #include "core/node/DtaArrayContainer.h"
@@ -51,35 +52,82 @@ void writeTemplateCoverage(UtlTextStream& report, DtaScriptVariable* fileItem) {
     }
 }
 
-// One line per matching area, "signature [begin, end]", in the order of the
-// areas and of the ends of each, from the first area up to the first area that
-// begins where that one ends.
-void writeMatchingAreas(UtlTextStream& report, DtaArrayContainer& areas) {
-    bool first = true;
-    std::string_view end;
-    for (DtaScriptVariable* area : areas) {
-        if (!first && area->getNameView() == end) return;
-        DtaScriptVariable* begin = area->getAttribute(std::string_view("begin"));
+// The walk over the stored areas of one input file: the "areas" array, its
+// current item and the current item of that area's "begin" array. Moving to
+// the next area forgets the "begin" position.
+class AreaCursor {
+public:
+    explicit AreaCursor(const DtaArrayContainer& areas) : areas_(areas) {}
+
+    bool exhausted() const { return area_ >= areas_.size(); }
+    std::string_view areaKey() const { return areas_.at(area_)->getNameView(); }
+    void nextArea() {
+        ++area_;
+        end_ = 0;
+    }
+
+    /// The current "begin" item of the current area, null when there is none left.
+    DtaScriptVariable* element() const {
+        if (exhausted()) return nullptr;
+        DtaScriptVariable* begin = areas_.at(area_)->getAttribute(std::string_view("begin"));
         DtaArrayContainer* ends = begin == nullptr ? nullptr : begin->getArray();
-        if (ends == nullptr || ends->empty()) {
-            if (first) return;
+        return ends == nullptr ? nullptr : ends->atOrNull(end_);
+    }
+    /// Past the current "begin" item; past the area once its items are done.
+    void nextElement() {
+        DtaArrayContainer* ends = areas_.at(area_)->getAttribute(std::string_view("begin"))->getArray();
+        if (++end_ >= ends->size()) nextArea();
+    }
+
+private:
+    const DtaArrayContainer& areas_;
+    int area_ = 0;
+    int end_ = 0;
+};
+
+// Writes "signature [begin, end]" for the cursor's current element and moves
+// past it; false, writing nothing, when the cursor has no element there.
+bool writeArea(UtlTextStream& report, AreaCursor& cursor, std::string& end) {
+    DtaScriptVariable* element = cursor.element();
+    if (element == nullptr) return false;
+    std::string line;
+    if (DtaArrayContainer* rules = element->getArray(); rules != nullptr && !rules->empty())
+        line = rules->at(0)->getValueView(); // the rule's entry, through the reference
+    line += " [";
+    line += cursor.areaKey();
+    line += ", ";
+    line += element->getNameView();
+    line += "]";
+    report.writeString(line);
+    report.writeEndl();
+    end = element->getNameView();
+    cursor.nextElement();
+    return true;
+}
+
+// One line per matching area, in the order of the "areas" array and of the
+// ends of each: an area is written, then the areas that follow it up to the
+// position where it ends, each of which does the same for its own end. The
+// recursion of that walk is kept on a stack of end positions, since a deep
+// grammar nests its areas as deep as its rules.
+void writeMatchingAreas(UtlTextStream& report, const DtaArrayContainer& areas) {
+    AreaCursor cursor(areas);
+    std::vector<std::string> ends(1);
+    if (!writeArea(report, cursor, ends.back()) || cursor.exhausted()) return;
+    while (!ends.empty()) {
+        const std::string& end = ends.back();
+        if (cursor.exhausted() || cursor.areaKey() == end) {
+            ends.pop_back();
             continue;
         }
-        for (DtaScriptVariable* element : *ends) {
-            if (!first && area->getNameView() == end) return;
-            std::string line;
-            if (DtaArrayContainer* rules = element->getArray(); rules != nullptr && !rules->empty())
-                line = rules->at(0)->getValueView();
-            line += " [";
-            line += area->getNameView();
-            line += ", ";
-            line += element->getNameView();
-            line += "]";
-            report.writeString(line);
-            report.writeEndl();
-            if (first) end = element->getNameView();
-            first = false;
+        std::string inner;
+        if (writeArea(report, cursor, inner)) {
+            if (!cursor.exhausted()) ends.push_back(std::move(inner));
+            continue;
         }
+        // Nothing begins at this area: it only ends areas.
+        cursor.nextArea();
+        if (cursor.exhausted()) ends.pop_back();
     }
 }
 

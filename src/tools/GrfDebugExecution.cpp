@@ -152,7 +152,7 @@ int GrfDebugExecution::openSession(DtaScriptVariable& visibility) {
     sources_.clear();
     int code;
     try {
-        code = GrfBlock::executeInternal(visibility);
+        code = executeChildren(visibility);
     } catch (const UtlException&) {
         traceLine("-- debug session '" + name + "' interrupted by an exception --");
         throw;

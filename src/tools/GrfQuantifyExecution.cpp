@@ -154,7 +154,7 @@ int GrfQuantifyExecution::openSession(DtaScriptVariable& visibility) {
         }
         UtlTimer timer;
         timer.start();
-        code = GrfBlock::executeInternal(visibility);
+        code = executeChildren(visibility);
         timer.stop();
         traceLine("quantify execution time = " + std::to_string(timer.getTimeInMillis()) + "ms");
     } catch (UtlException&) {

@@ -97,5 +97,18 @@ TEST(CppExternalStub, RegisteredBodiesRunForTheScriptsCalls) {
               "A+N yes" + KXRuntime::endl());
 }
 
+// The class of a parameter is part of the signature under which the body
+// is registered and looked up.
+TEST(CppExternalStub, AClassTypedParameterIsFoundUnderItsFullSignature) {
+    language();
+    KXRuntime::registerExternalFunction("joinShapes(a : value, b : node<Shape>)", joinTexts);
+    DtaScriptVariable& root = DtaGlobalProject::getInstance().getRoot();
+    EXPECT_EQ(KXRuntime::executeStringQuiet(&root, "class Shape {}\n"
+                                                   "external function joinShapes(a, b : node<Shape>);\n"
+                                                   "local n = \"N\";\n"
+                                                   "traceLine(joinShapes(\"A\", n));\n"),
+              "A+N" + KXRuntime::endl());
+}
+
 } // namespace
 } // namespace Quarnefold

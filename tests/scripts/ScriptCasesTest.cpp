@@ -35,6 +35,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -402,13 +403,18 @@ std::string cgiPage(const ScriptCase& c) {
 }
 
 /// The options of a case's command line that change how its scripts are
-/// read (include paths, definitions, warnings), for the translation.
+/// read (include paths, definitions, warnings), for the translation; their
+/// names, as the launcher reads them, ignore case.
 std::string parseOptions(const std::string& args) {
     std::istringstream words(args);
     std::string result;
-    for (std::string word; words >> word;)
-        if (word == "-I" || word == "-D" || word == "-define" || word == "-nowarn")
+    for (std::string word; words >> word;) {
+        std::string name = word;
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (name == "-i" || name == "-d" || name == "-define" || name == "-nowarn")
             if (std::string value; words >> value) result += " " + word + " " + value;
+    }
     return result;
 }
 

@@ -4,11 +4,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "KXRuntime.h"
 #include "core/context/ConsoleHandlers.h"
+#include "core/node/DtaScriptVariable.h"
+#include "core/project/DtaGlobalProject.h"
 #include "core/stream/UtlTextStream.h"
+#include "host/KXCompiledCommonScript.h"
 
 #include "tools/RunCommandLine.h"
 
@@ -48,6 +52,48 @@ TEST(EntryPoint, HelpRunsNothingAndSucceeds) {
     EXPECT_EQ(run({"-help"}, &output), 0);
     EXPECT_EQ(output.substr(0, 14), "Common usages:");
     EXPECT_EQ(output.find("Quarnefold v4.5.3"), std::string::npos);
+    // Every option that works has an entry, and none is said to be refused.
+    for (const char* entry : {"\n  -quiet: ", "\n  -c++external <filename>: ",
+                              "\n  -c++2target <script-file> <generated-project-path> <target-language>?:"})
+        EXPECT_NE(output.find(entry), std::string::npos) << entry;
+    EXPECT_EQ(output.find("refused"), std::string::npos);
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_LT(line.size(), 81u) << line; // the line's '\r' included
+}
+
+TEST(EntryPoint, EachCommandLineBringsItsOwnProperties) {
+    std::string script = temporaryScript("qf-entry-properties.qfs",
+                                         "traceLine(getProperty(\"A\") + \"|\" + getProperty(\"B\"));");
+    std::string output;
+    ASSERT_EQ(run({script, "-nologo", "-D", "A=1", "-define", "B"}, &output), 0) << output;
+    EXPECT_EQ(output, "1|B" + UtlTextStream::endOfLine);
+    ASSERT_EQ(run({script, "-nologo", "-D", "B=2"}, &output), 0) << output;
+    EXPECT_EQ(output, "|2" + UtlTextStream::endOfLine);
+    fs::remove(script);
+}
+
+TEST(EntryPoint, ATraceShowsNoFrameThatAnEarlierRunLeftAtTheTopLevel) {
+    DtaScriptVariable& root = DtaGlobalProject::getInstance().getRoot();
+    std::string held = temporaryScript("qf-entry-held.qfs", "local a = 1;\na = 2;\n");
+    {
+        KXQuietOutput quiet;
+        KXCompiledCommonScript holder;
+        holder.buildFromFile(held);
+        holder.execute(&root);
+        KXRuntime::executeStringQuiet(&root, "local b = 1;\nb = 2;");
+    }
+    std::string output;
+    std::string unparsable = temporaryScript("qf-entry-unparsable.qfs", "traceLine(;");
+    EXPECT_EQ(run({unparsable, "-nologo"}, &output), -1);
+    EXPECT_EQ(output.find("main scope"), std::string::npos) << output;
+    std::string failing = temporaryScript("qf-entry-failing.qfs", "traceLine(\"x\");\nerror(\"stop\");");
+    EXPECT_EQ(run({failing, "-nologo"}, &output), -1);
+    // Message and trace reach the console handler as one line.
+    EXPECT_EQ(output, "x" + UtlTextStream::endOfLine + "stop\nqf-entry-failing.qfs(2): main scope\n" +
+                          UtlTextStream::endOfLine);
+    for (const std::string& file : {held, unparsable, failing})
+        fs::remove(file);
 }
 
 // The console goes into the file, and nothing is printed.
@@ -106,6 +152,29 @@ TEST(EntryPoint, ACompiledScriptRunsAsTheModeAsks) {
     EXPECT_EQ(plain.runs + expander.runs, 1);
     fs::remove_all(directory);
     fs::remove(in);
+}
+
+TEST(EntryPoint, ACompiledScriptLeavesNothingToTranslateAndStillGetsItsStub) {
+    fs::path directory = fs::temp_directory_path() / ("qf-entry-stub-" + std::to_string(::getpid()));
+    fs::remove_all(directory);
+    fs::create_directories(directory);
+    std::string output;
+    CompiledScript compiled;
+    ASSERT_EQ(runCommandLine({"-nologo", "-c++", (directory / "gen").string()}, &output, &compiled), 0)
+        << output;
+    EXPECT_EQ(compiled.runs, 1);
+    EXPECT_FALSE(fs::exists(directory / "gen"));
+
+    CompiledScript expander;
+    ASSERT_EQ(runCommandLine({"-nologo", "-autoexpand", (directory / "f.txt").string(), "-c++external",
+                              (directory / "Stub.cpp").string()},
+                             &output, &expander),
+              0)
+        << output;
+    EXPECT_EQ(expander.runs, 0);
+    EXPECT_TRUE(fs::exists(directory / "Stub.h"));
+    EXPECT_TRUE(fs::exists(directory / "Stub.cpp"));
+    fs::remove_all(directory);
 }
 
 } // namespace

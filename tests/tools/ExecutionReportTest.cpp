@@ -74,18 +74,25 @@ TEST_F(ExecutionReport, ListsFilesWithTheirScriptsAndCoverage) {
     }
     covered->pushItem("incomplete")->insertNode("output")->setValue(99);
 
+    // The layout a parse stores: an item per position where areas begin or
+    // end, ascending, with "begin" keyed by the ends of the areas that begin
+    // there and "end" keyed by the beginnings of those that end there.
     DtaScriptVariable& rules = project.setGlobalVariable("rules", 1);
     DtaScriptVariable& parses = project.setGlobalVariable("_FINAL_INFO_PARSE_COVERAGE", 1);
     DtaScriptVariable* areas = parses.addItem("in.txt")->insertNode("areas");
-    auto area = [&](const char* begin, const char* end, const char* rule) {
-        DtaScriptVariable* r = rules.addItem(rule);
-        r->setValue(rule);
-        DtaScriptVariable* spans = areas->addItem(begin)->insertNode("begin")->addItem(end);
-        spans->pushItem("")->setValue(r);
-        spans->pushItem("")->setValue(rules.addItem("inner"));
+    auto mark = [&](const char* position, const char* side, const char* other, const char* rule) {
+        DtaScriptVariable* entry = rules.addItem(rule);
+        entry->setValue(rule);
+        areas->addItem(position)->insertNode(side)->addItem(other)->pushItem("")->setValue(entry);
     };
-    area("0", "10", "A");
+    auto area = [&](const char* begin, const char* end, const char* rule) {
+        mark(begin, "begin", end, rule);
+        mark(end, "end", begin, rule);
+    };
+    areas->addItem("0");
+    areas->addItem("3");
     area("0", "3", "B");
+    area("0", "10", "A");
     area("3", "10", "C");
     area("10", "12", "D");
     parses.addItem("in2.txt");
@@ -102,9 +109,10 @@ TEST_F(ExecutionReport, ListsFilesWithTheirScriptsAndCoverage) {
                             "}\n"
                             "parsed_files {\n"
                             "\t\"in.txt\" = \"g.qfp\" {\n"
-                            "\t\tA [0, 10]\n"
                             "\t\tB [0, 3]\n"
+                            "\t\tA [0, 10]\n"
                             "\t\tC [3, 10]\n"
+                            "\t\tD [10, 12]\n"
                             "\t}\n"
                             "\t\"in2.txt\"{\n"
                             "\t\t\"g1.qfp\"\n"

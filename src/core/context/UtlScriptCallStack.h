@@ -45,6 +45,21 @@ public:
 
     static const std::vector<Frame>& frames() noexcept { return frames_; }
 
+    /// A run of its own, such as a command line: for its lifetime the stack
+    /// starts empty, so its traces begin with its own main scope and never
+    /// with a frame that an earlier run at the top level left behind; the
+    /// frames that were there come back when it ends.
+    class Run {
+    public:
+        Run() noexcept { saved_.swap(frames_); }
+        ~Run() { frames_.swap(saved_); }
+        Run(const Run&) = delete;
+        Run& operator=(const Run&) = delete;
+
+    private:
+        std::vector<Frame> saved_;
+    };
+
     /// One line per frame, outermost first: "base(line): description", or
     /// "\"file\" offset[n]: description" when the file cannot be read any more.
     /// Each distinct file costs one stat; its line table is read once and kept

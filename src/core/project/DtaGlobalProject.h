@@ -144,6 +144,7 @@ public:
     /// Throws for an empty name, storing nothing.
     void setProperty(const std::string& name, const std::string& value);
     const std::map<std::string, std::string>& getProperties() const { return properties_; }
+    void clearProperties() { properties_.clear(); }
     /// Counts one more issue of the text; callers print it only on 1.
     int addWarning(const std::string& text);
     void clearWarnings() { warnings_.clear(); }

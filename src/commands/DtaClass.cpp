@@ -1,4 +1,4 @@
-#include "parser/DtaClass.h"
+#include "commands/DtaClass.h"
 
 #include <vector>
 
