@@ -302,7 +302,13 @@ bool DtaBNFScript::parseBNFMultiplicity(UtlTextStream& stream, GrfBlock& block,
         }
         if (min < 0) fail(stream, "multiplicity 'm..n' or 'm' doesn't allow negative boundaries");
         int max = min;
-        if (stream.readIfEqualTo("..")) {
+        // Blanks and comments may stand between the three tokens.
+        int afterMin = stream.getInputLocation();
+        skip(stream);
+        if (!stream.readIfEqualTo("..")) {
+            stream.setInputLocation(afterMin);
+        } else {
+            skip(stream);
             if (stream.readIfEqualToChar('*') || stream.readIfEqualToChar('n')) {
                 max = -1;
             } else if (!stream.readInt(max)) {

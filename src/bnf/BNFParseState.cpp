@@ -1,6 +1,7 @@
 #include "bnf/BNFParseState.h"
 
 #include "UtlException.h"
+#include "bnf/Clauses.h"
 #include "commands/ExprScriptExpression.h"
 #include "commands/GrfCommand.h"
 #include "commands/GrfFunction.h"
@@ -141,7 +142,10 @@ int BNFParseState::skipOrRemember(DtaScriptVariable& visibility) {
             std::size_t before = areas.size();
             int area = openArea(ignoreClause, true);
             try {
-                if (ignoreClause->execute(visibility) != BNF_NO_MATCH) {
+                auto* rule = dynamic_cast<BNFClause*>(ignoreClause);
+                int code =
+                    rule != nullptr ? rule->executeNewest(visibility) : ignoreClause->execute(visibility);
+                if (code != BNF_NO_MATCH) {
                     validateArea(area);
                 } else if (area >= 0) {
                     dropAreas(before);
@@ -154,12 +158,13 @@ int BNFParseState::skipOrRemember(DtaScriptVariable& visibility) {
         return result;
     }
     int start = in.getInputLocation();
-    if (shortCutsEnabled() && skipMemo_.stream == &in && skipMemo_.start == start &&
-        skipMemo_.size == in.getSize() && skipMemo_.mode == ignoreMode) {
+    if (shortCutsEnabled() && skipMemo_.holds(in, ignoreMode)) {
         in.setInputLocation(skipMemo_.end);
     } else {
         skipBuiltInMode(in, ignoreMode);
-        skipMemo_ = {&in, start, in.getSize(), ignoreMode, in.getInputLocation()};
+        int end = in.getInputLocation();
+        bool mayGrow = end == in.getSize() && in.getEndOfInputCallback() != nullptr && !in.isCut();
+        skipMemo_ = mayGrow ? SkipMemo{} : SkipMemo{in.getContentVersion(), start, ignoreMode, end};
     }
     // The copy happens at every skip, remembered or not.
     if (result >= 0 && in.getInputLocation() > start) {

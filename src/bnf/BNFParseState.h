@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -107,13 +108,19 @@ public:
 
 private:
     /// The last skip of a built-in mode: alternatives skip the same comment
-    /// once per branch. A stream whose size changed (cut or grown) misses.
+    /// once per branch. It gives the long way's end exactly when it is asked
+    /// on the same content (the stream's content version: no other stream, no
+    /// change, cut or growth since), from the same start, in the same mode;
+    /// a skip that ran into the end of a stream that may still grow (a
+    /// socket's) is not remembered, since the long way asks for more there.
     struct SkipMemo {
-        const UtlTextStream* stream = nullptr;
+        std::uint64_t content = 0;
         int start = -1;
-        int size = -1;
         int mode = IGNORE_UNDEFINED;
         int end = -1;
+        bool holds(const UtlTextStream& in, int mode) const {
+            return content == in.getContentVersion() && start == in.getInputLocation() && this->mode == mode;
+        }
     };
     SkipMemo skipMemo_;
     int skipOrRemember(DtaScriptVariable& visibility);
@@ -135,8 +142,7 @@ public:
         // a copy to make, that repeat is taken inline.
         if (shortCutsEnabled() && !implicitCopy && ignoreMode > IGNORE_NONE && ignoreMode < IGNORE_CLAUSE) {
             UtlTextStream& in = input();
-            if (skipMemo_.stream == &in && skipMemo_.start == in.getInputLocation() &&
-                skipMemo_.size == in.getSize() && skipMemo_.mode == ignoreMode) {
+            if (skipMemo_.holds(in, ignoreMode)) {
                 in.setInputLocation(skipMemo_.end);
                 return -1;
             }

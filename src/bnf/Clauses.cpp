@@ -11,6 +11,7 @@
 #include "bnf/StepHooks.h"
 #include "bnf/TokenReaders.h"
 #include "commands/DtaClass.h"
+#include "commands/GrfExecutionContext.h"
 #include "commands/GrfFunction.h"
 #include "commands/LocalFrame.h"
 #include "commands/VariableLookup.h"
@@ -361,12 +362,16 @@ bool BNFClause::propagateParameters(const ExprScriptExpression& condition, const
 }
 
 int BNFClause::runBody(DtaScriptVariable& frame, int superDepth) {
-    if (newer_ == nullptr && superDepth == 0) return execute(frame);
+    if (superDepth == 0) {
+        BNFClause* newest = this;
+        while (newest->newer_ != nullptr)
+            newest = newest->newer_.get();
+        return newest->execute(frame);
+    }
     std::vector<BNFClause*> chain;
     for (BNFClause* definition = this; definition != nullptr; definition = definition->newer_.get()) {
         chain.push_back(definition);
     }
-    if (superDepth == 0) return chain.back()->execute(frame);
     if (static_cast<std::size_t>(superDepth) >= chain.size()) {
         throw UtlException("'#super' has failed: no overloaded non-terminal found for '" + getSignature() +
                            "'");
@@ -375,12 +380,47 @@ int BNFClause::runBody(DtaScriptVariable& frame, int superDepth) {
     return code == BNF_BREAK ? BNF_MATCH : code;
 }
 
+void BNFClause::applyRecursively(void (*callback)(GrfCommand*)) {
+    GrfBlock::applyRecursively(callback);
+    if (newer_ != nullptr) newer_->applyRecursively(callback);
+}
+
 int BNFClause::executeClause(DtaScriptVariable& frame, int superDepth) {
     AreaScope area(state(), this);
     int code = runBody(frame, superDepth);
     if (code != BNF_NO_MATCH) area.validate();
     return code;
 }
+
+namespace {
+
+// The execution contexts hear of a rule's call as of a function's: each one,
+// the outermost first, before the rule runs, with the call as the current
+// command and so as the call site; each one, the innermost first, once it
+// has run. A rule left by an exception is ended by their handleAfterException.
+class ClauseCallNotice {
+public:
+    explicit ClauseCallNotice(BNFClause& callee)
+        : callee_(GrfExecutionContext::getCurrentContext() != nullptr ? &callee : nullptr) {
+        if (callee_ != nullptr) start(GrfExecutionContext::getCurrentContext());
+    }
+    void ended() const {
+        if (callee_ == nullptr) return;
+        for (GrfExecutionContext* c = GrfExecutionContext::getCurrentContext(); c != nullptr;
+             c = c->getNextOuterContext())
+            c->handleEndingBNFClause(callee_);
+    }
+
+private:
+    void start(GrfExecutionContext* context) const {
+        if (context == nullptr) return;
+        start(context->getNextOuterContext());
+        context->handleStartingBNFClause(callee_);
+    }
+    BNFClause* callee_;
+};
+
+} // namespace
 
 BNFClauseCall::~BNFClauseCall() = default;
 
@@ -569,14 +609,18 @@ int BNFClauseCall::executeInternal(DtaScriptVariable& visibility) {
     if (clause->hasPropagatedParameters()) bindPropagated(frame, visibility, *clause);
     if (!arguments_.empty()) ++run.codeRuns;
 
+    // A hook counts as code for the guard of an empty iteration only when
+    // it has a command to run: an empty one can change nothing.
     DtaScriptVariable* thisNode = DtaNodeContext::getThisNode();
     if (grammar_->stepintoHook != nullptr && thisNode != nullptr) {
-        ++run.codeRuns;
+        if (grammar_->stepintoHook->getCommandCount() > 0) ++run.codeRuns;
         grammar_->stepintoHook->callHook(*thisNode, shown, frame);
     }
+    ClauseCallNotice notice(*clause);
     int code = clause->executeClause(frame, superDepth_);
+    notice.ended();
     if (grammar_->stepoutHook != nullptr && thisNode != nullptr) {
-        ++run.codeRuns;
+        if (grammar_->stepoutHook->getCommandCount() > 0) ++run.codeRuns;
         grammar_->stepoutHook->callHook(*thisNode, shown, frame, code != BNF_NO_MATCH);
     }
     if (code != BNF_MATCH) {

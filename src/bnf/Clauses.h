@@ -26,6 +26,11 @@ public:
     ~BNFClause() override;
 
     bool isBNFCommand() const override { return true; }
+    /// The profiler and the debugger see a rule as a user function of its name.
+    const char* getFunctionName() const override { return name_.c_str(); }
+    bool isPredefinedProcedure() const override { return false; }
+    /// The body's walk, then the newer definitions of its `#overload` chain.
+    void applyRecursively(void (*callback)(GrfCommand*)) override;
     /// Bindings and `#continue`/`#catch` variables are locals of the rule.
     bool addBNFLocalVariable(const std::string& name, int typeWord) override {
         addLocalVariable(name, typeWord);
@@ -85,6 +90,9 @@ public:
     int executeClause(DtaScriptVariable& frame, int superDepth);
     /// The body, as `executeClause` runs it.
     int executeInternal(DtaScriptVariable& frame) override { return GrfBlock::executeInternal(frame); }
+    /// The body of the newest definition, which is what running a rule
+    /// means wherever it is named (an ignore clause among them); no area.
+    int executeNewest(DtaScriptVariable& scope) { return runBody(scope, 0); }
 
 private:
     BNFParseState& state() const { return *grammar_->run(); }

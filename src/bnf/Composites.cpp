@@ -1,5 +1,7 @@
 #include "bnf/Composites.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <typeinfo>
 
 #include "UtlException.h"
@@ -172,8 +174,12 @@ int BNFMultiplicity::executeInternal(DtaScriptVariable& visibility) {
     if (const BNFCharSet* set = getCharSet();
         set != nullptr && canTestBytesDirectly(run) &&
         (run.ignoreMode == IGNORE_NONE || run.ignoreMode == IGNORE_UNDEFINED)) {
-        // A maximum below the minimum sets no limit, as in the general path.
-        return scan(visibility, *set, entry, start, min, max < min ? -1 : max);
+        // The iterations that the general path would run: the mandatory
+        // ones (none for a minimum below zero), then max - min more, with no
+        // limit when that is negative.
+        std::int64_t optional = std::int64_t(max) - min;
+        std::int64_t limit = optional < 0 ? -1 : std::max(min, 0) + optional;
+        return scan(visibility, *set, entry, start, std::max(min, 0), limit);
     }
     for (int i = 0; i < min; ++i) {
         int code = GrfBlock::executeInternal(visibility);
@@ -184,7 +190,7 @@ int BNFMultiplicity::executeInternal(DtaScriptVariable& visibility) {
         if (code == BNF_BREAK && i == min - 1) return min == 1 && max == 1 ? BNF_BREAK : BNF_MATCH;
         return failed(last);
     }
-    int optional = max - min;
+    std::int64_t optional = std::int64_t(max) - min;
     bool unbounded = optional < 0;
     // Skipping a branch by its first byte must be allowed, and nothing may
     // be skipped before the byte.
@@ -192,7 +198,7 @@ int BNFMultiplicity::executeInternal(DtaScriptVariable& visibility) {
     if (fallback != nullptr && (!canSkipByFirstByte(*grammar_, run) ||
                                 (run.ignoreMode != IGNORE_NONE && run.ignoreMode != IGNORE_UNDEFINED)))
         fallback = nullptr;
-    for (int i = 0; unbounded || i < optional; ++i) {
+    for (std::int64_t i = 0; unbounded || i < optional; ++i) {
         if (fallback != nullptr && readFallbackRun(*fallback)) {
             last.moveHere();
             continue;
@@ -273,11 +279,11 @@ bool BNFMultiplicity::readFallbackRun(const BNFCharSet& bytes) {
 }
 
 int BNFMultiplicity::scan(DtaScriptVariable& visibility, const BNFCharSet& set, const BNFCheckpoint& entry,
-                          int start, int min, int max) {
+                          int start, int min, std::int64_t max) {
     BNFParseState& run = state();
     UtlTextStream& in = BNFParseState::input();
     int from = in.getInputLocation();
-    int count = 0;
+    std::int64_t count = 0;
     // Straight over the bytes at hand, then byte by byte, which lets the
     // end-of-input callback of a socket bring more.
     const char* bytes = in.data();
@@ -429,10 +435,13 @@ std::string BNFIgnore::toString() const {
     if (mode_ == IGNORE_NONE) {
         text = "#!ignore";
     } else if (mode_ == IGNORE_CLAUSE) {
-        if (clauseName_.size() <= 8) {
+        // The clause's name is "#ignore" or "#ignore[name]".
+        const auto* rule = dynamic_cast<const BNFClause*>(clause_);
+        std::string name = rule != nullptr ? rule->getName() : std::string();
+        if (name.size() <= 8) {
             text = "#ignore";
         } else {
-            text = "#ignore(\"" + clauseName_.substr(8, clauseName_.size() - 9) + "\")";
+            text = "#ignore(\"" + name.substr(8, name.size() - 9) + "\")";
         }
     } else {
         text = "#ignore(" + ignoreModeToString(mode_) + ")";

@@ -4,6 +4,8 @@
 // and puts input, output and areas back through a checkpoint when it fails.
 #pragma once
 
+#include <cstdint>
+
 #include "bnf/BNFDirective.h"
 #include "bnf/BNFVisitor.h"
 #include "bnf/CharSets.h"
@@ -124,9 +126,10 @@ private:
     int complete(DtaScriptVariable& visibility, const BNFCheckpoint& entry, const BNFCheckpoint& last,
                  int start);
     int failed(const BNFCheckpoint& last);
-    /// The repetition of a byte set, scanned without running the element.
+    /// The repetition of a byte set, scanned without running the element:
+    /// at least `min` bytes, at most `max` (-1: no limit).
     int scan(DtaScriptVariable& visibility, const BNFCharSet& set, const BNFCheckpoint& entry, int start,
-             int min, int max);
+             int min, std::int64_t max);
     const BNFCharSet* getCharSet() const;
     /// Reads and copies at once the run of such bytes that the iterations
     /// would have read one by one; answers whether there was one.
@@ -189,10 +192,8 @@ public:
 class BNFIgnore : public BNFBlockDirective {
 public:
     QF_BNF_ACCEPT
-    BNFIgnore(BNFGrammarState* grammar, GrfBlock* parent, int mode, GrfCommand* clause,
-              std::string clauseName = {})
-        : BNFBlockDirective(grammar, parent, false), mode_(mode), clause_(clause),
-          clauseName_(std::move(clauseName)) {}
+    BNFIgnore(BNFGrammarState* grammar, GrfBlock* parent, int mode, GrfCommand* clause)
+        : BNFBlockDirective(grammar, parent, false), mode_(mode), clause_(clause) {}
     int getIgnoreMode() const { return mode_; }
     const GrfCommand* getIgnoreClause() const { return clause_; }
     std::string toString() const override;
@@ -201,8 +202,6 @@ public:
 private:
     int mode_;
     GrfCommand* clause_;
-    /// The key of the ignore clause: "#ignore" or "#ignore[name]".
-    std::string clauseName_;
 };
 
 /// Switches the run's ignore mode for a scope; mode 0 keeps the current one.

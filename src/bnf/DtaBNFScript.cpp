@@ -60,12 +60,16 @@ void DtaBNFScript::traceEngine() {
 
 void DtaBNFScript::traceInternalEngine() {
     traceLine("\tNumber of production rules = " + std::to_string(productionRules_.size()));
-    if (grammar_.ignoreMode == IGNORE_NONE) {
+    // During a parse, the mode in force where the trace is asked for.
+    const BNFParseState* run = grammar_.run();
+    int ignoreMode = run != nullptr ? run->ignoreMode : grammar_.ignoreMode;
+    const GrfCommand* ignoreClause = run != nullptr ? run->ignoreClause : grammar_.ignoreClause;
+    if (ignoreMode == IGNORE_NONE) {
         traceLine("\tignore insignificant chars = OFF");
-    } else if (grammar_.ignoreClause != nullptr) {
+    } else if (ignoreClause != nullptr) {
         traceLine("\tignore insignificant chars = clause '#ignore'");
     } else {
-        traceLine("\tignore insignificant chars = " + ignoreModeToString(grammar_.ignoreMode));
+        traceLine("\tignore insignificant chars = " + ignoreModeToString(ignoreMode));
     }
     if (noCase_) traceLine("\tignore case = ON");
     if (!ignoreClauses_.empty()) {
@@ -333,6 +337,11 @@ BNFClause* DtaBNFScript::parseClauseDefinition(UtlTextStream& stream, GrfBlock& 
     BNFClause* clause = declareClause(stream, block, name, key, generic, returnType, names, types, overload);
     if (clause->getCommandCount() > 0)
         fail(stream, "clause '" + clause->getSignature() + "' has already been described");
+    // A rule stands where its definition begins, as a function at its header.
+    const int bodyLocation = stream.getInputLocation();
+    stream.setInputLocation(startLocation);
+    recordLocation(*clause, stream);
+    stream.setInputLocation(bodyLocation);
     if (returnType == LIST_CLAUSE_RETURN_TYPE || returnType == NODE_CLAUSE_RETURN_TYPE) {
         clause->addLocalVariable(name, PARAMETER_NODE);
     } else if (returnType == VALUE_CLAUSE_RETURN_TYPE) {

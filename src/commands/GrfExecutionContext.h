@@ -35,6 +35,9 @@ public:
                                       UtlException& exception) = 0;
     virtual void handleStartingFunction(GrfCommand* callee);
     virtual void handleEndingFunction(GrfCommand* callee);
+    /// A grammar rule's call is heard as a function's.
+    virtual void handleStartingBNFClause(GrfCommand* callee) { handleStartingFunction(callee); }
+    virtual void handleEndingBNFClause(GrfCommand* callee) { handleEndingFunction(callee); }
     virtual void handleBeforeScriptExecution(GrfBlock& rootBlock, DtaScriptVariable& visibility);
     virtual void handleAfterScriptExecution(GrfBlock&, DtaScriptVariable&) {}
 

@@ -85,6 +85,17 @@ void CppBNFTranslator::visit(const BNFMultiplicity& repetition) {
         line("int " + minimum + " = " + integer(*bounds.getBeginExpression()) + ";");
         line("int " + maximum + " = " +
              (bounds.getEndExpression() != nullptr ? integer(*bounds.getEndExpression()) : minimum) + ";");
+        // Below zero no iteration is required, and max - min of them are
+        // allowed, without limit when that is negative: the same as 0 and
+        // max - min.
+        line("if (" + minimum + " < 0) {");
+        line("	long long _compilerClauseOptional_" + number + " = (long long)" + maximum + " - " + minimum +
+             ";");
+        line("	" + minimum + " = 0;");
+        line("	" + maximum + " = _compilerClauseOptional_" + number +
+             " < 0 ? -1 : _compilerClauseOptional_" + number +
+             " > 2147483647 ? 2147483647 : (int)_compilerClauseOptional_" + number + ";");
+        line("}");
     }
     line("int " + iteration + " = 0;");
     if (bounds.isConstant())
@@ -162,7 +173,8 @@ std::string CppBNFTranslator::ignoreClauseObject(const GrfCommand& clause) {
     std::string object = "_compilerIgnoreClause_" + std::to_string(context_.newVariableNumber());
     line("static DEFAULT_EXECUTE_CLAUSE " + object + "([](KXBNFRuntimeEnvironment& theEnvironment) {");
     line("\tCppParsingTree_value _compilerClauseResult;");
-    line("\treturn " + clauseName(*rule) + "(theEnvironment, _compilerClauseResult);");
+    // Running an overloaded ignore clause runs its newest definition.
+    line("\treturn " + clauseName(*definitionAt(*rule, 0)) + "(theEnvironment, _compilerClauseResult);");
     line("});");
     return object;
 }

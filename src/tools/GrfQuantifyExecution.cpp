@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "UtlException.h"
+#include "bnf/Clauses.h"
+#include "bnf/DtaBNFScript.h"
 #include "commands/Builtin.h"
 #include "commands/ExprScriptFunction.h"
 #include "core/context/Tracing.h"
@@ -216,6 +218,11 @@ GrfQuantifyExecution::Statistics GrfQuantifyExecution::collect(GrfBlock& block) 
         ~Restore() { collecting = outer; }
     } restore{outer};
     block.applyRecursively(collectStatistics);
+    // A grammar's rules belong to its script, not to its root block.
+    if (const auto* grammar = dynamic_cast<const DtaBNFScript*>(block.getScript()))
+        for (const auto& [name, rules] : grammar->getProductionRules())
+            for (BNFClause* rule : rules)
+                rule->applyRecursively(collectStatistics);
     return statistics;
 }
 

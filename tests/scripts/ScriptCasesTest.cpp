@@ -690,8 +690,9 @@ TEST(TranslatedProgram, LeaderOfAModeIsTheMainUnit) {
 INSTANTIATE_TEST_SUITE_P(Translated, TranslatedCasesTest,
                          testing::Values("statements", "expressions", "functions", "strings", "numbers",
                                          "encodings", "files", "system", "preprocessor", "templates",
-                                         "console", "network", "profiler", "translation", "bnf", "translate",
-                                         "script-runs", "command-line", "deep-recursion", "fuzz-findings",
-                                         "cgi", "debugger", "interactive-console", "parse-errors"));
+                                         "console", "network", "profiler", "translation", "bnf", "bnf-engine",
+                                         "translate", "script-runs", "command-line", "deep-recursion",
+                                         "fuzz-findings", "cgi", "debugger", "interactive-console",
+                                         "parse-errors"));
 
 } // namespace

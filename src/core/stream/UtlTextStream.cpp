@@ -69,6 +69,7 @@ void UtlTextStream::reserve(std::int64_t needed) {
 }
 
 void UtlTextStream::touched(int position) {
+    contentVersion_ = newContentVersion();
     if (position < lineCachePosition_) lineCachePosition_ = -1;
     if (position < outputLineCachePosition_) outputLineCachePosition_ = -1;
     if (position < inputColumnCache_.position) inputColumnCache_.position = -1;
@@ -120,6 +121,7 @@ UtlTextStreamBounds UtlTextStream::resize(int location) {
     bounds.oldOutputLocation = outputLocation_;
     bounds.cutByte = buffer_[location];
     size_ = location;
+    contentVersion_ = newContentVersion();
     inputLocation_ = std::min(inputLocation_, location);
     outputLocation_ = std::min(outputLocation_, location);
     // What is written over the cut is new to a socket.
@@ -133,6 +135,7 @@ void UtlTextStream::restoreSize(const UtlTextStreamBounds& bounds) {
     // NUL-terminated in place), so bringing the size back is enough. A record
     // that outlived a rewrite of the content restores no more than is stored.
     size_ = std::min(bounds.oldSize, extent_);
+    contentVersion_ = newContentVersion();
     outputLocation_ = std::min(bounds.oldOutputLocation, size_);
     inputLocation_ = std::min(bounds.oldInputLocation, size_);
 }

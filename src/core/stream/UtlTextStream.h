@@ -120,6 +120,12 @@ public:
     // --- record ---------------------------------------------------------------
 
     int getSize() const { return size_; }
+    /// Names this stream and its content at once: drawn afresh when the
+    /// stream is made and at every change of its content (a write, an append,
+    /// a cut or its undoing), and never drawn twice in a process. A memo keyed
+    /// by it cannot take another stream, even one made at the same address,
+    /// or this one rewritten, for what it saw.
+    std::uint64_t getContentVersion() const { return contentVersion_; }
     /// Bytes of storage allocated (0 for a stream that never held anything).
     int getCapacity() const { return capacity_; }
     /// The content, buffer[0 .. size). Not NUL-terminated; valid until the
@@ -414,6 +420,11 @@ private:
     void reserve(std::int64_t needed);
     /// The content changed from `position` on.
     void touched(int position);
+    /// The library runs in one thread at a time, like all its global state.
+    static std::uint64_t newContentVersion() {
+        static std::uint64_t last = 0;
+        return ++last;
+    }
     /// The content changed from `position` on and may have grown.
     void grown(int position) {
         touched(position);
@@ -437,6 +448,7 @@ private:
     std::unique_ptr<char[], FreeStorage> buffer_;
     int capacity_ = 0;
     int size_ = 0;
+    std::uint64_t contentVersion_ = newContentVersion();
     /// Valid bytes in storage; beyond `size_` while a cut is in force.
     int extent_ = 0;
     int inputLocation_ = 0;
