@@ -526,7 +526,7 @@ bool KXRuntime::compareNumbers(char operation, double left, double right) {
 void KXRuntime::warnSetOnMissingVariable(const std::string& variable) {
     DtaNodeContext::warnOnce("variable '" + variable +
                              "' should exist either into the tree (see 'insert') or as a local variable (see "
-                             "'local') before assigning a value through 'set'\n" +
+                             "'local') before assigning a value through 'set'" +
                              UtlScriptCallStack::getTrace());
 }
 
