@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -133,12 +135,14 @@ TEST(ModulesFromScripts, ParseErrors) {
 
 /// Translates the script, builds the program against the archive as the
 /// makefile would, and runs it.
-Outcome translateAndRun(const std::string& script, const std::string& tag) {
+Outcome translateAndRun(const std::string& script, const std::string& tag,
+                        const std::function<void(const std::string&)>& inspect = {}) {
     std::string name = "translated-" + tag + "-" + std::to_string(::getpid());
     std::ofstream(std::string(QF_TEST_MODULES) + "/" + name + ".qfs", std::ios::binary) << script;
     Outcome translation =
         runCommand(std::string("'") + QF_LAUNCHER + "' -nologo -compile " + name + ".qfs -c++ " + name);
     Outcome run = translation;
+    if (translation.status == 0 && inspect) inspect(std::string(QF_TEST_MODULES) + "/" + name);
     if (translation.status == 0) {
         Outcome build = runCommand("g++ -w -I'" QF_INCLUDE_DIR "' -o " + name + "/program " + name +
                                    "/*.cpp '" QF_LIBRARY "' -lm -ldl");
@@ -168,7 +172,14 @@ traceLine("bumped " + cmod::bump() + " " + cmod::counter);
 function f() { return cmod::describe("in f"); }
 traceLine(f());
 )";
-    Outcome run = translateAndRun(script, "calls");
+    Outcome run = translateAndRun(script, "calls", [](const std::string& project) {
+        // The layer is a generated file: its lines end as the text mode (DOS) says.
+        std::ifstream layer(project + "/cmod.h", std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(layer)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("#define _cmod_h_\r\n"), std::string::npos) << text;
+        for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+            ASSERT_EQ(text[at - 1], '\r') << text.substr(0, at);
+    });
     EXPECT_EQ(run.output,
               "hello from cmod\n[x1]\n[] a,,c,,e\nfilled 42 zero\ncounter 1\nbumped 11 11\n[in f]\n");
     EXPECT_EQ(run.status, 0);
