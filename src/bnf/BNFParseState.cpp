@@ -113,13 +113,21 @@ int ignoreModeFromWord(std::string_view text, std::size_t& length) {
     return IGNORE_UNDEFINED;
 }
 
-int BNFParseState::peekToken(DtaScriptVariable& visibility) {
+int BNFParseState::peekInput() {
     UtlTextStream& in = input();
-    if (ignoreMode == IGNORE_NONE || ignoreMode == IGNORE_UNDEFINED) return in.peekChar();
+    int c = in.peekChar();
+    // At the end of the bytes at hand, a read would first ask the input for
+    // more (a socket's next bytes): only running the element can tell.
+    return c < 0 && in.getEndOfInputCallback() != nullptr ? -2 : c;
+}
+
+int BNFParseState::peekToken(DtaScriptVariable& visibility) {
+    if (ignoreMode == IGNORE_NONE || ignoreMode == IGNORE_UNDEFINED) return peekInput();
     if (implicitCopy || ignoreMode == IGNORE_CLAUSE) return -2;
+    UtlTextStream& in = input();
     int at = in.getInputLocation();
     skipEmptyChars(visibility);
-    int c = in.peekChar();
+    int c = peekInput();
     // The skip is remembered: the token that follows finds it at once.
     in.setInputLocation(at);
     return c;

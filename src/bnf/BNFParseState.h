@@ -153,8 +153,11 @@ public:
 
     /// The byte that the next token would begin with after the skip, the
     /// input left where it stands; -2 when only the skip itself could tell
-    /// (it would copy or run script code).
+    /// (it would copy or run script code), or when the bytes at hand end
+    /// there and the input may still bring more.
     int peekToken(DtaScriptVariable& visibility);
+    /// The same without the skip: the byte at the input location.
+    static int peekInput();
 
     /// Writes matched input to the output in implicit-copy mode, through the
     /// copy function when one is set.

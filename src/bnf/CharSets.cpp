@@ -1,5 +1,6 @@
 #include "bnf/CharSets.h"
 
+#include "bnf/BNFParseState.h"
 #include "bnf/Literals.h"
 #include "commands/GrfExecutionContext.h"
 #include "core/context/ShortCuts.h"
@@ -24,7 +25,8 @@ bool BNFCharSet::addDirective(const GrfCommand& directive) {
 
 bool canTestBytesDirectly(const BNFParseState& run) {
     return shortCutsEnabled() && run.ignoreMode != IGNORE_CLAUSE && run.copyFunction.call == nullptr &&
-           GrfExecutionContext::getCurrentContext() == nullptr;
+           !run.trace && GrfExecutionContext::getCurrentContext() == nullptr &&
+           run.ratchetPosition <= BNFParseState::input().getInputLocation();
 }
 
 } // namespace Quarnefold

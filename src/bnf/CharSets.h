@@ -37,9 +37,24 @@ private:
     std::uint64_t bits_[4] = {0, 0, 0, 0};
 };
 
+/// What an element can begin with, when that can be told before it runs.
+struct BNFFirstBytes {
+    /// The bytes that its first token may begin with.
+    BNFCharSet bytes;
+    /// That byte is read where the input stands (an inline `#!ignore`, a rule
+    /// of its own mode); otherwise after the skip of the mode in force.
+    bool atInput = false;
+    /// The command whose location the long way records last when the element
+    /// fails on its first byte; a short cut that leaves the element out
+    /// records it instead, so that an error's call stack names the same line.
+    const GrfCommand* lastRun = nullptr;
+};
+
 /// Whether the matcher may test bytes itself instead of running the
-/// directives: nothing but blanks or comments is skipped, no copy function
-/// has to see each piece, and no debugger or profiler watches the commands.
+/// directives. It gives the long way's result when nothing but blanks or
+/// comments is skipped, no copy function has to see each piece, no trace,
+/// debugger or profiler watches, and the input stands at or beyond the
+/// ratchet, so that no failure the short cut decides would have raised.
 class BNFParseState;
 bool canTestBytesDirectly(const BNFParseState& run);
 

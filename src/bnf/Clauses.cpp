@@ -116,8 +116,8 @@ private:
 
 /// The first element of a sequence decides, when it can match only by
 /// reading a byte; an element that runs code or may match nothing does not.
-bool addSequenceFirstBytes(const GrfBlock& block, BNFCharSet& set) {
-    return block.getCommandCount() > 0 && addFirstBytes(*block.getCommand(0), set);
+bool sequenceFirstBytes(const GrfBlock& block, BNFFirstBytes& first) {
+    return block.getCommandCount() > 0 && firstBytesOf(*block.getCommand(0), first);
 }
 
 void addBothCases(BNFCharSet& set, int byte) {
@@ -126,14 +126,8 @@ void addBothCases(BNFCharSet& set, int byte) {
     if (byte >= 'A' && byte <= 'Z') set.add(byte + 32);
 }
 
-} // namespace
-
-bool canSkipByFirstByte(const BNFGrammarState& grammar, const BNFParseState& run) {
-    return shortCutsEnabled() && !run.trace && grammar.stepintoHook == nullptr &&
-           grammar.stepoutHook == nullptr && canTestBytesDirectly(run);
-}
-
-bool addFirstBytes(const GrfCommand& element, BNFCharSet& set) {
+/// The bytes of a token reader or literal, read after the skip.
+bool tokenFirstBytes(const GrfCommand& element, BNFCharSet& set) {
     if (const auto* literal = dynamic_cast<const BNFCharLitteral*>(&element)) {
         if (literal->isContinue()) return false;
         addBothCases(set, literal->getCharacter());
@@ -171,44 +165,88 @@ bool addFirstBytes(const GrfCommand& element, BNFCharSet& set) {
         set.add('\'');
         return true;
     }
+    return false;
+}
+
+} // namespace
+
+bool canSkipByFirstByte(const BNFGrammarState& grammar, const BNFParseState& run) {
+    return shortCutsEnabled() && !run.trace && grammar.stepintoHook == nullptr &&
+           grammar.stepoutHook == nullptr && canTestBytesDirectly(run);
+}
+
+bool firstBytesOf(const GrfCommand& element, BNFFirstBytes& first) {
+    first = BNFFirstBytes{};
+    first.lastRun = &element;
+    if (tokenFirstBytes(element, first.bytes)) return true;
     if (const auto* call = dynamic_cast<const BNFClauseCall*>(&element)) {
         if (!call->isPlain()) return false;
-        const BNFCharSet* first = call->getClause()->getFirstBytes();
-        if (first == nullptr) return false;
-        set.addAll(*first);
+        const BNFFirstBytes* body = call->getClause()->getFirstBytes();
+        if (body == nullptr) return false;
+        first.bytes = body->bytes;
+        // A rule without a mode of its own is entered by a skip; one with a
+        // mode skips nothing first, and its body reads where it stands or,
+        // without a `#!ignore` around it (the entry rule), after the skip of
+        // the mode in force.
+        first.atInput = call->getClause()->getIgnoreMode() != IGNORE_UNDEFINED && body->atInput;
         return true;
     }
     if (const auto* alternatives = dynamic_cast<const BNFDisjunction*>(&element)) {
-        if (alternatives->getCommandCount() == 0) return false;
+        // The union says something only when every branch reads its first
+        // byte at the same place.
+        if (alternatives->getCommandCount() == 0 || alternatives->hasLocalVariables()) return false;
         for (int i = 0; i < alternatives->getCommandCount(); ++i) {
-            if (!addFirstBytes(*alternatives->getCommand(i), set)) return false;
+            BNFFirstBytes branch;
+            if (!firstBytesOf(*alternatives->getCommand(i), branch)) return false;
+            if (i > 0 && branch.atInput != first.atInput) return false;
+            first.bytes.addAll(branch.bytes);
+            first.atInput = branch.atInput;
+            first.lastRun = branch.lastRun;
         }
         return true;
     }
     if (const auto* sequence = dynamic_cast<const BNFConjunction*>(&element))
-        return addSequenceFirstBytes(*sequence, set);
-    if (const auto* copy = dynamic_cast<const BNFTransformationMode*>(&element))
-        return addSequenceFirstBytes(*copy, set);
+        return !sequence->hasLocalVariables() && sequenceFirstBytes(*sequence, first);
+    if (const auto* copy = dynamic_cast<const BNFTransformationMode*>(&element)) {
+        // A copy function installed here would see what the first token skips.
+        return copy->getCopyFunction().call == nullptr && sequenceFirstBytes(*copy, first);
+    }
     if (const auto* scope = dynamic_cast<const BNFIgnore*>(&element)) {
-        return scope->getIgnoreMode() == IGNORE_NONE && addSequenceFirstBytes(*scope, set);
+        // Under `#!ignore` the first token reads where the input stands.
+        if (scope->getIgnoreMode() != IGNORE_NONE || !sequenceFirstBytes(*scope, first)) return false;
+        first.atInput = true;
+        return true;
     }
     if (const auto* repetition = dynamic_cast<const BNFMultiplicity*>(&element)) {
         int min = 0;
         int max = 0;
         repetition->getBoundaries().constantBounds(min, max);
-        return !repetition->isContinue() && min >= 1 && addSequenceFirstBytes(*repetition, set);
+        if (repetition->isContinue() || min < 1 || repetition->hasLocalVariables() ||
+            !sequenceFirstBytes(*repetition, first))
+            return false;
+        // A repetition that binds or checks its text skips before its first
+        // iteration.
+        if (repetition->getBinding().isSet() || !repetition->getConstants().empty()) first.atInput = false;
+        return true;
     }
     return false;
 }
 
-const BNFCharSet* BNFClause::getFirstBytes() const {
+bool addFirstBytes(const GrfCommand& element, BNFCharSet& set) {
+    BNFFirstBytes first;
+    if (!firstBytesOf(element, first)) return false;
+    set.addAll(first.bytes);
+    return true;
+}
+
+const BNFFirstBytes* BNFClause::getFirstBytes() const {
     if (firstFold_ == Fold::Unknown) {
         // A rule reached again while its own set is computed (left
         // recursion) cannot be told.
         firstFold_ = Fold::Computing;
-        BNFCharSet set;
-        bool known = newer_ == nullptr && addSequenceFirstBytes(*this, set);
-        firstBytes_ = set;
+        BNFFirstBytes first;
+        bool known = newer_ == nullptr && !hasLocalVariables() && sequenceFirstBytes(*this, first);
+        firstBytes_ = first;
         firstFold_ = known ? Fold::Yes : Fold::No;
     }
     return firstFold_ == Fold::Yes ? &firstBytes_ : nullptr;
@@ -424,6 +462,14 @@ private:
 
 BNFClauseCall::~BNFClauseCall() = default;
 
+const BNFFirstBytes* BNFClauseCall::getFirstBytes() const {
+    if (!firstDecided_) {
+        firstDecided_ = true;
+        firstKnown_ = firstBytesOf(*this, first_);
+    }
+    return firstKnown_ ? &first_ : nullptr;
+}
+
 void BNFClauseCall::addASTCommand(std::unique_ptr<ASTCommand> command) {
     astCommands_.push_back(std::move(command));
 }
@@ -539,12 +585,14 @@ void BNFClauseCall::bindResult(DtaScriptVariable& visibility, DtaScriptVariable&
     if (node == nullptr) return;
     switch (clause.getReturnType()) {
     // The result dies with the callee's frame: moving it is what keeps
-    // right-recursive lists and expression trees linear.
+    // right-recursive lists and expression trees linear. It gives the copy's
+    // result whenever `moveFrom` accepts, which it does only when nothing
+    // could tell the moved nodes from copies.
     case LIST_CLAUSE_RETURN_TYPE:
-        if (!node->moveFrom(result, true)) node->appendArray(&result);
+        if (!shortCutsEnabled() || !node->moveFrom(result, true)) node->appendArray(&result);
         return;
     case NODE_CLAUSE_RETURN_TYPE:
-        if (!node->moveFrom(result, false)) node->setAll(&result, false);
+        if (!shortCutsEnabled() || !node->moveFrom(result, false)) node->setAll(&result, false);
         return;
     case VALUE_CLAUSE_RETURN_TYPE:
         binding_.assign(visibility, std::string(result.getValueView()));
@@ -564,14 +612,16 @@ int BNFClauseCall::restore(const BNFCheckpoint& cursor) const {
 int BNFClauseCall::executeInternal(DtaScriptVariable& visibility) {
     BNFParseState& run = state();
     // A rule that cannot begin with the next byte fails before any frame is
-    // made, when nothing would have shown the attempt: no skip before it, no
-    // trace, hook, debugger, profiler or copy function.
-    if (isPlain() && canSkipByFirstByte(*grammar_, run)) {
-        if (const BNFCharSet* first = clause_->getFirstBytes()) {
-            // A rule with a mode of its own skips nothing before its first token.
-            int c = clause_->getIgnoreMode() != IGNORE_UNDEFINED ? BNFParseState::input().peekChar()
-                                                                 : run.peekToken(visibility);
-            if (c != -2 && !first->contains(c)) return BNF_NO_MATCH;
+    // made. That is the long way's result when nothing would have shown the
+    // attempt (`canSkipByFirstByte`), the byte is the one the rule's first
+    // token reads under the mode in force, skip included (`firstBytesOf`),
+    // and the call would not be the one past the depth limit, which fails
+    // whatever the input holds.
+    if (isPlain() && GrfFunction::callDepth < GrfFunction::maxCallDepth &&
+        canSkipByFirstByte(*grammar_, run)) {
+        if (const BNFFirstBytes* first = getFirstBytes()) {
+            int c = first->atInput ? BNFParseState::peekInput() : run.peekToken(visibility);
+            if (c != -2 && !first->bytes.contains(c)) return BNF_NO_MATCH;
         }
     }
     std::string key;

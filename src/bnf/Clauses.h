@@ -74,10 +74,10 @@ public:
     std::string getSignature() const;
     std::string toString() const override;
 
-    /// The bytes that the rule's first token may begin with, when the rule
-    /// can match only by reading one of them before any script code runs;
-    /// null when that cannot be told. Decided on first use.
-    const BNFCharSet* getFirstBytes() const;
+    /// The bytes that the rule's body may begin with, when it can match only
+    /// by reading one of them before any script code runs; null when that
+    /// cannot be told. Decided on first use.
+    const BNFFirstBytes* getFirstBytes() const;
 
     /// `#parameters`: when the condition, evaluated with `variableName` set to
     /// the signature, selects this rule (or one of its instantiations or newer
@@ -117,7 +117,7 @@ private:
     std::unique_ptr<BNFClause> newer_;
     enum class Fold : unsigned char { Unknown, Computing, No, Yes };
     mutable Fold firstFold_ = Fold::Unknown;
-    mutable BNFCharSet firstBytes_;
+    mutable BNFFirstBytes firstBytes_;
 };
 
 class BNFClauseCall : public BNFDirective {
@@ -155,6 +155,8 @@ public:
     /// No arguments, no key and no `#continue`: a call that fails on its
     /// first byte has nothing else to do.
     bool isPlain() const { return key_ == nullptr && arguments_.empty() && !continue_ && superDepth_ == 0; }
+    /// What the call can begin with, as the caller sees it; decided on first run.
+    const BNFFirstBytes* getFirstBytes() const;
     std::string toString() const override;
     int executeInternal(DtaScriptVariable& visibility) override;
 
@@ -177,6 +179,9 @@ private:
     bool noCase_;
     int superDepth_ = 0;
     std::vector<std::unique_ptr<ASTCommand>> astCommands_;
+    mutable bool firstDecided_ = false;
+    mutable bool firstKnown_ = false;
+    mutable BNFFirstBytes first_;
 };
 
 /// The call of the entry rule that the grammar's block runs; it differs from
@@ -188,11 +193,14 @@ public:
         : BNFClauseCall(grammar, parent, false, noCase) {}
 };
 
-/// Adds the bytes that `element` may begin with, when it can match only by
-/// reading one of them before any script code runs; false otherwise.
+/// What `element` may begin with, when it can match only by reading one of
+/// those bytes before any script code runs; false otherwise.
+bool firstBytesOf(const GrfCommand& element, BNFFirstBytes& first);
+/// Adds those bytes, wherever the element reads them; false when unknown.
 bool addFirstBytes(const GrfCommand& element, BNFCharSet& set);
 /// Whether a branch or call may be left out by its first byte: nothing
-/// would show the attempt (trace, hooks, debugger, profiler, copy function).
+/// would show the attempt (trace, hooks, debugger, profiler, copy function)
+/// and no failure behind the ratchet would raise.
 bool canSkipByFirstByte(const BNFGrammarState& grammar, const BNFParseState& run);
 
 /// Stores the areas of a run under target ("rules" lists the signatures of

@@ -8,6 +8,7 @@
 #include "bnf/Clauses.h"
 #include "bnf/TokenReaders.h"
 #include "commands/ExprScriptExpression.h"
+#include "core/context/UtlScriptCallStack.h"
 #include "core/node/DtaScriptVariable.h"
 #include "core/text/Escapes.h"
 
@@ -57,21 +58,39 @@ int BNFConjunction::executeInternal(DtaScriptVariable& visibility) {
 const BNFCharSet* BNFDisjunction::getCharSet() const {
     if (fold_ == Fold::Unknown) {
         bool all = getCommandCount() > 0 && !hasLocalVariables();
-        for (int i = 0; all && i < getCommandCount(); ++i)
-            all = charSet_.addDirective(*getCommand(i));
+        branchOf_.assign(256, getCommandCount() - 1);
+        for (int i = 0; all && i < getCommandCount(); ++i) {
+            BNFCharSet branch;
+            all = branch.addDirective(*getCommand(i));
+            for (int c = 0; all && c < 256; ++c) {
+                if (branch.contains(c) && !charSet_.contains(c)) branchOf_[static_cast<std::size_t>(c)] = i;
+            }
+            charSet_.addAll(branch);
+        }
         fold_ = all ? Fold::Yes : Fold::No;
     }
     return fold_ == Fold::Yes ? &charSet_ : nullptr;
 }
 
+namespace {
+
+void recordLocationOf(const GrfCommand& command) {
+    UtlScriptCallStack::setLocation(command.getSourceFile(), command.getSourceLocation());
+}
+
+} // namespace
+
 int BNFDisjunction::executeInternal(DtaScriptVariable& visibility) {
     BNFParseState& run = state();
     if (const BNFCharSet* set = getCharSet(); set != nullptr && canTestBytesDirectly(run)) {
         // What the branches would do one after the other: skip, read one
-        // byte, compare, copy it.
+        // byte, compare, copy it, and the location of the branch that ran
+        // last. Each branch is a plain byte test, so this is the long way's
+        // result whenever `canTestBytesDirectly` holds.
         BNFCheckpoint start(run, -1);
         start.setOutputLocation(run.skipEmptyChars(visibility));
         int c = BNFParseState::input().readChar();
+        recordLocationOf(*branchReading(c));
         if (!set->contains(c)) {
             start.rewind(*this);
             return BNF_NO_MATCH;
@@ -89,19 +108,33 @@ int BNFDisjunction::executeInternal(DtaScriptVariable& visibility) {
         std::vector<BranchStart> starts(static_cast<std::size_t>(getCommandCount()));
         for (int i = 0; i < getCommandCount(); ++i) {
             BranchStart& branch = starts[static_cast<std::size_t>(i)];
-            branch.known = addFirstBytes(*getCommand(i), branch.bytes);
+            branch.known = firstBytesOf(*getCommand(i), branch.first);
             any = any || branch.known;
         }
         if (any && !hasLocalVariables()) branchStarts_ = std::move(starts);
     }
-    // A branch that cannot begin with the next byte would fail at once.
-    int next = -2;
-    if (!branchStarts_.empty() && canSkipByFirstByte(*grammar_, run)) next = run.peekToken(visibility);
+    // A branch that cannot begin with the next byte would fail at once. That
+    // is the long way's result when nothing would show the attempt
+    // (`canSkipByFirstByte`) and the byte is the one that the branch's first
+    // token reads, after the skip of the mode in force or, for a branch that
+    // reads where the input stands, without it; the location of the command
+    // that would have failed is recorded as the long way records it.
+    bool filter = !branchStarts_.empty() && canSkipByFirstByte(*grammar_, run);
+    int afterSkip = -3;
+    int atInput = -3;
     auto tryBranches = [&](DtaScriptVariable& scope) {
         for (int i = 0; i < getCommandCount(); ++i) {
-            if (next != -2) {
+            if (filter) {
                 const BranchStart& branch = branchStarts_[static_cast<std::size_t>(i)];
-                if (branch.known && !branch.bytes.contains(next)) continue;
+                if (branch.known) {
+                    int& next = branch.first.atInput ? atInput : afterSkip;
+                    if (next == -3)
+                        next = branch.first.atInput ? BNFParseState::peekInput() : run.peekToken(scope);
+                    if (next != -2 && !branch.first.bytes.contains(next)) {
+                        recordLocationOf(*branch.first.lastRun);
+                        continue;
+                    }
+                }
             }
             int code = executeRange(scope, i, i + 1);
             if (code != BNF_NO_MATCH) return code;
@@ -265,9 +298,12 @@ const BNFCharSet* BNFMultiplicity::getFallbackBytes() const {
 bool BNFMultiplicity::readFallbackRun(const BNFCharSet& bytes) {
     UtlTextStream& in = BNFParseState::input();
     // Only over the bytes at hand: at their end the iteration reads, which
-    // lets the end-of-input callback of a socket bring more.
+    // lets the end-of-input callback of a socket bring more. An iteration
+    // may have moved the ratchet beyond the input, where the failing
+    // branches of the long way would raise.
     const char* data = in.data();
     int from = in.getInputLocation();
+    if (state().ratchetPosition > from) return false;
     int size = in.getSize();
     int location = from;
     while (location < size && bytes.contains(static_cast<unsigned char>(data[location])))
@@ -312,9 +348,17 @@ int BNFMultiplicity::scan(DtaScriptVariable& visibility, const BNFCharSet& set, 
         run.writeBinaryData(in.view().substr(static_cast<std::size_t>(from),
                                              static_cast<std::size_t>(in.getInputLocation() - from)));
     }
+    if (max != 0) recordLastAttempt(max >= 0 && count == max ? in.view()[in.getInputLocation() - 1] : -1);
     BNFCheckpoint last(run);
     if (count < min) return failed(last);
     return complete(visibility, entry, last, start);
+}
+
+void BNFMultiplicity::recordLastAttempt(int last) const {
+    const GrfCommand* element = getCommand(0);
+    if (const auto* alternative = dynamic_cast<const BNFDisjunction*>(element))
+        element = alternative->branchReading(last < 0 ? -1 : static_cast<unsigned char>(last));
+    recordLocationOf(*element);
 }
 
 int BNFMultiplicity::complete(DtaScriptVariable& visibility, const BNFCheckpoint& entry,

@@ -53,16 +53,22 @@ public:
     /// The bytes that the alternative matches when every branch is a plain
     /// character literal or range; null otherwise. Decided on first use.
     const BNFCharSet* getCharSet() const;
+    /// With such a set: the branch that the long way would run last on the
+    /// byte c, the first that matches it, else the last branch.
+    const GrfCommand* branchReading(int c) const {
+        return getCommand(c >= 0 ? branchOf_[static_cast<unsigned char>(c)] : getCommandCount() - 1);
+    }
 
 private:
     enum class Fold : unsigned char { Unknown, No, Yes };
     mutable Fold fold_ = Fold::Unknown;
     mutable BNFCharSet charSet_;
+    mutable std::vector<int> branchOf_;
     /// The first bytes of each branch, where they can be told; decided on
     /// first use, empty when no branch can be left out by its first byte.
     struct BranchStart {
         bool known;
-        BNFCharSet bytes;
+        BNFFirstBytes first;
     };
     mutable bool branchesDecided_ = false;
     mutable std::vector<BranchStart> branchStarts_;
@@ -126,6 +132,10 @@ private:
     int complete(DtaScriptVariable& visibility, const BNFCheckpoint& entry, const BNFCheckpoint& last,
                  int start);
     int failed(const BNFCheckpoint& last);
+    /// Records the location that the long way's last attempt at the element
+    /// would have recorded, after a scan that ended on `last` (-1: on a byte
+    /// that failed, or the end).
+    void recordLastAttempt(int last) const;
     /// The repetition of a byte set, scanned without running the element:
     /// at least `min` bytes, at most `max` (-1: no limit).
     int scan(DtaScriptVariable& visibility, const BNFCharSet& set, const BNFCheckpoint& entry, int start,

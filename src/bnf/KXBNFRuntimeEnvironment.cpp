@@ -1,5 +1,6 @@
 #include "bnf/KXBNFRuntimeEnvironment.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "CppParsingTree.h"
@@ -8,6 +9,7 @@
 #include "bnf/Control.h"
 #include "bnf/MatchingAreas.h"
 #include "commands/GrfExecutionContext.h"
+#include "commands/GrfFunction.h"
 #include "core/context/KXExecutionContext.h"
 #include "core/context/ShortCuts.h"
 #include "core/node/DtaNodeContext.h"
@@ -114,9 +116,11 @@ int KXBNFRuntimeEnvironment::leapTo(const char* text, int length, bool copy) {
     std::string_view rest = input.viewFrom(from);
     std::string_view needle(text, static_cast<std::size_t>(length));
     std::size_t found = length == 1 ? rest.find(text[0]) : rest.find(needle);
-    // Not found: on to the end, where the ordinary steps let the end-of-input
-    // callback bring more or fail.
-    int to = found == std::string_view::npos ? input.getSize() : from + static_cast<int>(found);
+    // Not found: on to the last place where the target could still begin
+    // among the bytes at hand, from where the ordinary steps let the
+    // end-of-input callback bring more or fail.
+    int to = found == std::string_view::npos ? std::max(from, input.getSize() - length + 1)
+                                             : from + static_cast<int>(found);
     if (to == from) return from;
     if (copy) writeBinaryData(rest.data(), to - from);
     input.setInputLocation(to);
@@ -124,8 +128,13 @@ int KXBNFRuntimeEnvironment::leapTo(const char* text, int length, bool copy) {
 }
 
 bool KXBNFRuntimeEnvironment::cannotBegin(const unsigned char* firstBytes, bool skips) {
+    // The long way's result when nothing watches, nothing runs in the skip
+    // and no copy function sees it, the call would not be the one past the
+    // depth limit, and the byte is the one that the rule's first token reads
+    // (`skips`: after the skip of the mode in force).
     if (!shortCutsEnabled() || GrfExecutionContext::getCurrentContext() != nullptr ||
-        ignoreMode_ == IGNORE_CLAUSE || copyFunction_ != nullptr)
+        ignoreMode_ == IGNORE_CLAUSE || copyFunction_ != nullptr ||
+        GrfFunction::callDepth >= GrfFunction::maxCallDepth)
         return false;
     UtlTextStream& input = currentInputStream("cannotBegin");
     int c = -1;
@@ -138,7 +147,10 @@ bool KXBNFRuntimeEnvironment::cannotBegin(const unsigned char* firstBytes, bool 
         c = input.peekChar();
         input.setInputLocation(at);
     }
-    return c < 0 || (firstBytes[c >> 3] >> (c & 7) & 1) == 0;
+    // At the end of the bytes at hand a read would first ask the input for
+    // more (a socket's next bytes): only running the rule can tell.
+    if (c < 0) return input.getEndOfInputCallback() == nullptr;
+    return (firstBytes[c >> 3] >> (c & 7) & 1) == 0;
 }
 
 bool KXBNFRuntimeEnvironment::readRun(const unsigned char* bytes) {
@@ -224,8 +236,9 @@ void KXRuntime::bindClauseResult(DtaScriptVariable* target, const CppParsingTree
     DtaScriptVariable* source = result.getInternalNode();
     if (target == nullptr || source == nullptr) return;
     // The result dies with the caller's temporary: moving it is what keeps
-    // right-recursive lists and expression trees linear.
-    if (target->moveFrom(*source, asItems)) return;
+    // right-recursive lists and expression trees linear, and gives the
+    // copy's result whenever `moveFrom` accepts.
+    if (shortCutsEnabled() && target->moveFrom(*source, asItems)) return;
     if (asItems)
         target->appendArray(source);
     else

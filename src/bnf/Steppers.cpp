@@ -1,5 +1,6 @@
 #include "bnf/Steppers.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "bnf/Literals.h"
@@ -182,9 +183,12 @@ void BNFFindToken::leapToTarget(BNFParseState& run, const BNFCheckpoint& entry, 
     int from = input.getInputLocation();
     std::string_view rest = input.viewFrom(from);
     std::size_t found = needle.size() == 1 ? rest.find(needle[0]) : rest.find(needle);
-    // Not found: on to the end, where the ordinary steps let the end-of-input
-    // callback bring more or fail.
-    int to = found == std::string_view::npos ? input.getSize() : from + static_cast<int>(found);
+    // Not found: on to the last place where the target could still begin
+    // among the bytes at hand, from where the ordinary steps let the
+    // end-of-input callback bring more or fail.
+    int to = found == std::string_view::npos
+                 ? std::max(from, input.getSize() - static_cast<int>(needle.size()) + 1)
+                 : from + static_cast<int>(found);
     if (to == from) return;
     if (entry.outputLocation() >= 0) run.writeBinaryData(rest.substr(0, static_cast<std::size_t>(to - from)));
     input.setInputLocation(to);

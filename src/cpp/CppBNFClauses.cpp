@@ -48,7 +48,6 @@ std::string CppBNFTranslator::parameters(const BNFClause& clause, bool declarati
 
 void CppBNFTranslator::clauseFunction(const BNFClause& clause, const BNFClause& head) {
     const std::string& name = clause.getName();
-    int mode = clause.getIgnoreMode();
     if (clause.getParameterCount() != head.getParameterCount()) refuse("#overload of the rule " + name);
 
     clause_ = &clause;
@@ -69,7 +68,9 @@ void CppBNFTranslator::clauseFunction(const BNFClause& clause, const BNFClause& 
         if (matching_)
             line("KXBNFRuntimeClauseMatchingAreaValidator _compilerClauseMatching(\"" +
                  CppCompileContext::escapeCpp(head.getSignature()) + "\", &theEnvironment);");
-        ignoreGuard(clause, mode, clause.getIgnoreClause(), -1);
+        // A mode declared in the rule's header is the `#ignore` scope that
+        // wraps its body; the entry rule's and a template's main rule's
+        // mode only keep the call from skipping.
         // The frame of a call holds the rule's result, named like the rule, and
         // its locals; no script names the result of an ignore clause.
         std::string result = "_compilerClauseResult";

@@ -79,11 +79,11 @@ void CppBNFTranslator::fallbackRun(const BNFMultiplicity& repetition, int n, con
 bool CppBNFTranslator::firstBytesTest(const BNFClauseCall& call, int n) {
     const BNFClause* clause = call.getClause();
     if (!call.isPlain() || clause == nullptr) return false;
-    const BNFCharSet* first = clause->getFirstBytes();
+    const BNFFirstBytes* first = call.getFirstBytes();
     if (first == nullptr) return false;
-    std::string set = byteSet(*first, "_compilerClauseFirstBytes_" + std::to_string(n));
-    line(std::string("if (theEnvironment.cannotBegin(") + set + ", " +
-         (clause->getIgnoreMode() == IGNORE_UNDEFINED ? "true" : "false") + ")) {");
+    std::string set = byteSet(first->bytes, "_compilerClauseFirstBytes_" + std::to_string(n));
+    line(std::string("if (theEnvironment.cannotBegin(") + set + ", " + (first->atInput ? "false" : "true") +
+         ")) {");
     line("	_compilerClauseSuccess = false;");
     line("} else {");
     open();

@@ -10,6 +10,7 @@
 #include "commands/GrfFunction.h"
 #include "core/files/CanonicalPath.h"
 #include "core/project/DtaGlobalProject.h"
+#include "core/project/GenerationHeader.h"
 #include "core/stream/UtlTextStream.h"
 #include "platform/FileSystem.h"
 #include "platform/WorkingDirectory.h"
@@ -17,7 +18,6 @@
 #include "template/DtaGeneration.h"
 #include "template/DtaPatternScript.h"
 #include "template/DtaSharpTagsHandler.h"
-#include "template/GenerationHeader.h"
 
 namespace Quarnefold {
 

@@ -8,6 +8,7 @@
 #include "core/files/FileOpeners.h"
 #include "core/files/VirtualFiles.h"
 #include "core/project/DtaGlobalProject.h"
+#include "core/project/GenerationHeader.h"
 #include "core/stream/UtlTextStream.h"
 #include "platform/Environment.h"
 #include "platform/FileReplacement.h"
@@ -15,7 +16,6 @@
 #include "template/DtaGeneration.h"
 #include "template/DtaGenerationHooks.h"
 #include "template/DtaOutputFile.h"
-#include "template/GenerationHeader.h"
 
 namespace Quarnefold {
 

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -122,6 +123,12 @@ traceLine(f());
     Outcome translation =
         runCommand(std::string("'") + QF_LAUNCHER + "' -nologo -compile " + name + ".qfs -c++ " + name);
     ASSERT_EQ(translation.status, 0) << translation.output;
+    // The layer is a generated file: its lines end as the text mode (DOS) says.
+    std::ifstream layer(std::string(QF_TEST_MODULES) + "/" + name + "/cmod.h", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(layer)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("#define _cmod_h_\r\n"), std::string::npos) << text;
+    for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+        ASSERT_EQ(text[at - 1], '\r') << text.substr(0, at);
     Outcome build = runCommand("g++ -w -I'" QF_INCLUDE_DIR "' -o " + name + "/program " + name +
                                "/*.cpp '" QF_LIBRARY "' -lm -ldl");
     ASSERT_EQ(build.status, 0) << build.output.substr(0, 4000);

@@ -18,6 +18,10 @@
 //   --- status                    the expected exit status (default 0)
 //   --- untranslated              why the translated run differs, a kept
 //                                 difference: the case is exempt from it
+//   --- program-folder DIR        the folder, below the case's and empty,
+//                                 that the translated program runs in, so
+//                                 that it finds no script of the case by
+//                                 chance (the interpreted run stays put)
 //
 // Lines before the first case are comments. A section's text runs to the
 // next line that starts with "---" or "===", blank lines at its end dropped.
@@ -61,6 +65,7 @@ struct ScriptCase {
     std::string expectedOutput;
     int expectedStatus = 0;
     std::string untranslated;
+    std::string programFolder;
 };
 
 std::string trimEnd(std::string text) {
@@ -101,6 +106,8 @@ std::vector<ScriptCase> readCases(const fs::path& file) {
             current->expectedStatus = std::stoi(text);
         else if (section == "untranslated")
             current->untranslated = text.substr(0, text.find('\n'));
+        else if (section == "program-folder")
+            current->programFolder = argument;
         section.clear();
         text.clear();
     };
@@ -116,7 +123,7 @@ std::vector<ScriptCase> readCases(const fs::path& file) {
             close();
             std::istringstream words(line.substr(3));
             words >> section >> argument;
-            if (section != "file" && section != "stdout") argument.clear();
+            if (section != "file" && section != "stdout" && section != "program-folder") argument.clear();
         } else if (!section.empty()) {
             text += line;
             text += '\n';
@@ -259,10 +266,10 @@ std::string maskNumbers(const std::string& expected, const std::string& actual) 
 
 class ScriptCaseTest : public testing::TestWithParam<ScriptCase> {};
 
-TEST_P(ScriptCaseTest, Runs) {
-    const ScriptCase& c = GetParam();
-    fs::path directory =
-        fs::temp_directory_path() / ("qf-case-" + std::to_string(::getpid()) + "-" + c.topic);
+/// Writes the case's files into a fresh `directory` and answers the command
+/// that runs the case there, with `environment` (NAME=VALUE words) added.
+std::string prepareCase(const ScriptCase& c, const fs::path& directory,
+                        const std::vector<std::string>& environment = {}) {
     fs::remove_all(directory);
     fs::create_directories(directory);
     for (const auto& [name, content] : c.files) {
@@ -270,13 +277,22 @@ TEST_P(ScriptCaseTest, Runs) {
         std::ofstream(directory / name, std::ios::binary) << content;
     }
     std::string command = "cd " + quote(directory.string()) + " && ";
-    if (!c.environment.empty()) {
+    if (!c.environment.empty() || !environment.empty()) {
         command += "env";
         for (const std::string& variable : c.environment)
             command += " " + quote(variable);
+        for (const std::string& variable : environment)
+            command += " " + quote(variable);
         command += " ";
     }
-    command += quote(QF_LAUNCHER) + shellWords(c.args);
+    return command + quote(QF_LAUNCHER) + shellWords(c.args);
+}
+
+TEST_P(ScriptCaseTest, Runs) {
+    const ScriptCase& c = GetParam();
+    fs::path directory =
+        fs::temp_directory_path() / ("qf-case-" + std::to_string(::getpid()) + "-" + c.topic);
+    std::string command = prepareCase(c, directory);
     if (c.hasStdin) {
         std::ofstream(directory / ".stdin", std::ios::binary) << c.stdinText;
         command += " < .stdin";
@@ -347,6 +363,162 @@ Outcome runShell(const std::string& command) {
     int status = pclose(pipe);
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return outcome;
+}
+
+// --- the grammar cases, the long way ---
+//
+// Every case that runs a grammar or a translation runs twice, once as it is
+// and once with QUARNEFOLD_SHORTCUTS=off, which sets every short cut of the
+// grammar engine aside; each run starts from the case's files in a folder of
+// its own. Both must give the same exit status, the same output (error texts
+// and call stacks included) and leave the same files behind. A main.qfs that
+// ends normally also saves the project's tree as text, so the trees are
+// compared too. The translated programs of the grammar topics and the
+// examples' grammars are compared the same way further down.
+
+const std::string longWay = "QUARNEFOLD_SHORTCUTS=off";
+
+bool runsAGrammar(const ScriptCase& c) {
+    for (const char* mode : {" -parseBNF ", " -translate "})
+        if ((" " + c.args + " ").find(mode) != std::string::npos) return true;
+    return std::any_of(c.files.begin(), c.files.end(), [](const auto& file) {
+        const std::string& name = file.first;
+        if (name.size() > 4 &&
+            (name.substr(name.size() - 4) == ".qfp" || name.substr(name.size() - 4) == ".qtx"))
+            return true;
+        for (const char* call :
+             {"parseAsBNF", "parseStringAsBNF", "translate(", "translateString", "#applyBNFRule"})
+            if (file.second.find(call) != std::string::npos) return true;
+        return false;
+    });
+}
+
+/// Every file under `directory` with its content, but for the translation's
+/// own folder and the saved standard input.
+std::map<std::string, std::string> folderFiles(const fs::path& directory) {
+    std::map<std::string, std::string> files;
+    for (auto entry = fs::recursive_directory_iterator(directory);
+         entry != fs::recursive_directory_iterator(); ++entry) {
+        std::string name = fs::relative(entry->path(), directory).string();
+        if (name == "gen" && entry->is_directory()) {
+            entry.disable_recursion_pending();
+            continue;
+        }
+        if (!entry->is_regular_file() || name == ".stdin") continue;
+        std::ifstream in(entry->path(), std::ios::binary);
+        files[name] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return files;
+}
+
+struct CaseRun {
+    Outcome outcome;
+    std::map<std::string, std::string> files;
+};
+
+CaseRun runInFolder(ScriptCase c, const fs::path& directory, const std::vector<std::string>& environment) {
+    if (c.args.rfind("main.qfs", 0) == 0) {
+        for (auto& [name, content] : c.files)
+            if (name == "main.qfs") content += "\nsaveProject(\".tree-as-text.txt\");\n";
+    }
+    std::string command = prepareCase(c, directory, environment);
+    if (c.hasStdin) {
+        std::ofstream(directory / ".stdin", std::ios::binary) << c.stdinText;
+        command += " < .stdin";
+    } else {
+        command += " < /dev/null";
+    }
+    CaseRun run{runShell(command), folderFiles(directory)};
+    fs::remove_all(directory);
+    return run;
+}
+
+/// The differences of two runs, one line each; empty when they agree.
+std::string differences(const Outcome& shortWay, const std::map<std::string, std::string>& shortFiles,
+                        const Outcome& longWay, const std::map<std::string, std::string>& longFiles) {
+    std::string text;
+    if (shortWay.status != longWay.status)
+        text += "status " + std::to_string(shortWay.status) + " / " + std::to_string(longWay.status) + "\n";
+    if (shortWay.output != longWay.output)
+        text += "output:\n" + shortWay.output + "--- the long way:\n" + longWay.output;
+    for (const auto& [name, content] : shortFiles) {
+        auto other = longFiles.find(name);
+        if (other == longFiles.end())
+            text += "file " + name + " only the short way\n";
+        else if (other->second != content)
+            text += "file " + name + ":\n" + content + "--- the long way:\n" + other->second + "\n";
+    }
+    for (const auto& [name, content] : longFiles)
+        if (shortFiles.count(name) == 0) text += "file " + name + " only the long way\n";
+    return text;
+}
+
+std::vector<ScriptCase> grammarCases() {
+    std::vector<ScriptCase> cases = allCases();
+    cases.erase(
+        std::remove_if(cases.begin(), cases.end(), [](const ScriptCase& c) { return !runsAGrammar(c); }),
+        cases.end());
+    return cases;
+}
+
+class LongWayCaseTest : public testing::TestWithParam<ScriptCase> {};
+
+TEST_P(LongWayCaseTest, GivesTheSameResults) {
+    const ScriptCase& c = GetParam();
+    fs::path folder = fs::temp_directory_path() / ("qf-long-way-" + std::to_string(::getpid()));
+    // One folder, in turn, so that paths in the outputs agree.
+    CaseRun shortRun = runInFolder(c, folder, {});
+    CaseRun longRun = runInFolder(c, folder, {longWay});
+    EXPECT_EQ(differences(shortRun.outcome, shortRun.files, longRun.outcome, longRun.files), "")
+        << "case: " << c.topic << " / " << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(LongWay, LongWayCaseTest, testing::ValuesIn(grammarCases()), caseName);
+
+// Each grammar of examples/ parses (or translates) every file of its folder,
+// the tree saved as text, both ways; an error shows its message and stack.
+TEST(LongWay, ExampleGrammarsGiveTheSameResults) {
+    fs::path examples = fs::path(QF_SOURCE_DIR) / "examples";
+    fs::path folder = fs::temp_directory_path() / ("qf-long-way-examples-" + std::to_string(::getpid()));
+    int pairs = 0;
+    for (const auto& example : fs::directory_iterator(examples)) {
+        if (!example.is_directory()) continue;
+        std::vector<ScriptCase> runs;
+        for (const auto& grammar : fs::directory_iterator(example.path())) {
+            std::string extension = grammar.path().extension().string();
+            if (extension != ".qfp" && extension != ".qfx") continue;
+            for (const auto& input : fs::directory_iterator(example.path())) {
+                if (!input.is_regular_file()) continue;
+                ScriptCase c;
+                c.topic = example.path().filename().string();
+                c.name = grammar.path().filename().string() + " on " + input.path().filename().string();
+                for (const auto& file : fs::directory_iterator(example.path())) {
+                    if (!file.is_regular_file()) continue;
+                    std::ifstream in(file.path(), std::ios::binary);
+                    c.files.emplace_back(
+                        file.path().filename().string(),
+                        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+                }
+                std::string g = grammar.path().filename().string(), f = input.path().filename().string();
+                std::string run =
+                    extension == ".qfp"
+                        ? "parseAsBNF(\"" + g + "\", this.tree, \"" + f + "\");\n"
+                        : "translate(\"" + g + "\", this, \"" + f + "\", \".translated.txt\");\n";
+                c.files.emplace_back(".long-way.qfs", run + "saveProject(\".tree-as-text.txt\");\n");
+                c.args = ".long-way.qfs -nologo";
+                runs.push_back(c);
+            }
+        }
+        for (const ScriptCase& c : runs) {
+            ++pairs;
+            CaseRun shortRun = runInFolder(c, folder, {});
+            CaseRun longRun = runInFolder(c, folder, {longWay});
+            EXPECT_EQ(differences(shortRun.outcome, shortRun.files, longRun.outcome, longRun.files), "")
+                << "example: " << c.topic << " / " << c.name;
+        }
+    }
+    fs::remove_all(folder);
+    EXPECT_GT(pairs, 10);
 }
 
 /// The mode option of a case run in a mode, empty for any other case.
@@ -557,7 +729,9 @@ TEST_P(TranslatedCasesTest, BehaveAsInterpreted) {
 
     for (size_t i = 0; i < translated.size(); ++i) {
         const ScriptCase& c = *translated[i].scriptCase;
-        std::string command = "cd " + quote(translated[i].directory.string()) + " && ";
+        fs::path folder = translated[i].directory / c.programFolder;
+        fs::create_directories(folder);
+        std::string command = "cd " + quote(folder.string()) + " && ";
         if (!c.environment.empty()) {
             command += "env";
             for (const std::string& variable : c.environment)
@@ -567,12 +741,29 @@ TEST_P(TranslatedCasesTest, BehaveAsInterpreted) {
         command +=
             quote((root / "driver").string()) + " " + std::to_string(i) + shellWords(translated[i].arguments);
         if (c.hasStdin) {
-            std::ofstream(translated[i].directory / ".stdin", std::ios::binary) << c.stdinText;
+            std::ofstream(folder / ".stdin", std::ios::binary) << c.stdinText;
             command += " < .stdin";
         } else {
             command += " < /dev/null";
         }
         Outcome run = runShell(command);
+        if (runsAGrammar(c)) {
+            // The long way of the translated parser gives the same results.
+            std::map<std::string, std::string> files = folderFiles(translated[i].directory);
+            for (const auto& entry : fs::directory_iterator(translated[i].directory))
+                if (entry.path().filename() != "gen") fs::remove_all(entry.path());
+            for (const auto& [name, content] : c.files) {
+                fs::create_directories((translated[i].directory / name).parent_path());
+                std::ofstream(translated[i].directory / name, std::ios::binary) << content;
+            }
+            fs::create_directories(folder);
+            if (c.hasStdin) std::ofstream(folder / ".stdin", std::ios::binary) << c.stdinText;
+            std::string off = command;
+            off.insert(off.find("&& ") + 3, "env " + longWay + " ");
+            Outcome longRun = runShell(off);
+            EXPECT_EQ(differences(run, files, longRun, folderFiles(translated[i].directory)), "")
+                << "translated case, the long way: " << topic << " / " << c.name;
+        }
         std::string actual = withoutCallStack(withoutCarriageReturns(
             translated[i].translationOutput + run.output + (run.status == 0 ? translated[i].warning : "")));
         std::string expected = withoutCallStack(c.expectedOutput);
@@ -625,8 +816,11 @@ TEST(TranslatedProgram, BuildsWithItsMakefileAndRuns) {
     translation = runShell(in + home + " " + quote(QF_LAUNCHER) + " -nologo -compile main.qfs -c++ gen");
     EXPECT_EQ(translation.status, 0) << translation.output;
     EXPECT_EQ(fs::last_write_time(root / "gen" / "main_qfs.cpp"), stamp);
-    // Only the link runs again: no object is rebuilt.
-    EXPECT_EQ(runShell(in + "make -C gen").output.find("main_qfs.cpp"), std::string::npos);
+    // Nothing is compiled or linked again.
+    Outcome again = runShell(in + "make -C gen");
+    EXPECT_EQ(again.status, 0) << again.output;
+    EXPECT_EQ(again.output.find("main_qfs.cpp"), std::string::npos) << again.output;
+    EXPECT_EQ(again.output.find("-o 'main'"), std::string::npos) << again.output;
 
     // A function declared external runs the C++ body written into the stub,
     // which the user's own code registers before the program runs.

@@ -6,12 +6,19 @@
 
 namespace Quarnefold {
 
-bool shortCutsEnabled() noexcept {
-    static const bool enabled = [] {
-        std::string value;
-        return !platform::getEnvironment("QUARNEFOLD_SHORTCUTS", value) || value != "off";
-    }();
-    return enabled;
+namespace {
+
+bool offByEnvironment() {
+    std::string value;
+    return platform::getEnvironment("QUARNEFOLD_SHORTCUTS", value) && value == "off";
+}
+
+} // namespace
+
+bool detail::shortCutsOff = offByEnvironment();
+
+void setShortCutsEnabled(bool enabled) noexcept {
+    detail::shortCutsOff = !enabled;
 }
 
 } // namespace Quarnefold

@@ -7,7 +7,17 @@
 
 namespace Quarnefold {
 
-/// False when the environment said QUARNEFOLD_SHORTCUTS=off; read once.
-bool shortCutsEnabled() noexcept;
+namespace detail {
+/// Set from the environment once, before main; zero (short cuts on) until then.
+extern bool shortCutsOff;
+} // namespace detail
+
+/// False when the environment said QUARNEFOLD_SHORTCUTS=off.
+inline bool shortCutsEnabled() noexcept {
+    return !detail::shortCutsOff;
+}
+
+/// For the harnesses that compare both ways in one process (tests, fuzzing).
+void setShortCutsEnabled(bool enabled) noexcept;
 
 } // namespace Quarnefold
