@@ -290,7 +290,8 @@ int DtaOutputFile::expand(const char* outputFile, const MarkupBody& body) {
     int code = 0;
     try {
         code = expandMarkups(generation, body);
-        writeGeneratedFile(outputFile);
+        // Written back under its canonical path, which the writefile hook sees.
+        writeGeneratedFile(canonicalPath.empty() ? outputFile : canonicalPath.c_str());
         generation.output->close();
     } catch (const UtlException& error) {
         finish(true, previous);
