@@ -42,8 +42,9 @@ void CppScriptTranslator::commands(const GrfBlock& block) {
             "\"" + unit_.scriptFile +
             "\": C++ generation doesn't admit a function definition into a block of instructions;\n"
             "please move the following one to the primary scope of the script:\n";
+        // One line a function; the last one's end is the message's own.
         for (const auto& f : *functions)
-            message += "\t- " + f->getSignature() + "\n";
+            message += (&f == &functions->front() ? "\t- " : "\n\t- ") + f->getSignature();
         throw UtlException(message);
     }
     // A block that declares locals runs in a frame of its own from its start.
