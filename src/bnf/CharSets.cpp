@@ -79,14 +79,42 @@ const BNFNot* plainNegation(const GrfCommand& element) {
                                                                                             : nullptr;
 }
 
+bool sequenceAccepts(const GrfBlock& block, int c);
+
+/// Whether a compiled element takes the byte c, without building its set.
 bool accepts(const GrfCommand& element, int c) {
-    BNFCharClass compiled;
-    return compileCharClass(element, compiled, false) && compiled.bytes.contains(c);
+    if (c < 0) return false;
+    if (const auto* literal = dynamic_cast<const BNFCharLitteral*>(&element))
+        return c == literal->getCharacter() || (literal->isNoCase() && c + 32 == literal->getCharacter());
+    if (const auto* range = dynamic_cast<const BNFCharBoundaries*>(&element)) {
+        int folded = range->isNoCase() && isUpper(c) ? c + 32 : c;
+        return folded >= range->getLow() && folded <= range->getHigh() &&
+               (range->getConstants().empty() || range->getConstants().acceptsByte(folded));
+    }
+    if (const auto* reader = dynamic_cast<const BNFReadChar*>(&element))
+        return reader->getConstants().empty() || reader->getConstants().acceptsByte(c);
+    if (const auto* text = dynamic_cast<const BNFString*>(&element)) {
+        int stored = static_cast<unsigned char>(text->getText()[0]);
+        return c == stored || (text->isNoCase() && isUpper(c) && c + 32 == stored);
+    }
+    if (const auto* complement = dynamic_cast<const BNFComplementary*>(&element))
+        return !sequenceAccepts(*complement, c);
+    if (const auto* alternatives = dynamic_cast<const BNFDisjunction*>(&element)) {
+        for (int i = 0; i < alternatives->getCommandCount(); ++i) {
+            if (accepts(*alternatives->getCommand(i), c)) return true;
+        }
+        return false;
+    }
+    if (const auto* block = dynamic_cast<const GrfBlock*>(&element)) return sequenceAccepts(*block, c);
+    return false;
 }
 
-bool operandAccepts(const BNFNot& negation, int c) {
-    BNFCharClass compiled;
-    return compileCharClassSequence(negation, compiled, false) && compiled.bytes.contains(c);
+bool sequenceAccepts(const GrfBlock& block, int c) {
+    int last = block.getCommandCount() - 1;
+    for (int i = 0; i < last; ++i) {
+        if (sequenceAccepts(static_cast<const GrfBlock&>(*block.getCommand(i)), c)) return false;
+    }
+    return accepts(*block.getCommand(last), c);
 }
 
 } // namespace
@@ -160,7 +188,7 @@ const GrfCommand& lastRunOnSequence(const GrfBlock& block, int c) {
     for (int i = 0; i < last; ++i) {
         const auto& negation = static_cast<const BNFNot&>(*block.getCommand(i));
         // A negation whose operand takes the byte ends the sequence there.
-        if (operandAccepts(negation, c)) return lastRunOnSequence(negation, c);
+        if (sequenceAccepts(negation, c)) return lastRunOnSequence(negation, c);
     }
     return lastRunOn(*block.getCommand(last), c);
 }

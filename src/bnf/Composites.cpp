@@ -56,7 +56,13 @@ int BNFConjunction::executeInternal(DtaScriptVariable& visibility) {
 }
 
 const BNFCharClass* BNFDisjunction::getCharClass() const {
-    if (fold_ == Fold::Unknown) fold_ = compileCharClass(*this, charClass_) ? Fold::Yes : Fold::No;
+    if (fold_ == Fold::Unknown) {
+        fold_ = compileCharClass(*this, charClass_) ? Fold::Yes : Fold::No;
+        if (fold_ == Fold::Yes) {
+            for (int c = -1; c < 256; ++c)
+                lastRuns_.push_back(&lastRunOn(*this, c));
+        }
+    }
     return fold_ == Fold::Yes ? &charClass_ : nullptr;
 }
 
@@ -81,7 +87,7 @@ int BNFDisjunction::executeInternal(DtaScriptVariable& visibility) {
         BNFCheckpoint start(run, -1);
         start.setOutputLocation(run.skipEmptyChars(visibility));
         int c = BNFParseState::input().readChar();
-        recordLocationOf(lastRunOn(*this, c));
+        recordLocationOf(*lastRuns_[static_cast<std::size_t>(c + 1)]);
         if (!set->bytes.contains(c)) {
             start.rewind(*this);
             return BNF_NO_MATCH;
@@ -249,6 +255,10 @@ const BNFCharSet* BNFMultiplicity::getCharSet() const {
         BNFCharClass compiled;
         fold_ = !hasLocalVariables() && compileCharClassSequence(*this, compiled) ? Fold::Yes : Fold::No;
         charSet_ = compiled.bytes;
+        if (fold_ == Fold::Yes) {
+            for (int c = -1; c < 256; ++c)
+                lastRuns_.push_back(&lastRunOnSequence(*this, c));
+        }
     }
     return fold_ == Fold::Yes ? &charSet_ : nullptr;
 }
@@ -345,7 +355,7 @@ int BNFMultiplicity::scan(DtaScriptVariable& visibility, const BNFCharSet& set, 
 }
 
 void BNFMultiplicity::recordLastAttempt(int tried) const {
-    recordLocationOf(lastRunOnSequence(*this, tried));
+    recordLocationOf(*lastRuns_[static_cast<std::size_t>(tried + 1)]);
 }
 
 int BNFMultiplicity::complete(DtaScriptVariable& visibility, const BNFCheckpoint& entry,

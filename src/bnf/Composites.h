@@ -58,6 +58,9 @@ private:
     enum class Fold : unsigned char { Unknown, No, Yes };
     mutable Fold fold_ = Fold::Unknown;
     mutable BNFCharClass charClass_;
+    /// With such a class: the command that the long way runs last on each
+    /// byte, the end of the input first.
+    mutable std::vector<const GrfCommand*> lastRuns_;
     /// The first bytes of each branch, where they can be told; decided on
     /// first use, empty when no branch can be left out by its first byte.
     struct BranchStart {
@@ -143,6 +146,7 @@ private:
     enum class Fold : unsigned char { Unknown, No, Yes };
     mutable Fold fold_ = Fold::Unknown;
     mutable BNFCharSet charSet_;
+    mutable std::vector<const GrfCommand*> lastRuns_;
     mutable Fold fallbackFold_ = Fold::Unknown;
     mutable BNFCharSet fallbackBytes_;
     BNFBinding binding_;
