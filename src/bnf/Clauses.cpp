@@ -1,5 +1,6 @@
 #include "bnf/Clauses.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "KXRuntime.h"
@@ -189,6 +190,7 @@ bool firstBytesOf(const GrfCommand& element, BNFFirstBytes& first) {
         // without a `#!ignore` around it (the entry rule), after the skip of
         // the mode in force.
         first.atInput = call->getClause()->getIgnoreMode() != IGNORE_UNDEFINED && body->atInput;
+        first.calls = 1 + body->calls;
         return true;
     }
     if (const auto* alternatives = dynamic_cast<const BNFDisjunction*>(&element)) {
@@ -202,6 +204,7 @@ bool firstBytesOf(const GrfCommand& element, BNFFirstBytes& first) {
             first.bytes.addAll(branch.bytes);
             first.atInput = branch.atInput;
             first.lastRun = branch.lastRun;
+            first.calls = std::max(first.calls, branch.calls);
         }
         return true;
     }
@@ -615,11 +618,11 @@ int BNFClauseCall::executeInternal(DtaScriptVariable& visibility) {
     // made. That is the long way's result when nothing would have shown the
     // attempt (`canSkipByFirstByte`), the byte is the one the rule's first
     // token reads under the mode in force, skip included (`firstBytesOf`),
-    // and the call would not be the one past the depth limit, which fails
-    // whatever the input holds.
-    if (isPlain() && GrfFunction::callDepth < GrfFunction::maxCallDepth &&
-        canSkipByFirstByte(*grammar_, run)) {
-        if (const BNFFirstBytes* first = getFirstBytes()) {
+    // and none of the calls that the attempt nests would be past the depth
+    // limit, which fails whatever the input holds.
+    if (isPlain() && canSkipByFirstByte(*grammar_, run)) {
+        if (const BNFFirstBytes* first = getFirstBytes();
+            first != nullptr && GrfFunction::callDepth + first->calls <= GrfFunction::maxCallDepth) {
             int c = first->atInput ? BNFParseState::peekInput() : run.peekToken(visibility);
             if (c != -2 && !first->bytes.contains(c)) return BNF_NO_MATCH;
         }
