@@ -59,6 +59,8 @@ struct Generator {
     /// The rule being written; -1 for the template rules, which call nothing.
     int current = 0;
     bool selfCall = false;
+    /// Inside a repetition or a `#foreach`, where a recursion would branch.
+    bool repeated = false;
 
     std::string byteLiteral() { return std::string("'") + alphabet[in.pick(12)] + "'"; }
 
@@ -87,9 +89,12 @@ struct Generator {
             const char* bounds[] = {"", "*", "+", "?", "2..3", "1..2"};
             unsigned bound = in.pick(6);
             bool outer = unbounded;
+            bool outerRepeated = repeated;
             unbounded = outer || bound == 1 || bound == 2;
+            repeated = outerRepeated || bound != 0;
             std::string group = "[" + alternatives(depth + 1) + "]" + bounds[bound];
             unbounded = outer;
+            repeated = outerRepeated;
             if (in.pick(4) == 0) group += ":+this.bound";
             return group;
         }
@@ -120,8 +125,13 @@ struct Generator {
             return "#parsedString(\"a b\") " + sequence(depth + 1);
         case 19:
             return "#parsedFile(\"in.txt\") " + sequence(depth + 1);
-        case 20:
-            return "#foreach(i in this.items) [#parsedString(i) " + sequence(depth + 1) + "]";
+        case 20: {
+            bool outerRepeated = repeated;
+            repeated = true;
+            std::string loop = "#foreach(i in this.items) [#parsedString(i) " + sequence(depth + 1) + "]";
+            repeated = outerRepeated;
+            return loop;
+        }
         case 21:
             return "[#readChar]*";
         case 22:
@@ -143,7 +153,7 @@ struct Generator {
             return "r" +
                    std::to_string(current + 1 +
                                   static_cast<int>(in.pick(static_cast<unsigned>(rules - current - 1))));
-        if (!selfCall) {
+        if (!selfCall && !repeated) {
             selfCall = true;
             return "r0";
         }
