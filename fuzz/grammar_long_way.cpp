@@ -146,6 +146,9 @@ struct Generator {
     /// when `#try` catches each overflow and the parse goes on.
     std::string call() {
         unsigned choice = in.pick(4);
+        // A rule that runs code and reads nothing would repeat for ever: in
+        // such a repetition only the rule that runs no code is called.
+        if (unbounded) return "u";
         if (current < 0) return byteLiteral();
         if (choice == 0) return "t";
         if (choice == 1) return "t<\"k\">";
@@ -188,6 +191,9 @@ struct Generator {
         for (current = 1; current < rules; ++current)
             text += "r" + std::to_string(current) + header() + " ::= " + alternatives(1) + ";\n";
         current = -1;
+        unbounded = true;
+        text += "u" + header() + " ::= " + alternatives(2) + ";\n";
+        unbounded = false;
         text += "t ::= " + alternatives(2) + ";\n";
         text += "t<\"k\">" + header() + " ::= " + alternatives(2) + ";\n";
         if (in.pick(3) == 0)
@@ -277,6 +283,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     } catch (const UtlException&) {
         return 0; // a grammar that does not read has nothing to compare
     }
+    // To see what a finding runs: QF_SHOW_GRAMMAR=1 fuzz_grammar_long_way FILE.
+    if (std::getenv("QF_SHOW_GRAMMAR") != nullptr)
+        std::cerr << "grammar:\n" << generator.text << "input [" << input << "]\n";
     setShortCutsEnabled(true);
     std::string shortWay = runOnce(*script, translation, input, inPieces, width);
     setShortCutsEnabled(false);

@@ -196,7 +196,7 @@ bool firstBytesOf(const GrfCommand& element, BNFFirstBytes& first) {
     if (const auto* alternatives = dynamic_cast<const BNFDisjunction*>(&element)) {
         // The union says something only when every branch reads its first
         // byte at the same place.
-        if (alternatives->getCommandCount() == 0 || alternatives->hasLocalVariables()) return false;
+        if (alternatives->getCommandCount() == 0) return false;
         for (int i = 0; i < alternatives->getCommandCount(); ++i) {
             BNFFirstBytes branch;
             if (!firstBytesOf(*alternatives->getCommand(i), branch)) return false;
@@ -209,7 +209,7 @@ bool firstBytesOf(const GrfCommand& element, BNFFirstBytes& first) {
         return true;
     }
     if (const auto* sequence = dynamic_cast<const BNFConjunction*>(&element))
-        return !sequence->hasLocalVariables() && sequenceFirstBytes(*sequence, first);
+        return sequenceFirstBytes(*sequence, first);
     if (const auto* copy = dynamic_cast<const BNFTransformationMode*>(&element)) {
         // A copy function installed here would see what the first token skips.
         return copy->getCopyFunction().call == nullptr && sequenceFirstBytes(*copy, first);
@@ -224,9 +224,7 @@ bool firstBytesOf(const GrfCommand& element, BNFFirstBytes& first) {
         int min = 0;
         int max = 0;
         repetition->getBoundaries().constantBounds(min, max);
-        if (repetition->isContinue() || min < 1 || repetition->hasLocalVariables() ||
-            !sequenceFirstBytes(*repetition, first))
-            return false;
+        if (repetition->isContinue() || min < 1 || !sequenceFirstBytes(*repetition, first)) return false;
         // A repetition that binds or checks its text skips before its first
         // iteration.
         if (repetition->getBinding().isSet() || !repetition->getConstants().empty()) first.atInput = false;
@@ -248,7 +246,7 @@ const BNFFirstBytes* BNFClause::getFirstBytes() const {
         // recursion) cannot be told.
         firstFold_ = Fold::Computing;
         BNFFirstBytes first;
-        bool known = newer_ == nullptr && !hasLocalVariables() && sequenceFirstBytes(*this, first);
+        bool known = newer_ == nullptr && sequenceFirstBytes(*this, first);
         firstBytes_ = first;
         firstFold_ = known ? Fold::Yes : Fold::No;
     }
