@@ -66,6 +66,10 @@ public:
     /// Enters a compiled script under a name; generate, expand, translate and
     /// the like find it by their script file's name cut before its first '.'.
     static void registerScript(const char* name, class EXECUTE_FUNCTION* script);
+    /// Enters the file that a translated script was translated from; its
+    /// runs record that file as an interpreted run records its own (the
+    /// list of generated files, the generation header).
+    static void registerScriptFile(class EXECUTE_FUNCTION* script, const char* file);
     /// Enters the C++ function of a script function declared `external`,
     /// under its signature ("f(a : value, b : node)").
     static void registerExternalFunction(const char* signature,
@@ -296,17 +300,17 @@ public:
     /// destination is written only when they differ. True when written.
     static bool copySmartFile(const std::string& source, const std::string& destination);
     /// The content at the end of the file, directories created.
-    static void appendFile(const std::string& file, const std::string& content);
+    static int appendFile(const std::string& file, const std::string& content);
     /// The content as the whole file, directories created.
-    static void saveToFile(const std::string& file, const std::string& content);
+    static int saveToFile(const std::string& file, const std::string& content);
     /// Hexadecimal digits (either case) as the bytes of the whole file.
-    static void saveBinaryToFile(const std::string& file, const std::string& hexContent);
+    static int saveBinaryToFile(const std::string& file, const std::string& hexContent);
     /// Every byte of the source (virtual, disk, include paths) as the whole destination.
-    static void copyFile(const std::string& source, const std::string& destination);
+    static int copyFile(const std::string& source, const std::string& destination);
     /// Copies the source without its generated text (what its markups and a
     /// regeneration would write) when that differs from the destination
     /// treated alike; a missing destination always differs.
-    static void copyGenerableFile(const std::string& source, const std::string& destination);
+    static int copyGenerableFile(const std::string& source, const std::string& destination);
     /// Re-indents a C++ or Java file (told by the mode "c++" or "java", else
     /// by the extension) and saves it where it was found when it changed.
     /// True when it changed.
@@ -354,7 +358,7 @@ public:
     static bool removeDirectory(const std::string& path);
     /// Copies every file below the source with copySmartFile, so that
     /// unchanged files are not rewritten.
-    static void copySmartDirectory(const std::string& source, const std::string& destination);
+    static int copySmartDirectory(const std::string& source, const std::string& destination);
 
     // --- virtual files ---
 

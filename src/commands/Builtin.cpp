@@ -25,6 +25,12 @@ DtaScriptVariable& nodeArgument(DtaScriptVariable& visibility, const ExprScriptE
     return *node;
 }
 
+DtaScriptVariable* nodeOrNullArgument(DtaScriptVariable& visibility, const ExprScriptExpression& argument) {
+    if (auto* variable = argument.asVariable()) return insertVariable(visibility, *variable);
+    if (auto* resolved = argument.asResolvedVariable()) return resolved->getNode();
+    return nullptr;
+}
+
 DtaScriptVariable* existingNodeArgument(DtaScriptVariable& visibility, const ExprScriptExpression& argument) {
     if (auto* variable = argument.asVariable()) return getExistingVariable(visibility, *variable);
     if (auto* resolved = argument.asResolvedVariable()) return resolved->getNode();

@@ -106,13 +106,23 @@ struct Builtin {
     }
 };
 
+/// A node parameter that the built-in creates when missing, and that the path
+/// `null` leaves null: for the built-ins that give null a meaning of their own
+/// (`traceObject` prints it, `loadProject` reads into the root).
+struct DtaNodeOrNull {
+    DtaScriptVariable* node = nullptr;
+};
+
 namespace builtin_detail {
 
-// Argument conversion, chosen by the C++ parameter type.
+// Argument conversion, chosen by the C++ parameter type. `function` is the
+// built-in's name, for the messages.
 std::string textArgument(DtaScriptVariable& visibility, const ExprScriptExpression& argument);
 /// A node parameter that the built-in may create (`DtaScriptVariable&`).
 DtaScriptVariable& nodeArgument(DtaScriptVariable& visibility, const ExprScriptExpression& argument,
                                 const char* function);
+/// As `nodeArgument`, null for a path that designates no node.
+DtaScriptVariable* nodeOrNullArgument(DtaScriptVariable& visibility, const ExprScriptExpression& argument);
 /// A node parameter that must exist already (`DtaScriptVariable*`, null when absent).
 DtaScriptVariable* existingNodeArgument(DtaScriptVariable& visibility, const ExprScriptExpression& argument);
 void appendInt(std::string& out, int value);
@@ -126,7 +136,9 @@ struct Arg<const std::string&> {
     static constexpr int kind = 0;
     static constexpr char cpp = 's';
     using Held = std::string;
-    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool) { return textArgument(v, a); }
+    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool, const char*) {
+        return textArgument(v, a);
+    }
 };
 template <>
 struct Arg<std::string> : Arg<const std::string&> {};
@@ -143,7 +155,7 @@ struct Arg<std::string_view> {
     static constexpr int kind = 0;
     static constexpr char cpp = 'v';
     using Held = HeldView;
-    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool copy) {
+    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool copy, const char*) {
         Held held;
         std::string_view view = a.getView(v, held.scratch);
         if (view.data() == held.scratch.data()) return held;
@@ -161,21 +173,25 @@ struct Arg<int> {
     static constexpr int kind = 0;
     static constexpr char cpp = 'i';
     using Held = int;
-    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool) { return a.getIntValue(v); }
+    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool, const char*) {
+        return a.getIntValue(v);
+    }
 };
 template <>
 struct Arg<double> {
     static constexpr int kind = 0;
     static constexpr char cpp = 'd';
     using Held = double;
-    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool) { return a.getDoubleValue(v); }
+    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool, const char*) {
+        return a.getDoubleValue(v);
+    }
 };
 template <>
 struct Arg<bool> {
     static constexpr int kind = 0;
     static constexpr char cpp = 'b';
     using Held = bool;
-    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool) {
+    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool, const char*) {
         return a.getBooleanValue(v);
     }
 };
@@ -184,8 +200,17 @@ struct Arg<DtaScriptVariable&> {
     static constexpr int kind = 1;
     static constexpr char cpp = 'N';
     using Held = std::reference_wrapper<DtaScriptVariable>;
-    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool) {
-        return nodeArgument(v, a, "");
+    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool, const char* function) {
+        return nodeArgument(v, a, function);
+    }
+};
+template <>
+struct Arg<DtaNodeOrNull> {
+    static constexpr int kind = 1;
+    static constexpr char cpp = 'N';
+    using Held = DtaNodeOrNull;
+    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool, const char*) {
+        return {nodeOrNullArgument(v, a)};
     }
 };
 template <>
@@ -193,7 +218,7 @@ struct Arg<DtaScriptVariable*> {
     static constexpr int kind = 1;
     static constexpr char cpp = 'n';
     using Held = DtaScriptVariable*;
-    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool) {
+    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool, const char*) {
         return existingNodeArgument(v, a);
     }
 };
@@ -205,16 +230,18 @@ struct Signature<R (*)(A...)> {
     using Result = R;
     static constexpr int arity = sizeof...(A);
     template <auto Fn, size_t... I>
-    static R call(DtaScriptVariable& v, Builtin::Arguments args, std::index_sequence<I...>) {
+    static R call(DtaScriptVariable& v, Builtin::Arguments args, const char* name,
+                  std::index_sequence<I...>) {
         // A built-in without parameters reads neither.
         (void)v;
         (void)args;
+        (void)name;
         // Whether an argument after the i-th can run script code.
         bool later[sizeof...(A) + 1] = {};
         for (int i = static_cast<int>(sizeof...(A)) - 1; i > 0; --i)
             later[i - 1] = later[i] || args[i]->runsCode();
         // A braced list evaluates the arguments left to right.
-        std::tuple<typename Arg<A>::Held...> held{Arg<A>::get(v, *args[I], later[I])...};
+        std::tuple<typename Arg<A>::Held...> held{Arg<A>::get(v, *args[I], later[I], name)...};
         return Fn(static_cast<A>(std::get<I>(held))...);
     }
 };
@@ -223,12 +250,15 @@ template <auto Fn>
 struct Row {
     using S = Signature<decltype(Fn)>;
     using R = typename S::Result;
+    /// The name of the row made of `Fn`, which the messages about its
+    /// arguments give.
+    static inline const char* name = "";
     template <class A>
     static constexpr int kindOf() {
         return Arg<A>::kind;
     }
     static R run(DtaScriptVariable& v, Builtin::Arguments args) {
-        return S::template call<Fn>(v, args, std::make_index_sequence<S::arity>{});
+        return S::template call<Fn>(v, args, name, std::make_index_sequence<S::arity>{});
     }
 };
 
@@ -259,7 +289,9 @@ template <class R, class... A>
 unsigned creatingNodes(R (*)(A...)) {
     unsigned mask = 0;
     unsigned bit = 1;
-    ((mask |= std::is_same_v<A, DtaScriptVariable&> ? bit : 0u, bit <<= 1), ...);
+    ((mask |= std::is_same_v<A, DtaScriptVariable&> || std::is_same_v<A, DtaNodeOrNull> ? bit : 0u,
+      bit <<= 1),
+     ...);
     (void)bit;
     return mask;
 }
@@ -273,6 +305,7 @@ Builtin function(const char* name) {
     using R = typename Row<Fn>::R;
     Builtin row;
     row.name = name;
+    Row<Fn>::name = name;
     row.arity = Row<Fn>::S::arity;
     static_assert(Row<Fn>::S::arity <= Builtin::MAX_PARAMETERS, "too many parameters");
     fillKinds(Fn, row.parameterTypes, row.cppTypes);

@@ -12,6 +12,7 @@
 #include "core/node/DtaNodeContext.h"
 #include "core/node/DtaScriptVariable.h"
 #include "core/project/DtaGlobalProject.h"
+#include "core/stream/UtlTextStream.h"
 #include "core/text/Numbers.h"
 #include "platform/WorkingDirectory.h"
 
@@ -97,10 +98,10 @@ std::unique_ptr<ExprScriptFunction> ExprScriptFunction::create(GrfBlock& block, 
     std::string actual = name;
     for (const Deprecated& d : deprecatedNames) {
         if (name != d.name) continue;
-        DtaNodeContext::warnOnce(std::string("warning: function '") + d.name +
-                                 "' has been deprecated since version " + d.version +
-                                 " -> replace it by function '" + d.replacement + "'\n" +
-                                 DtaGlobalProject::getInstance().getWarningLocation(script));
+        DtaNodeContext::warnOnce(
+            std::string("warning: function '") + d.name + "' has been deprecated since version " + d.version +
+            " -> replace it by function '" + d.replacement + "'" + UtlTextStream::endOfLine +
+            DtaGlobalProject::getInstance().getWarningLocation(script));
         actual = d.replacement;
         break;
     }

@@ -28,8 +28,11 @@ const ExprScriptVariable* parsedEvaluatedPath(const std::string& text) {
     return cache.emplace(text, std::move(path)).first->second.get();
 }
 
-DtaScriptVariable* followed(DtaScriptVariable* node) {
-    return node ? node->getFinalNode() : nullptr;
+/// An item reached by key or position is followed one step, not to the end of
+/// its chain: `ref x = l["k"]` refers to what the item refers to.
+DtaScriptVariable* followedOnce(DtaScriptVariable* item) {
+    DtaScriptVariable* target = item->getReference();
+    return target ? target : item;
 }
 
 DtaScriptVariable* indexStep(DtaScriptVariable* node, DtaScriptVariable& context,
@@ -53,7 +56,7 @@ DtaScriptVariable* indexStep(DtaScriptVariable* node, DtaScriptVariable& context
                 item = node->getArrayNodeFromKey(key);
                 if (item == nullptr) return create ? node->getFinalNode()->createArrayItem(key) : nullptr;
             }
-            return (follow || hasNext) ? followed(item) : item;
+            return (follow || hasNext) ? followedOnce(item) : item;
         }
     }
     std::string scratch;
@@ -83,11 +86,11 @@ DtaScriptVariable* indexStep(DtaScriptVariable* node, DtaScriptVariable& context
         if (item == nullptr)
             throw UtlException("Array index is out of bounds on variable '" + path.toString() + "': \"" +
                                std::string(text) + "\"");
-        return (follow || hasNext) ? followed(item) : item;
+        return (follow || hasNext) ? followedOnce(item) : item;
     }
     DtaScriptVariable* item = node->getArrayNodeFromKey(text);
     if (item == nullptr) return create ? node->getFinalNode()->createArrayItem(text) : nullptr;
-    return (follow || hasNext) ? followed(item) : item;
+    return (follow || hasNext) ? followedOnce(item) : item;
 }
 
 // Paths of several steps, evaluated names and module variables.
@@ -149,7 +152,7 @@ DtaScriptVariable* getVariable(DtaScriptVariable& start, DtaScriptVariable& cont
 DtaScriptVariable* getExistingVariable(DtaScriptVariable& visibility, const ExprScriptVariable& path) {
     DtaScriptVariable* node = getVariable(visibility, visibility, path, true, false, true);
     if (node == nullptr && DtaScriptVariable::getVarExistWarning())
-        DtaNodeContext::warnOnce("warning: variable '" + path.toString() + "' doesn't exist yet\n" +
+        DtaNodeContext::warnOnce("warning: variable '" + path.toString() + "' doesn't exist yet" +
                                  UtlScriptCallStack::getTrace());
     return node;
 }

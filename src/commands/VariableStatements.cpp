@@ -52,7 +52,7 @@ void writeValue(DtaScriptVariable& node, const ExprScriptExpression& value, bool
                                                    const ExprScriptVariable& variable) {
     DtaNodeContext::warnOnce("variable '" + variable.toString() +
                              "' should exist either into the tree (see 'insert') or as a local variable (see "
-                             "'local') before assigning a value through 'set'\n" +
+                             "'local') before assigning a value through 'set'" +
                              UtlScriptCallStack::getTrace());
     return insertVariable(visibility, variable);
 }

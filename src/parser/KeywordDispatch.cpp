@@ -11,6 +11,7 @@
 #include "commands/VariableStatements.h"
 #include "core/context/Tracing.h"
 #include "core/context/UtlScriptCallStack.h"
+#include "core/stream/UtlTextStream.h"
 #include "parser/DtaScript.h"
 #include "parser/Keywords.h"
 #include "parser/ParserSupport.h"
@@ -246,7 +247,7 @@ bool DtaScript::parseKeyword(const std::string& name, UtlTextStream& stream, Grf
     };
     for (const Deprecated& entry : deprecated) {
         if (name != entry.name) continue;
-        warnOnce(std::string(entry.warning) + "\n" + UtlScriptCallStack::getTrace());
+        warnOnce(std::string(entry.warning) + UtlTextStream::endOfLine + UtlScriptCallStack::getTrace());
         if (entry.replacement == nullptr) {
             parseDeprecatedInclude(stream, block);
         } else if (std::string_view(entry.replacement) == "setInputLocation") {

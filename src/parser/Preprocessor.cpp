@@ -208,7 +208,8 @@ void DtaScript::parseAttachDirective(UtlTextStream& stream) {
     int position = stream.getInputLocation();
     stream.skipLineBlanks();
     auto warn = [&](const std::string& text) {
-        warnOnce(text + UtlTextStream::endOfLine + stream.getLocationPrefix(true));
+        warnOnce(text + UtlTextStream::endOfLine +
+                 DtaGlobalProject::getInstance().getWarningLocation(stream));
     };
     if (stream.readIfEqualToChar(',')) {
         stream.skipLineBlanks();

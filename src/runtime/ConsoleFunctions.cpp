@@ -77,8 +77,9 @@ const Builtin consoleFunctionRows[] = {
     function<&inputLineOf>("inputLine").withDefault(1, ""),
 };
 
-int traceObjectOf(DtaScriptVariable& node, int depth) {
-    return KXRuntime::traceObject(&node, depth);
+// A missing node is created and traced; `null` prints "null".
+int traceObjectOf(DtaNodeOrNull node, int depth) {
+    return KXRuntime::traceObject(node.node, depth);
 }
 
 // The procedures without arguments are rows of their own: traceStack reads

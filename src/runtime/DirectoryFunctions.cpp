@@ -96,12 +96,13 @@ bool KXRuntime::removeDirectory(const std::string& path) {
     return root.remove();
 }
 
-void KXRuntime::copySmartDirectory(const std::string& source, const std::string& destination) {
+int KXRuntime::copySmartDirectory(const std::string& source, const std::string& destination) {
     UtlScannedDirectory root(source);
     if (!root.scanRecursively("")) throw UtlException("unable to open directory '" + source + "'");
     std::string target = destination;
     if (!target.empty() && !isPathSeparator(target.back())) target += '/';
     copySmartDirectoryContent(root, target);
+    return 0;
 }
 
 } // namespace Quarnefold

@@ -6,6 +6,7 @@
 #include "KXRuntime.h"
 #include "core/files/IncludePaths.h"
 #include "core/files/InputFiles.h"
+#include "core/project/GenerationHeader.h"
 #include "core/stream/UtlTextStream.h"
 #include "core/text/Ascii.h"
 #include "core/text/HexText.h"
@@ -189,15 +190,17 @@ std::string KXRuntime::loadBinaryFile(const std::string& file, int length) {
     return hex;
 }
 
-void KXRuntime::appendFile(const std::string& file, const std::string& content) {
+int KXRuntime::appendFile(const std::string& file, const std::string& content) {
     saveFileAsStream(file, content, true);
+    return 0;
 }
 
-void KXRuntime::saveToFile(const std::string& file, const std::string& content) {
+int KXRuntime::saveToFile(const std::string& file, const std::string& content) {
     saveFileAsStream(file, content, false);
+    return 0;
 }
 
-void KXRuntime::saveBinaryToFile(const std::string& file, const std::string& hexContent) {
+int KXRuntime::saveBinaryToFile(const std::string& file, const std::string& hexContent) {
     if (hexContent.size() % 2 != 0)
         throw UtlException("saveBinaryToFile(\"" + file + "\"): a binary content cannot have an odd length");
     std::string bytes(hexContent.size() / 2, '\0');
@@ -205,15 +208,20 @@ void KXRuntime::saveBinaryToFile(const std::string& file, const std::string& hex
         throw UtlException("saveBinaryToFile(\"" + file +
                            "\"): about the binary content, invalid hexadecimal digit encountered");
     saveFileAsStream(file, bytes, false);
+    return 0;
 }
 
-void KXRuntime::copyFile(const std::string& source, const std::string& destination) {
+int KXRuntime::copyFile(const std::string& source, const std::string& destination) {
     saveFileAsStream(destination, readFileAsStream(source), false);
+    return 0;
 }
 
 bool KXRuntime::copySmartFile(const std::string& source, const std::string& destination) {
     std::string content = readFileAsStream(source);
-    if (content == readOptionalFile(destination)) return false;
+    // As a generation does: a file whose generation header alone differs
+    // (another date, version or generator) is left as it is.
+    int position = 0;
+    if (equalsIgnoringGenerationHeader(readOptionalFile(destination), content, position)) return false;
     saveFileAsStream(destination, content, false);
     return true;
 }

@@ -116,8 +116,6 @@ int KXRuntime::overwritePortion(int location, const std::string& text, int size)
     UtlTextStream& output = currentOutputStream("overwritePortion");
     if (size < 0) size = 0;
     if (!output.insertText(text, location, size)) raiseRefused("overwrite", text, location, output);
-    // A shorter replacement must not leave the cursor beyond the content.
-    if (output.getOutputLocation() > output.getSize()) output.setOutputLocation(output.getSize());
     return 0;
 }
 

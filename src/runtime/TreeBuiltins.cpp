@@ -65,11 +65,12 @@ int sortArray(DtaScriptVariable& node) {
     return KXRuntime::sortArray(&node);
 }
 // The tree of a tree file is created when missing; "project" when left out.
-int saveProject(const std::string& file, DtaScriptVariable& node) {
-    return KXRuntime::saveProject(file, &node);
+// `null` is refused by the save and read into the root by the load.
+int saveProject(const std::string& file, DtaNodeOrNull node) {
+    return KXRuntime::saveProject(file, node.node);
 }
-int loadProject(const std::string& file, DtaScriptVariable& node) {
-    return KXRuntime::loadProject(file, &node);
+int loadProject(const std::string& file, DtaNodeOrNull node) {
+    return KXRuntime::loadProject(file, node.node);
 }
 
 const Builtin functionRows[] = {

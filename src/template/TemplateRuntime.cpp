@@ -91,12 +91,13 @@ std::string generableForm(const std::string& file, DtaScriptVariable& node) {
 
 } // namespace
 
-void KXRuntime::copyGenerableFile(const std::string& source, const std::string& destination) {
+int KXRuntime::copyGenerableFile(const std::string& source, const std::string& destination) {
     DtaScriptVariable node(nullptr, "");
     std::string generable = generableForm(source, node);
-    if (KXRuntime::existFile(destination) && generableForm(destination, node) == generable) return;
+    if (KXRuntime::existFile(destination) && generableForm(destination, node) == generable) return 0;
     TemporaryVirtualFiles files;
     KXRuntime::copyFile(files.add(generable), destination);
+    return 0;
 }
 
 int KXRuntime::generate(EXECUTE_FUNCTION* script, DtaScriptVariable* thisTree,

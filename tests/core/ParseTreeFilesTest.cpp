@@ -207,7 +207,7 @@ TEST(ParseTreeFiles, DamagedFileKeepsWhatWasRead) {
     }
 }
 
-TEST(ParseTreeFiles, DeepTreesRoundTripAndAbsurdNestingIsRefused) {
+TEST(ParseTreeFiles, DeepTreesRoundTrip) {
     ProjectTestFolder folder;
     auto tree = freeNode();
     DtaScriptVariable* node = tree.get();
@@ -223,13 +223,22 @@ TEST(ParseTreeFiles, DeepTreesRoundTripAndAbsurdNestingIsRefused) {
     ASSERT_NE(node, nullptr);
     EXPECT_STREQ(node->getValue(), "bottom");
 
-    std::string absurd = "\"x\" = ";
-    for (int i = 0; i <= maxParseTreeFileNesting; ++i)
-        absurd += "{.a=";
-    folder.write("absurd.txt", absurd);
-    auto refused = freeNode();
-    EXPECT_EQ(messageOf([&] { loadProject(folder.path("absurd.txt"), refused.get()); }),
-              "line 1, syntax error: the tree is nested too deeply");
+    // Any depth is read, far beyond what a recursive reader's stack holds.
+    constexpr int depth = 50000;
+    std::string nested = "\"x\" = ";
+    for (int i = 0; i < depth; ++i)
+        nested += "{.a=";
+    nested += "\"bottom\"";
+    for (int i = 0; i < depth; ++i)
+        nested += '}';
+    folder.write("nested.txt", nested);
+    auto deep = freeNode();
+    loadProject(folder.path("nested.txt"), deep.get());
+    node = deep.get();
+    for (int i = 0; i < depth && node; ++i)
+        node = node->getNode("a");
+    ASSERT_NE(node, nullptr);
+    EXPECT_STREQ(node->getValue(), "bottom");
 }
 
 TEST(ParseTreeFiles, SaveFailuresAreReported) {

@@ -235,4 +235,26 @@ TEST_F(FileFunctionsTest, SmartCopyWritesOnlyWhatDiffers) {
     EXPECT_FALSE(scratch.exists("none"));
 }
 
+TEST_F(FileFunctionsTest, TheFileProceduresAnswerZero) {
+    // Generated code and embedding programs may keep the answer of a procedure.
+    const std::string file = scratch.path("p/a.txt");
+    const std::string copy = scratch.path("p/b.txt");
+    const std::string generable = scratch.write("t.txt", "plain");
+    const int answers[] = {
+        KXRuntime::saveToFile(file, "x"),
+        KXRuntime::appendFile(file, "y"),
+        KXRuntime::copyFile(file, copy),
+        KXRuntime::saveBinaryToFile(copy, "4142"),
+        KXRuntime::copyGenerableFile(generable, scratch.path("q/t.txt")),
+        KXRuntime::copySmartDirectory(scratch.path("p"), scratch.path("r")),
+    };
+    for (int answer : answers)
+        EXPECT_EQ(answer, 0);
+    EXPECT_EQ(scratch.read("r/a.txt"), "xy");
+    EXPECT_EQ(scratch.read("r/b.txt"), "AB");
+    // Text outside protected areas is generated text: the generable form drops it.
+    EXPECT_TRUE(scratch.exists("q/t.txt"));
+    EXPECT_EQ(scratch.read("q/t.txt"), "");
+}
+
 } // namespace

@@ -3,7 +3,7 @@
 
 #include "GenerationFixture.h"
 #include "UtlException.h"
-#include "template/GenerationHeader.h"
+#include "core/project/GenerationHeader.h"
 
 namespace Quarnefold::testing {
 

@@ -12,10 +12,6 @@ namespace Quarnefold {
 class DtaScriptVariable;
 class UtlXMLStream;
 
-/// Deepest block nesting a tree file may hold; deeper files are refused as a
-/// syntax error rather than risking the stack of whatever walks the tree next.
-constexpr int maxParseTreeFileNesting = 10000;
-
 /// Saves the subtree: XML when the name ends with ".xml", else text. Throws
 /// "cannot save an empty node to a file" for a null node,
 /// "unable to open file \"N\" for writing", and

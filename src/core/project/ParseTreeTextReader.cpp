@@ -61,8 +61,6 @@ private:
         if (!scanner_.readIfChar('{')) return;
         scanner_.skipEmpty();
         if (scanner_.readIfChar('}')) return;
-        if (static_cast<int>(open_.size()) >= maxParseTreeFileNesting)
-            scanner_.fail("syntax error: the tree is nested too deeply");
         open_.push_back({&node, OpenBlock::member});
     }
 

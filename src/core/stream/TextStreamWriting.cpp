@@ -246,17 +246,20 @@ bool UtlTextStream::insertText(std::string_view text, int location, int length) 
         char* base = buffer_.get();
         std::memmove(base + end + delta, base + end, static_cast<std::size_t>(size_ - end));
         size_ = static_cast<int>(newSize);
+        // Places after the range move with its end; a floating location at
+        // the very end moves too, so that it keeps naming what follows the
+        // range. Places inside the range stay, unless the text got shorter
+        // than them.
         const int d = static_cast<int>(delta);
-        const int replacementEnd = location + textLength;
         if (outputLocation_ > end)
             outputLocation_ += d;
-        else if (d < 0 && outputLocation_ > replacementEnd)
-            outputLocation_ = replacementEnd;
+        else if (outputLocation_ > size_)
+            outputLocation_ = size_;
         for (auto& [name, position] : floatingLocations_) {
             if (position >= end)
                 position += d;
-            else if (d < 0 && position > replacementEnd)
-                position = replacementEnd;
+            else if (position > size_)
+                position = size_;
         }
         if (d < 0 && inputLocation_ > size_) inputLocation_ = size_;
         if (d < 0 && extent_ == size_ - d) extent_ = size_;

@@ -1,4 +1,4 @@
-#include "template/GenerationHeader.h"
+#include "core/project/GenerationHeader.h"
 
 #include "core/project/DtaGlobalProject.h"
 #include "core/text/UtlDate.h"
