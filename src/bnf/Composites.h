@@ -122,6 +122,8 @@ public:
     /// the bytes that it takes and that no other branch can begin with;
     /// null for other repetitions.
     const BNFCharSet* getFallbackBytes() const;
+    /// How deep the calls of those other branches nest, once that is known.
+    int getFallbackCalls() const { return fallbackCalls_; }
 
     std::string toString() const override;
     int executeInternal(DtaScriptVariable& visibility) override;
@@ -149,6 +151,7 @@ private:
     mutable std::vector<const GrfCommand*> lastRuns_;
     mutable Fold fallbackFold_ = Fold::Unknown;
     mutable BNFCharSet fallbackBytes_;
+    mutable int fallbackCalls_ = 0;
     BNFBinding binding_;
     BNFConstants constants_;
     BNFMultiplicityBoundaries bounds_{1, 1};
