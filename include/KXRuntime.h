@@ -66,6 +66,10 @@ public:
     /// Enters a compiled script under a name; generate, expand, translate and
     /// the like find it by their script file's name cut before its first '.'.
     static void registerScript(const char* name, class EXECUTE_FUNCTION* script);
+    /// Enters the file that a translated script was translated from; its
+    /// runs record that file as an interpreted run records its own (the
+    /// list of generated files, the generation header).
+    static void registerScriptFile(class EXECUTE_FUNCTION* script, const char* file);
     /// Enters the C++ function of a script function declared `external`,
     /// under its signature ("f(a : value, b : node)").
     static void registerExternalFunction(const char* signature,

@@ -399,43 +399,13 @@ bool BNFClause::propagateParameters(const ExprScriptExpression& condition, const
     return any;
 }
 
-int BNFClause::runBody(DtaScriptVariable& frame, int superDepth) {
-    if (superDepth == 0) {
-        BNFClause* newest = this;
-        while (newest->newer_ != nullptr)
-            newest = newest->newer_.get();
-        return newest->execute(frame);
-    }
-    std::vector<BNFClause*> chain;
-    for (BNFClause* definition = this; definition != nullptr; definition = definition->newer_.get()) {
-        chain.push_back(definition);
-    }
-    if (static_cast<std::size_t>(superDepth) >= chain.size()) {
-        throw UtlException("'#super' has failed: no overloaded non-terminal found for '" + getSignature() +
-                           "'");
-    }
-    int code = chain[chain.size() - 1 - static_cast<std::size_t>(superDepth)]->execute(frame);
-    return code == BNF_BREAK ? BNF_MATCH : code;
-}
-
-void BNFClause::applyRecursively(void (*callback)(GrfCommand*)) {
-    GrfBlock::applyRecursively(callback);
-    if (newer_ != nullptr) newer_->applyRecursively(callback);
-}
-
-int BNFClause::executeClause(DtaScriptVariable& frame, int superDepth) {
-    AreaScope area(state(), this);
-    int code = runBody(frame, superDepth);
-    if (code != BNF_NO_MATCH) area.validate();
-    return code;
-}
-
 namespace {
 
-// The execution contexts hear of a rule's call as of a function's: each one,
-// the outermost first, before the rule runs, with the call as the current
-// command and so as the call site; each one, the innermost first, once it
-// has run. A rule left by an exception is ended by their handleAfterException.
+// The execution contexts hear of a rule's run as of a function's: each one,
+// the outermost first, before the definition runs, with the rule's call as
+// the current command and so as the call site; each one, the innermost
+// first, once it has run. A definition left by an exception is ended by
+// their handleAfterException, which it reaches as the command that failed.
 class ClauseCallNotice {
 public:
     explicit ClauseCallNotice(BNFClause& callee)
@@ -458,7 +428,46 @@ private:
     BNFClause* callee_;
 };
 
+// The definition that a call runs, heard by the execution contexts.
+int runDefinition(BNFClause& definition, DtaScriptVariable& frame) {
+    ClauseCallNotice notice(definition);
+    int code = definition.execute(frame);
+    notice.ended();
+    return code;
+}
+
 } // namespace
+
+int BNFClause::runBody(DtaScriptVariable& frame, int superDepth) {
+    if (superDepth == 0) {
+        BNFClause* newest = this;
+        while (newest->newer_ != nullptr)
+            newest = newest->newer_.get();
+        return runDefinition(*newest, frame);
+    }
+    std::vector<BNFClause*> chain;
+    for (BNFClause* definition = this; definition != nullptr; definition = definition->newer_.get()) {
+        chain.push_back(definition);
+    }
+    if (static_cast<std::size_t>(superDepth) >= chain.size()) {
+        throw UtlException("'#super' has failed: no overloaded non-terminal found for '" + getSignature() +
+                           "'");
+    }
+    int code = runDefinition(*chain[chain.size() - 1 - static_cast<std::size_t>(superDepth)], frame);
+    return code == BNF_BREAK ? BNF_MATCH : code;
+}
+
+void BNFClause::applyRecursively(void (*callback)(GrfCommand*)) {
+    GrfBlock::applyRecursively(callback);
+    if (newer_ != nullptr) newer_->applyRecursively(callback);
+}
+
+int BNFClause::executeClause(DtaScriptVariable& frame, int superDepth) {
+    AreaScope area(state(), this);
+    int code = runBody(frame, superDepth);
+    if (code != BNF_NO_MATCH) area.validate();
+    return code;
+}
 
 BNFClauseCall::~BNFClauseCall() = default;
 
@@ -666,9 +675,7 @@ int BNFClauseCall::executeInternal(DtaScriptVariable& visibility) {
         if (grammar_->stepintoHook->getCommandCount() > 0) ++run.codeRuns;
         grammar_->stepintoHook->callHook(*thisNode, shown, frame);
     }
-    ClauseCallNotice notice(*clause);
     int code = clause->executeClause(frame, superDepth_);
-    notice.ended();
     if (grammar_->stepoutHook != nullptr && thisNode != nullptr) {
         if (grammar_->stepoutHook->getCommandCount() > 0) ++run.codeRuns;
         grammar_->stepoutHook->callHook(*thisNode, shown, frame, code != BNF_NO_MATCH);

@@ -248,9 +248,17 @@ std::string CppScriptTranslator::calledScript(int kind, const ExprScriptExpressi
     // Only a name known now is translated; the by-name call reads the file
     // that the name gives at run time.
     if (kind == PARAMETER_COMMON_SCRIPT || typeid(*name) != typeid(ExprScriptConstant)) return std::string();
-    const CppCompileContext::Unit* called = context_.translateCalledScript(
-        kind, static_cast<const ExprScriptConstant*>(name)->getConstant(), unit_);
-    return called != nullptr ? called->className : std::string();
+    // Read where the built-in reads it: generateString and parseFree start
+    // from the current directory, the others from the calling script's.
+    CppCompileContext::CalledFrom from;
+    if (file != nullptr) {
+        from.block = file->getSite().block;
+        std::string_view built(function);
+        if (built != "generateString" && built != "parseFree") from.directory = file->getSite().directory;
+    }
+    return context_
+        .translateCalledScript(kind, static_cast<const ExprScriptConstant*>(name)->getConstant(), from, unit_)
+        .className;
 }
 
 std::string CppScriptTranslator::argument(const ExprScriptExpression& argument, bool isNode, bool creates,

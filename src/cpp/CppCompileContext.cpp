@@ -1,7 +1,9 @@
 #include "cpp/CppCompileContext.h"
 
 #include "commands/Builtin.h"
+#include "commands/GrfBlock.h"
 #include "commands/GrfCommand.h"
+#include "commands/GrfFunction.h"
 
 #include <cstdint>
 #include <set>
@@ -14,6 +16,7 @@
 #include "core/node/DtaScriptVariable.h"
 #include "core/project/DtaGlobalProject.h"
 #include "core/text/Ascii.h"
+#include "cpp/CppGeneratedFile.h"
 #include "cpp/CppScriptTranslator.h"
 #include "modules/DynFunction.h"
 #include "modules/DynPackage.h"
@@ -309,43 +312,74 @@ void CppCompileContext::translateUnit(const DtaScript& script, Unit& unit) {
 
 void CppCompileContext::compileMainScript(const DtaScript& script, const std::string& scriptFile) {
     Unit& unit = newUnit(scriptFile, std::string());
-    if (const char* file = script.getFilenamePtr()) unitsByFile_[file] = &unit;
+    if (const char* file = script.getFilenamePtr()) {
+        unitsByFile_[file] = &unit;
+        unit.readFrom = file;
+    }
     translateUnit(script, unit);
 }
 
-const CppCompileContext::Unit*
-CppCompileContext::translateCalledScript(int parameterKind, const std::string& fileName, Unit& caller) {
-    InputFile file;
-    if (readInputFile(fileName, true, file) != InputFileStatus::read) return nullptr;
+namespace {
+
+/// What a script read under `parent` sees of its callers' functions: the
+/// nearest of each name, less those that it defines itself. Two reads of one
+/// file that see the same functions are the same script.
+std::string callerFunctionsKey(const GrfBlock* parent, const DtaScript& script) {
+    auto nameOf = [](const GrfFunction& f) {
+        return f.getName() + (f.isGeneric() ? "<>" : "<\"" + f.getTemplateKey() + "\">");
+    };
+    std::set<std::string> own, seen;
+    if (auto* list = script.getBlock().getFunctions())
+        for (auto& f : *list)
+            own.insert(nameOf(*f));
+    std::string key;
+    for (const GrfBlock* block = parent; block != nullptr; block = block->getParent())
+        if (auto* list = block->getFunctions())
+            for (auto& f : *list) {
+                std::string name = nameOf(*f);
+                if (own.count(name) || !seen.insert(name).second) continue;
+                key += name + "@" + std::to_string(reinterpret_cast<std::uintptr_t>(f.get())) + ";";
+            }
+    return key;
+}
+
+} // namespace
+
+const CppCompileContext::Unit& CppCompileContext::translateCalledScript(int parameterKind,
+                                                                        const std::string& fileName,
+                                                                        const CalledFrom& from,
+                                                                        Unit& caller) {
     static const int kinds[] = {COMMON_SCRIPT, PATTERN_SCRIPT, DESIGN_SCRIPT, BNF_SCRIPT, TRANSLATE_SCRIPT};
     if (parameterKind < PARAMETER_COMMON_SCRIPT || parameterKind > PARAMETER_TRANSLATE_SCRIPT)
         throw UtlException("internal error: no kind of script for the parameter");
+    // Read as the interpreter reads it at the call: nested in the call's
+    // block, so that it calls its caller's functions, from the folder of the
+    // calling script or from the current one, as the built-in does. A file
+    // that is missing or does not parse fails the translation.
     std::shared_ptr<DtaScript> script =
-        DtaScript::createScript(kinds[parameterKind - PARAMETER_COMMON_SCRIPT], nullptr);
+        DtaScript::createScript(kinds[parameterKind - PARAMETER_COMMON_SCRIPT], from.block);
     if (script == nullptr) throw UtlException("internal error: no script of that kind in this build");
-    try {
-        // Read as the program will find it at run time.
+    if (!from.directory.empty())
+        script->parseFileInDirectory(fileName.c_str(), from.directory);
+    else
         script->parseFile(fileName.c_str());
-    } catch (const UtlException&) {
-        // The program reads it by name when the call runs, and fails there
-        // as the interpreter does, where a script can catch the error.
-        return nullptr;
-    }
-    // One unit per file and kind of script: the same file read as a grammar
-    // and as a translation script is two different scripts.
+    // One unit per file, kind of script (the same file read as a grammar and
+    // as a translation script is two different scripts) and functions seen.
     std::string key = std::to_string(parameterKind) + ":" +
-                      (script->getFilenamePtr() != nullptr ? script->getFilenamePtr() : fileName);
+                      (script->getFilenamePtr() != nullptr ? script->getFilenamePtr() : fileName) + ":" +
+                      callerFunctionsKey(from.block, *script);
     auto found = unitsByFile_.find(key);
     if (found != unitsByFile_.end()) {
         caller.calledUnits.insert(found->second->baseName);
-        return found->second;
+        return *found->second;
     }
     Unit& unit = newUnit(fileName, caller.baseName);
+    if (script->getFilenamePtr() != nullptr) unit.readFrom = script->getFilenamePtr();
     unitsByFile_[key] = &unit;
     caller.calledUnits.insert(unit.baseName);
     calledScripts_.push_back(script);
     translateUnit(*script, unit);
-    return &unit;
+    return unit;
 }
 
 const CppCompileContext::Unit& CppCompileContext::translateInlineScript(const DtaScript& script,
@@ -366,9 +400,10 @@ const CppCompileContext::Unit& CppCompileContext::translateInlineScript(const Dt
 void CppCompileContext::writeUnits() {
     if (failed_ || units_.empty() || unitsWritten_) return;
     copyPublicHeaders();
+    CppGenerationSettings settings;
     for (const Unit& unit : units_) {
-        writeIfChanged(projectDirectory_ + unit.baseName + ".h", unit.header);
-        writeIfChanged(projectDirectory_ + unit.baseName + ".cpp", unit.body);
+        writeCppFile(projectDirectory_ + unit.baseName + ".h", unit.header, unit.scriptFile);
+        writeCppFile(projectDirectory_ + unit.baseName + ".cpp", unit.body, unit.scriptFile);
     }
     unitsWritten_ = true;
 }
@@ -442,9 +477,12 @@ void CppCompileContext::finish() {
     if (failed_ || units_.empty()) return;
     writeUnits();
     // A layer for every module loaded in the process, called or not.
-    for (const std::string& module : DynPackage::getPackageNames()) {
-        writeIfChanged(projectDirectory_ + module + ".h", composeModuleHeader(module));
-        writeIfChanged(projectDirectory_ + module + ".cpp", composeModuleBody(module));
+    {
+        CppGenerationSettings settings;
+        for (const std::string& module : DynPackage::getPackageNames()) {
+            writeCppFile(projectDirectory_ + module + ".h", composeModuleHeader(module), std::string());
+            writeCppFile(projectDirectory_ + module + ".cpp", composeModuleBody(module), std::string());
+        }
     }
     std::string project = projectDirectory_ + getProjectName() + ".dsp";
     std::string former = KXRuntime::existFile(project) ? KXRuntime::loadFile(project) : std::string();
@@ -541,8 +579,9 @@ std::string CppCompileContext::composeModuleBody(const std::string& module) {
                     "' doesn't export the function '" + name + "::" + function + "'\");\n";
             // Sets the module's context and owns the argument copies for this call.
             text += "\t\tCall call(*this);\n";
+            text += "\t\tconst char* tcResult = NULL;\n";
             if (arguments.size() <= 4) {
-                text += "\t\tconst char* tcResult = pfFunctionCall(_pInterpreter";
+                text += "\t\ttry {\n\t\t\ttcResult = pfFunctionCall(_pInterpreter";
                 for (const std::string& argument : arguments)
                     text += ", " + argument;
                 text += ");\n";
@@ -550,8 +589,11 @@ std::string CppCompileContext::composeModuleBody(const std::string& module) {
                 text += "\t\tQuarnefold::Parameter tParams[" + std::to_string(arguments.size()) + "];\n";
                 for (size_t i = 0; i < arguments.size(); ++i)
                     text += "\t\ttParams[" + std::to_string(i) + "] = " + arguments[i] + ";\n";
-                text += "\t\tconst char* tcResult = pfFunctionCall(_pInterpreter, tParams);\n";
+                text += "\t\ttry {\n\t\t\ttcResult = pfFunctionCall(_pInterpreter, tParams);\n";
             }
+            // What the module throws reaches the script as it does interpreted.
+            text += "\t\t} catch (...) {\n\t\t\tCall::rethrowFailure(\"" + name + "\", \"" + function +
+                    "\");\n\t\t}\n";
             text += "\t\tif (tcResult == NULL) return \"\";\n\t\treturn tcResult;\n\t}\n\n";
         }
     text += "}\n";
@@ -596,8 +638,15 @@ std::string CppCompileContext::composeMakefile() const {
         }
     }
     text += objects + "\n\n";
-    std::string program = makeQuoted(getProjectName());
-    text += "\nall: build\nbuild: $(OBJECTS)\n\t$(CC) -o " + program + " $(OBJECTS) $(LFLAGS)\n";
+    // The program is a target of its own, so that an unchanged build links
+    // nothing; unit names hold no byte that a target would need quoted. A
+    // program named like a rule is linked by "build" itself, every time.
+    std::string target = getProjectName();
+    std::string program = makeQuoted(target);
+    bool ruleName = target == "all" || target == "build" || target == "clean";
+    text += "\n.PHONY: all build clean\nall: build\nbuild: " +
+            (ruleName ? std::string("$(OBJECTS)\n") : target + "\n" + target + ": $(OBJECTS)\n") +
+            "\t$(CC) -o " + program + " $(OBJECTS) $(LFLAGS)\n";
     text += "clean:\n\t-rm -f *.o " + program + " core\n";
     // Objects are rebuilt when a new translation changed a header.
     text += "\n$(OBJECTS): $(wildcard *.h)\n";

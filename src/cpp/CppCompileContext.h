@@ -23,6 +23,7 @@ std::span<const Builtin> cppProcedureTable();
 
 class CppParsingTree_var;
 class DtaScriptVariable;
+class GrfBlock;
 class GrfFunction;
 /// Calls the C++ body registered for a function declared `external`: one
 /// handle a parameter, on the node of that parameter in the call's frame.
@@ -41,13 +42,20 @@ public:
     void compileMainScript(const DtaScript& script, const std::string& scriptFile);
 
     struct Unit;
+    /// Where a call that names its script by a file was read: its block, and
+    /// the folder that a relative name starts from (empty: the current one).
+    struct CalledFrom {
+        GrfBlock* block = nullptr;
+        std::string directory;
+    };
     /// The unit of the script that a call names by a constant file (a
     /// parameter kind of the built-in: template, free-parsing, grammar ...),
-    /// translated once per file, and entered among the units that the
-    /// caller's body calls. Null when no such file exists yet: the program
-    /// reads the one that the name gives when it runs (a virtual file, a file
-    /// that it writes itself).
-    const Unit* translateCalledScript(int parameterKind, const std::string& fileName, Unit& caller);
+    /// read as the call reads it and translated once per file and callers'
+    /// functions that it sees, entered among the units that the caller's
+    /// body calls. A file that is missing or does not parse raises the
+    /// parser's error.
+    const Unit& translateCalledScript(int parameterKind, const std::string& fileName, const CalledFrom& from,
+                                      Unit& caller);
     /// The unit of a template, grammar or translation written inline in a
     /// call, once per script, entered among the units that the caller's body
     /// calls.
@@ -103,6 +111,8 @@ public:
 
     struct Unit {
         std::string scriptFile;
+        /// The file that the script was read from, as the interpreter names it.
+        std::string readFrom;
         std::string baseName;   ///< file name of the two files, without extension
         std::string className;  ///< the unit's C++ class
         std::string parentBase; ///< the calling unit's base name; empty for the main unit

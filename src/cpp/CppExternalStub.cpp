@@ -8,6 +8,7 @@
 #include "commands/GrfFunction.h"
 #include "core/project/DtaGlobalProject.h"
 #include "cpp/CppCompileContext.h"
+#include "cpp/CppGeneratedFile.h"
 
 namespace Quarnefold {
 
@@ -202,31 +203,6 @@ private:
     }
 };
 
-/// The stub is C++ whatever the scripts set: its comments, the markers of
-/// its protected areas and their reader must be those of C++.
-class CppStubSettings {
-public:
-    CppStubSettings()
-        : project_(DtaGlobalProject::getInstance()), begin_(project_.getCommentBegin()),
-          end_(project_.getCommentEnd()), handler_(project_.swapGenerationTagsHandler(std::string())) {
-        project_.setCommentBegin("//");
-        project_.setCommentEnd("\n");
-    }
-    ~CppStubSettings() {
-        project_.setCommentBegin(begin_);
-        project_.setCommentEnd(end_);
-        project_.swapGenerationTagsHandler(handler_);
-    }
-    CppStubSettings(const CppStubSettings&) = delete;
-    CppStubSettings& operator=(const CppStubSettings&) = delete;
-
-private:
-    DtaGlobalProject& project_;
-    std::string begin_;
-    std::string end_;
-    std::string handler_;
-};
-
 } // namespace
 
 void writeExternalStub(const std::string& file) {
@@ -237,7 +213,8 @@ void writeExternalStub(const std::string& file) {
         dot != std::string::npos && (slash == std::string::npos || dot > slash) ? file.substr(0, dot) : file;
     std::string name = slash == std::string::npos ? base : base.substr(slash + 1);
     CppParsingTree_value node(name);
-    CppStubSettings settings;
+    // The stub is C++ whatever comment delimiters or generation-tags handler the scripts set.
+    CppGenerationSettings settings;
     ExecuteServerPageCppHeader header;
     ExecuteServerPageCppBody body;
     KXRuntime::generate(&header, node.getInternalNode(), base + ".h");

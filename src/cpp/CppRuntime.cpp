@@ -339,9 +339,12 @@ void KXRuntime::writeBackReference(const CppParsingTree_var& localTarget, const 
 
 namespace {
 
-/// The script object that runs a translated unit in the place of a script
-/// file, of the kind that the built-in's parameter asks for.
-std::shared_ptr<DtaScript> compiledScriptOfKind(int parameterKind, EXECUTE_FUNCTION* compiled) {
+std::map<const EXECUTE_FUNCTION*, std::string>& scriptFiles() {
+    static std::map<const EXECUTE_FUNCTION*, std::string> files;
+    return files;
+}
+
+std::shared_ptr<DtaScript> scriptOfKind(int parameterKind, EXECUTE_FUNCTION* compiled) {
     switch (parameterKind) {
     case PARAMETER_PATTERN_SCRIPT:
         return std::make_shared<DtaPatternScript>(compiled, false);
@@ -354,6 +357,16 @@ std::shared_ptr<DtaScript> compiledScriptOfKind(int parameterKind, EXECUTE_FUNCT
     default:
         throw UtlException("internal error: no translated script runs as a common script argument");
     }
+}
+
+/// The script object that runs a translated unit in the place of a script
+/// file, of the kind that the built-in's parameter asks for, named after the
+/// file that the unit was translated from.
+std::shared_ptr<DtaScript> compiledScriptOfKind(int parameterKind, EXECUTE_FUNCTION* compiled) {
+    std::shared_ptr<DtaScript> script = scriptOfKind(parameterKind, compiled);
+    auto file = scriptFiles().find(compiled);
+    if (file != scriptFiles().end()) script->setScriptFileName(file->second.c_str());
+    return script;
 }
 
 std::string invokeBuiltin(const char* name, EXECUTE_FUNCTION* compiled,
@@ -402,6 +415,10 @@ std::string invokeBuiltin(const char* name, EXECUTE_FUNCTION* compiled,
 
 } // namespace
 
+void KXRuntime::registerScriptFile(EXECUTE_FUNCTION* script, const char* file) {
+    if (script != nullptr && file != nullptr) scriptFiles()[script] = file;
+}
+
 std::string KXRuntime::callBuiltin(const char* name, std::initializer_list<CppParsingTree_var> arguments,
                                    std::initializer_list<const char*> paths,
                                    std::initializer_list<std::pair<const char*, CppParsingTree_var>> locals) {
@@ -442,6 +459,10 @@ DynPackageLayer::Call::~Call() {
 char* DynPackageLayer::Call::text(const CppParsingTree_var& value) {
     // A module receives a copy of its own, never a null pointer for an empty text.
     return texts_.emplace_back(value.getStringValue()).data();
+}
+
+void DynPackageLayer::Call::rethrowFailure(const char* module, const char* function) {
+    rethrowModuleFailure(std::string(module) + "qf.dll", function);
 }
 
 CppParsingTree_var KXRuntime::moduleVariable(const char* module, const char* name, bool create) {

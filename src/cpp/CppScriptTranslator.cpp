@@ -275,6 +275,11 @@ std::string CppScriptTranslator::programEntry() const {
     for (const CppCompileContext::Unit& unit : context_.getUnits())
         b += "\t\tKXRuntime::registerScript(\"" + CppCompileContext::escapeCpp(unit.baseName) +
              "\", &Execute" + unit.className + "::instance());\n";
+    // Its runs record the file that it was read from, as interpreted.
+    for (const CppCompileContext::Unit& unit : context_.getUnits())
+        if (!unit.readFrom.empty())
+            b += "\t\tKXRuntime::registerScriptFile(&Execute" + unit.className + "::instance(), \"" +
+                 CppCompileContext::escapeCpp(unit.readFrom) + "\");\n";
     if (auto* list = root.getFunctions())
         for (auto& f : *list)
             if (isHook(*f))

@@ -63,13 +63,18 @@ bool createCopy(const std::string& directory, int depth, std::string_view text, 
     return false;
 }
 
+/// The folder that TEMP names, else TMP; false when neither names one.
+bool namedTemporaryDirectory(std::string& directory) {
+    return (platform::getEnvironment("TEMP", directory) && !directory.empty()) ||
+           (platform::getEnvironment("TMP", directory) && !directory.empty());
+}
+
 TemporaryCopy saveTemporaryCopy(std::string_view text, int depth) {
     TemporaryCopy copy;
     if (DtaGlobalProject::getInstance().getFast()) return copy;
     std::string directory;
     int error = 0;
-    if ((platform::getEnvironment("TEMP", directory) && !directory.empty()) ||
-        (platform::getEnvironment("TMP", directory) && !directory.empty())) {
+    if (namedTemporaryDirectory(directory)) {
         if (!createCopy(directory, depth, text, copy.path, error))
             throw UtlException("unable to copy a stream into file '" + copy.path + "'");
         return copy;
@@ -84,10 +89,13 @@ TemporaryCopy saveTemporaryCopy(std::string_view text, int depth) {
 }
 
 [[noreturn]] void danger(const std::string& fileName, std::string_view text, int depth, TemporaryCopy& copy) {
+    // No copy was made beforehand (-fast): the new text is saved now, where
+    // TEMP or TMP says, else in the system's folder rather than nowhere.
     if (copy.path.empty()) {
+        std::string directory;
+        if (!namedTemporaryDirectory(directory)) directory = platform::systemTemporaryDirectory();
         int error = 0;
-        if (!createCopy(platform::systemTemporaryDirectory(), depth, text, copy.path, error))
-            copy.path.clear();
+        if (!createCopy(directory, depth, text, copy.path, error)) copy.path.clear();
     }
     std::string message = "DANGER! File error while replacing old version of file " + quoted(fileName) +
                           " by the new one. Its content may be corrupted.";

@@ -18,6 +18,10 @@
 //   --- status                    the expected exit status (default 0)
 //   --- untranslated              why the translated run differs, a kept
 //                                 difference: the case is exempt from it
+//   --- program-folder DIR        the folder, below the case's and empty,
+//                                 that the translated program runs in, so
+//                                 that it finds no script of the case by
+//                                 chance (the interpreted run stays put)
 //
 // Lines before the first case are comments. A section's text runs to the
 // next line that starts with "---" or "===", blank lines at its end dropped.
@@ -61,6 +65,7 @@ struct ScriptCase {
     std::string expectedOutput;
     int expectedStatus = 0;
     std::string untranslated;
+    std::string programFolder;
 };
 
 std::string trimEnd(std::string text) {
@@ -101,6 +106,8 @@ std::vector<ScriptCase> readCases(const fs::path& file) {
             current->expectedStatus = std::stoi(text);
         else if (section == "untranslated")
             current->untranslated = text.substr(0, text.find('\n'));
+        else if (section == "program-folder")
+            current->programFolder = argument;
         section.clear();
         text.clear();
     };
@@ -116,7 +123,7 @@ std::vector<ScriptCase> readCases(const fs::path& file) {
             close();
             std::istringstream words(line.substr(3));
             words >> section >> argument;
-            if (section != "file" && section != "stdout") argument.clear();
+            if (section != "file" && section != "stdout" && section != "program-folder") argument.clear();
         } else if (!section.empty()) {
             text += line;
             text += '\n';
@@ -722,7 +729,9 @@ TEST_P(TranslatedCasesTest, BehaveAsInterpreted) {
 
     for (size_t i = 0; i < translated.size(); ++i) {
         const ScriptCase& c = *translated[i].scriptCase;
-        std::string command = "cd " + quote(translated[i].directory.string()) + " && ";
+        fs::path folder = translated[i].directory / c.programFolder;
+        fs::create_directories(folder);
+        std::string command = "cd " + quote(folder.string()) + " && ";
         if (!c.environment.empty()) {
             command += "env";
             for (const std::string& variable : c.environment)
@@ -732,7 +741,7 @@ TEST_P(TranslatedCasesTest, BehaveAsInterpreted) {
         command +=
             quote((root / "driver").string()) + " " + std::to_string(i) + shellWords(translated[i].arguments);
         if (c.hasStdin) {
-            std::ofstream(translated[i].directory / ".stdin", std::ios::binary) << c.stdinText;
+            std::ofstream(folder / ".stdin", std::ios::binary) << c.stdinText;
             command += " < .stdin";
         } else {
             command += " < /dev/null";
@@ -747,8 +756,8 @@ TEST_P(TranslatedCasesTest, BehaveAsInterpreted) {
                 fs::create_directories((translated[i].directory / name).parent_path());
                 std::ofstream(translated[i].directory / name, std::ios::binary) << content;
             }
-            if (c.hasStdin)
-                std::ofstream(translated[i].directory / ".stdin", std::ios::binary) << c.stdinText;
+            fs::create_directories(folder);
+            if (c.hasStdin) std::ofstream(folder / ".stdin", std::ios::binary) << c.stdinText;
             std::string off = command;
             off.insert(off.find("&& ") + 3, "env " + longWay + " ");
             Outcome longRun = runShell(off);
@@ -807,8 +816,11 @@ TEST(TranslatedProgram, BuildsWithItsMakefileAndRuns) {
     translation = runShell(in + home + " " + quote(QF_LAUNCHER) + " -nologo -compile main.qfs -c++ gen");
     EXPECT_EQ(translation.status, 0) << translation.output;
     EXPECT_EQ(fs::last_write_time(root / "gen" / "main_qfs.cpp"), stamp);
-    // Only the link runs again: no object is rebuilt.
-    EXPECT_EQ(runShell(in + "make -C gen").output.find("main_qfs.cpp"), std::string::npos);
+    // Nothing is compiled or linked again.
+    Outcome again = runShell(in + "make -C gen");
+    EXPECT_EQ(again.status, 0) << again.output;
+    EXPECT_EQ(again.output.find("main_qfs.cpp"), std::string::npos) << again.output;
+    EXPECT_EQ(again.output.find("-o 'main'"), std::string::npos) << again.output;
 
     // A function declared external runs the C++ body written into the stub,
     // which the user's own code registers before the program runs.

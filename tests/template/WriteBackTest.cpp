@@ -141,6 +141,39 @@ TEST_F(WriteBackTest, WithoutTempOrTmpAScratchCopyIsRemovedAfterSuccess) {
     unsetenv("TMPDIR");
 }
 
+TEST_F(WriteBackTest, UnderFastAFailedReplacementSavesItsCopyWhereTempOrTmpSays) {
+    fs::create_directories(folder.path("system"));
+    fs::create_directories(folder.path("tmp"));
+    setenv("TMPDIR", folder.path("system").c_str(), 1);
+    DtaGlobalProject::getInstance().setFast(true);
+    struct Case {
+        bool temp;
+        std::string copy;
+    };
+    for (const Case& c : {Case{true, "copies/~generator1.tmp"}, Case{false, "tmp/~generator1.tmp"}}) {
+        SCOPED_TRACE(c.copy);
+        if (!c.temp) {
+            unsetenv("TEMP");
+            setenv("TMP", folder.path("tmp").c_str(), 1);
+        }
+        folder.write("w.txt", former);
+        std::string message;
+        {
+            // No copy is written first: the first write is the file's.
+            ScopedFailure failure(SystemCall::write, ENOSPC);
+            message = regenerate("the new text\n");
+        }
+        EXPECT_NE(message.find("recover it by temporary file \"" + folder.path(c.copy) + "\""),
+                  std::string::npos)
+            << message;
+        EXPECT_EQ(folder.read(c.copy), "the new text\n");
+    }
+    EXPECT_TRUE(fs::is_empty(folder.path("system")));
+    DtaGlobalProject::getInstance().setFast(false);
+    unsetenv("TMP");
+    unsetenv("TMPDIR");
+}
+
 TEST_F(WriteBackTest, TheFileIsRewrittenInPlaceKeepingModeAndLinks) {
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     fs::create_hard_link(path, folder.path("hard.txt"));
