@@ -453,11 +453,16 @@ std::string differences(const Outcome& shortWay, const std::map<std::string, std
     return text;
 }
 
+/// The cases that run a grammar, but for those whose output holds what no
+/// two runs share, such as an elapsed time (a hole "<number>").
 std::vector<ScriptCase> grammarCases() {
     std::vector<ScriptCase> cases = allCases();
-    cases.erase(
-        std::remove_if(cases.begin(), cases.end(), [](const ScriptCase& c) { return !runsAGrammar(c); }),
-        cases.end());
+    cases.erase(std::remove_if(cases.begin(), cases.end(),
+                               [](const ScriptCase& c) {
+                                   return !runsAGrammar(c) ||
+                                          c.expectedOutput.find("<number>") != std::string::npos;
+                               }),
+                cases.end());
     return cases;
 }
 
