@@ -224,6 +224,10 @@ public:
         Call& operator=(const Call&) = delete;
         /** A writable copy of the value's text ("" for an empty one). */
         char* text(const CppParsingTree_var& value);
+        /** Inside a catch block around the call of a module function: a
+         * standard exception passes on unchanged, anything else becomes the
+         * interpreter's error for a foreign exception of that function. */
+        [[noreturn]] static void rethrowFailure(const char* module, const char* function);
 
     private:
         struct State;

@@ -3,7 +3,7 @@
 # Elsewhere it only names them. With "fuzz", also what the fuzz targets need.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ ccache pkg-config libgtest-dev robin-map-dev
+packages=(cmake ninja-build g++ binutils ccache pkg-config libgtest-dev robin-map-dev
           libcurl4-openssl-dev clang-format openjdk-17-jdk-headless junit5
           python3 time)
 [ "${1:-}" = fuzz ] && packages+=(clang libclang-rt-dev)

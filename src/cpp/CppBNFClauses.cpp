@@ -142,85 +142,69 @@ void CppBNFTranslator::visit(const BNFClauseCall& call) {
         std::any_of(loops_.begin(), loops_.end(), [](Loop loop) { return loop != Loop::Body; });
     if (clause_ == nullptr || !element || statementLoop) refuse("#applyBNFRule " + call.toString());
     if (call.getClause() == nullptr || !call.getASTCommands().empty()) refuse(call.toString());
-    comment(call);
-    int n = context_.newVariableNumber();
-    std::string number = std::to_string(n);
-    line("{");
-    open();
-    // The rule whose parameters, result and skip the call takes, and the
-    // function that runs for it.
-    std::string function;
-    std::string key;
-    const BNFClause* clause = calledRule(call, number, function, key);
-    if (clause == nullptr) {
-        close();
-        line("}");
-        return;
-    }
-    bool leftOut = firstBytesTest(call, n);
-    line("int _compilerClauseLocation_" + number + " = KXRuntime::getInputLocation();");
-    line("int _compilerClauseImplicitCopy_" + number +
-         " = theEnvironment.implicitCopy() ? KXRuntime::getOutputLocation() : -1;");
-    // A rule with a mode of its own skips nothing before its first token.
-    if (clause->getIgnoreMode() == IGNORE_UNDEFINED) line("theEnvironment.skipEmptyChars();");
-    line("int _compilerClauseStart_" + number + " = KXRuntime::getInputLocation();");
-    line("CppParsingTree_value _compilerClauseReturned_" + number + ";");
-    // The arguments in their order, after the skip, as the interpreter binds them.
-    std::vector<std::string> writeBack;
-    std::string arguments = callArguments(call, *clause, number, writeBack);
-    std::string returned = "_compilerClauseReturned_" + number;
-    if (function.empty()) {
-        line("throw UtlException(" +
-             literal("'#super' has failed: no overloaded non-terminal found for '" + clause->getSignature() +
-                     "'") +
-             ");");
-    } else {
-        line("_compilerClauseSuccess = " + function + returned + key + arguments + ");");
-    }
-    if (!writeBack.empty()) {
-        line("if (_compilerClauseSuccess) {");
-        for (const std::string& text : writeBack)
-            line("\t" + text);
-        line("}");
-    }
-    const BNFConstants& constants = call.getConstants();
-    int type = clause->getReturnType();
-    std::string matched =
-        type == VALUE_CLAUSE_RETURN_TYPE
-            ? returned + ".getStringValue()"
-            : "KXRuntime::getLastReadChars(KXRuntime::getInputLocation() - _compilerClauseStart_" + number +
-                  ")";
-    if (!constants.empty() || call.getBinding().isSet()) {
-        line("if (_compilerClauseSuccess) {");
-        open();
-        line("std::string _compilerClauseText_" + number + " = " + matched + ";");
-        if (!constants.empty())
-            line("_compilerClauseSuccess = " +
-                 constantTest(constants, "_compilerClauseText_" + number, call.isNoCase()) + ";");
-        if (call.getBinding().isSet()) {
-            line("if (_compilerClauseSuccess) {");
-            open();
-            // A rule returning a node hands over its whole tree, one returning
-            // a list its items; a text goes through the binding.
-            if (type == NODE_CLAUSE_RETURN_TYPE || type == LIST_CLAUSE_RETURN_TYPE)
-                line("KXRuntime::bindClauseResult(" + node(*call.getBinding().variable(), true) + ", " +
-                     returned + ", " + (type == LIST_CLAUSE_RETURN_TYPE ? "true" : "false") + ");");
-            else
-                bind(call.getBinding(), "_compilerClauseText_" + number);
+    numbered(call, [&](int n) {
+        std::string number = std::to_string(n);
+        // The rule whose parameters, result and skip the call takes, and the
+        // function that runs for it.
+        std::string function;
+        std::string key;
+        const BNFClause* clause = calledRule(call, number, function, key);
+        if (clause == nullptr) return;
+        bool leftOut = firstBytesTest(call, n);
+        mark(n);
+        // A rule with a mode of its own skips nothing before its first token.
+        if (clause->getIgnoreMode() == IGNORE_UNDEFINED) line("theEnvironment.skipEmptyChars();");
+        line("int _compilerClauseStart_" + number + " = KXRuntime::getInputLocation();");
+        line("CppParsingTree_value _compilerClauseReturned_" + number + ";");
+        // The arguments in their order, after the skip, as the interpreter binds them.
+        std::vector<std::string> writeBack;
+        std::string arguments = callArguments(call, *clause, number, writeBack);
+        std::string returned = "_compilerClauseReturned_" + number;
+        if (function.empty()) {
+            line("throw UtlException(" +
+                 literal("'#super' has failed: no overloaded non-terminal found for '" +
+                         clause->getSignature() + "'") +
+                 ");");
+        } else {
+            line("_compilerClauseSuccess = " + function + returned + key + arguments + ");");
+        }
+        if (!writeBack.empty())
+            whenMatched([&] {
+                for (const std::string& text : writeBack)
+                    line(text);
+            });
+        const BNFConstants& constants = call.getConstants();
+        int type = clause->getReturnType();
+        std::string matched =
+            type == VALUE_CLAUSE_RETURN_TYPE
+                ? returned + ".getStringValue()"
+                : "KXRuntime::getLastReadChars(KXRuntime::getInputLocation() - _compilerClauseStart_" +
+                      number + ")";
+        std::string text = "_compilerClauseText_" + number;
+        if (!constants.empty() || call.getBinding().isSet()) {
+            whenMatched([&] {
+                line("std::string " + text + " = " + matched + ";");
+                if (!constants.empty())
+                    line("_compilerClauseSuccess = " + constantTest(constants, text, call.isNoCase()) + ";");
+                // A rule returning a node hands over its whole tree, one returning
+                // a list its items; a text goes through the binding.
+                if (type != NODE_CLAUSE_RETURN_TYPE && type != LIST_CLAUSE_RETURN_TYPE)
+                    bindWhenMatched(call.getBinding(), text);
+                else if (call.getBinding().isSet())
+                    whenMatched([&] {
+                        line("KXRuntime::bindClauseResult(" + node(*call.getBinding().variable(), true) +
+                             ", " + returned + ", " + (type == LIST_CLAUSE_RETURN_TYPE ? "true" : "false") +
+                             ");");
+                    });
+            });
+        }
+        // A failed call puts input and output back; under `#continue` it raises.
+        failure(call, call.isContinue(), n);
+        if (leftOut) {
             close();
             line("}");
         }
-        close();
-        line("}");
-    }
-    // A failed call puts input and output back; under `#continue` it raises.
-    failure(call, call.isContinue(), n);
-    if (leftOut) {
-        close();
-        line("}");
-    }
-    close();
-    line("}");
+    });
 }
 
 } // namespace Quarnefold

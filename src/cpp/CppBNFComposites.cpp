@@ -19,40 +19,32 @@ namespace Quarnefold {
 
 void CppBNFTranslator::visit(const BNFConjunction& block) {
     if (block.getCommandCount() == 0) return;
-    comment(block);
-    int n = context_.newVariableNumber();
-    std::string number = std::to_string(n);
-    line("{");
-    open();
-    line("int _compilerClauseLocation_" + number + " = KXRuntime::getInputLocation();");
-    line("int _compilerClauseImplicitCopy_" + number +
-         " = theEnvironment.implicitCopy() ? KXRuntime::getOutputLocation() : -1;");
-    sequence(block);
-    failure(block, false, n);
-    close();
-    line("}");
+    numbered(block, [&](int n) {
+        mark(n);
+        sequence(block);
+        failure(block, false, n);
+    });
 }
 
 void CppBNFTranslator::visit(const BNFDisjunction& block) {
     if (block.getCommandCount() == 0) return;
     comment(block);
-    line("{");
-    open();
-    // Each branch puts back what it read and copied when it fails.
-    for (int i = 0; i < block.getCommandCount(); ++i) {
-        if (i > 0) {
-            line("if (!_compilerClauseSuccess) {");
-            open();
-            line("_compilerClauseSuccess = true;");
+    braced("{", [&] {
+        // Each branch puts back what it read and copied when it fails; the
+        // next one runs in the braces of the failure, a level deeper.
+        for (int i = 0; i < block.getCommandCount(); ++i) {
+            if (i > 0) {
+                line("if (!_compilerClauseSuccess) {");
+                open();
+                line("_compilerClauseSuccess = true;");
+            }
+            block.getCommand(i)->accept(*this);
         }
-        block.getCommand(i)->accept(*this);
-    }
-    for (int i = 1; i < block.getCommandCount(); ++i) {
-        close();
-        line("}");
-    }
-    close();
-    line("}");
+        for (int i = 1; i < block.getCommandCount(); ++i) {
+            close();
+            line("}");
+        }
+    });
 }
 
 void CppBNFTranslator::visit(const BNFMultiplicity& repetition) {
@@ -61,108 +53,93 @@ void CppBNFTranslator::visit(const BNFMultiplicity& repetition) {
     int min = 0;
     int max = 0;
     bounds.constantBounds(min, max);
-    comment(repetition);
-    int n = context_.newVariableNumber();
-    std::string number = std::to_string(n);
-    // Computed bounds are the names of their values; a maximum below the
-    // minimum, as -1, sets no limit.
-    std::string minimum = std::to_string(min);
-    std::string maximum = std::to_string(max);
-    std::string unbounded = max - min < 0 ? "true" : "false";
-    std::string iteration = "_compilerClauseIteration_" + number;
-    bool binds = repetition.getBinding().isSet() || !repetition.getConstants().empty();
-    line("{");
-    open();
-    line("int _compilerClauseLocation_" + number + " = KXRuntime::getInputLocation();");
-    line("int _compilerClauseImplicitCopy_" + number +
-         " = theEnvironment.implicitCopy() ? KXRuntime::getOutputLocation() : -1;");
-    if (binds) line("_compilerClauseImplicitCopy_" + number + " = theEnvironment.skipEmptyChars();");
-    line("int _compilerClauseStart_" + number + " = KXRuntime::getInputLocation();");
-    if (!bounds.isConstant()) {
-        minimum = "_compilerClauseMin_" + number;
-        maximum = "_compilerClauseMax_" + number;
-        unbounded = "(" + maximum + " < " + minimum + ")";
-        line("int " + minimum + " = " + integer(*bounds.getBeginExpression()) + ";");
-        line("int " + maximum + " = " +
-             (bounds.getEndExpression() != nullptr ? integer(*bounds.getEndExpression()) : minimum) + ";");
-        // Below zero no iteration is required, and max - min of them are
-        // allowed, without limit when that is negative: the same as 0 and
-        // max - min.
-        line("if (" + minimum + " < 0) {");
-        line("	long long _compilerClauseOptional_" + number + " = (long long)" + maximum + " - " + minimum +
-             ";");
-        line("	" + minimum + " = 0;");
-        line("	" + maximum + " = _compilerClauseOptional_" + number +
-             " < 0 ? -1 : _compilerClauseOptional_" + number +
-             " > 2147483647 ? 2147483647 : (int)_compilerClauseOptional_" + number + ";");
-        line("}");
-    }
-    line("int " + iteration + " = 0;");
-    if (bounds.isConstant())
-        line("for (;" + (max >= min ? " " + iteration + " < " + maximum : std::string()) + ";) {");
-    else
-        line("for (; " + unbounded + " || " + iteration + " < " + maximum + ";) {");
-    open();
-    if (unbounded == "true") fallbackRun(repetition, n, iteration, min);
-    // A plain group passes a `#break` on to the repetition around it; whether
-    // computed bounds make one is known only when they run, so a `#break`
-    // may not stand inside them.
-    bool target = bounds.isConstant() && !(min == 1 && max == 1);
-    if (target)
-        breakTargets_.push_back({n, min, false});
-    else if (!bounds.isConstant())
-        breakTargets_.push_back({-1, 0, false});
-    line("int _compilerClauseBefore_" + number + " = KXRuntime::getInputLocation();");
-    line("unsigned long _compilerClauseCodeRuns_" + number + " = _compilerCodeRuns;");
-    line("{");
-    open();
-    sequence(repetition);
-    close();
-    line("}");
-    // Each element puts back what it read when it fails, so a failed
-    // iteration leaves the input where the last complete one ended.
-    line("if (!_compilerClauseSuccess) {");
-    line("\t_compilerClauseSuccess = true;");
-    line("\tbreak;");
-    line("}");
-    line("++" + iteration + ";");
-    // An iteration beyond the required ones that neither read nor ran code
-    // would repeat for ever.
-    if (unbounded != "false") {
-        line("if (" + unbounded + " && " + iteration + " > " + minimum +
-             " && KXRuntime::getInputLocation() == _compilerClauseBefore_" + number +
-             " && _compilerCodeRuns == _compilerClauseCodeRuns_" + number + ") break;");
-    } else {
-        line("(void)_compilerClauseBefore_" + number + ";");
-        line("(void)_compilerClauseCodeRuns_" + number + ";");
-    }
-    close();
-    line("}");
-    bool broken = target && breakTargets_.back().used;
-    if (target || !bounds.isConstant()) breakTargets_.pop_back();
-    line("_compilerClauseSuccess = " + iteration + " >= " + minimum + ";");
-    if (binds) {
-        line("if (_compilerClauseSuccess) {");
-        open();
-        line("std::string _compilerClauseText_" + number +
-             " = KXRuntime::getLastReadChars(KXRuntime::getInputLocation() - _compilerClauseStart_" + number +
-             ");");
-        if (!repetition.getConstants().empty())
-            line("_compilerClauseSuccess = " +
-                 constantTest(repetition.getConstants(), "_compilerClauseText_" + number, false) + ";");
-        line("if (_compilerClauseSuccess) {");
-        open();
-        bind(repetition.getBinding(), "_compilerClauseText_" + number);
-        close();
-        line("}");
-        close();
-        line("}");
-    }
-    // After a `#break` nothing is bound.
-    if (broken) line("_compilerRepeatLabel" + number + ":;");
-    failure(repetition, repetition.isContinue(), n);
-    close();
-    line("}");
+    numbered(repetition, [&](int n) {
+        std::string number = std::to_string(n);
+        // Computed bounds are the names of their values; a maximum below the
+        // minimum, as -1, sets no limit.
+        std::string minimum = std::to_string(min);
+        std::string maximum = std::to_string(max);
+        std::string unbounded = max - min < 0 ? "true" : "false";
+        std::string iteration = "_compilerClauseIteration_" + number;
+        std::string text = "_compilerClauseText_" + number;
+        bool binds = repetition.getBinding().isSet() || !repetition.getConstants().empty();
+        mark(n);
+        if (binds) line("_compilerClauseImplicitCopy_" + number + " = theEnvironment.skipEmptyChars();");
+        line("int _compilerClauseStart_" + number + " = KXRuntime::getInputLocation();");
+        if (!bounds.isConstant()) {
+            minimum = "_compilerClauseMin_" + number;
+            maximum = "_compilerClauseMax_" + number;
+            unbounded = "(" + maximum + " < " + minimum + ")";
+            line("int " + minimum + " = " + integer(*bounds.getBeginExpression()) + ";");
+            line("int " + maximum + " = " +
+                 (bounds.getEndExpression() != nullptr ? integer(*bounds.getEndExpression()) : minimum) +
+                 ";");
+            // Below zero no iteration is required, and max - min of them are
+            // allowed, without limit when that is negative: the same as 0 and
+            // max - min.
+            std::string optional = "_compilerClauseOptional_" + number;
+            braced("if (" + minimum + " < 0) {", [&] {
+                line("long long " + optional + " = (long long)" + maximum + " - " + minimum + ";");
+                line(minimum + " = 0;");
+                line(maximum + " = " + optional + " < 0 ? -1 : " + optional +
+                     " > 2147483647 ? 2147483647 : (int)" + optional + ";");
+            });
+        }
+        line("int " + iteration + " = 0;");
+        // A plain group passes a `#break` on to the repetition around it; whether
+        // computed bounds make one is known only when they run, so a `#break`
+        // may not stand inside them.
+        bool target = bounds.isConstant() && !(min == 1 && max == 1);
+        bool broken = false;
+        std::string loop =
+            bounds.isConstant()
+                ? "for (;" + (max >= min ? " " + iteration + " < " + maximum : std::string()) + ";) {"
+                : "for (; " + unbounded + " || " + iteration + " < " + maximum + ";) {";
+        braced(loop, [&] {
+            if (unbounded == "true") fallbackRun(repetition, n, iteration, min);
+            if (target)
+                breakTargets_.push_back({n, min, false});
+            else if (!bounds.isConstant())
+                breakTargets_.push_back({-1, 0, false});
+            line("int _compilerClauseBefore_" + number + " = KXRuntime::getInputLocation();");
+            line("unsigned long _compilerClauseCodeRuns_" + number + " = _compilerCodeRuns;");
+            braced("{", [&] { sequence(repetition); });
+            // Each element puts back what it read when it fails, so a failed
+            // iteration leaves the input where the last complete one ended.
+            line("if (!_compilerClauseSuccess) {");
+            line("\t_compilerClauseSuccess = true;");
+            line("\tbreak;");
+            line("}");
+            line("++" + iteration + ";");
+            // An iteration beyond the required ones that neither read nor ran code
+            // would repeat for ever.
+            if (unbounded != "false") {
+                line("if (" + unbounded + " && " + iteration + " > " + minimum +
+                     " && KXRuntime::getInputLocation() == _compilerClauseBefore_" + number +
+                     " && _compilerCodeRuns == _compilerClauseCodeRuns_" + number + ") break;");
+            } else {
+                line("(void)_compilerClauseBefore_" + number + ";");
+                line("(void)_compilerClauseCodeRuns_" + number + ";");
+            }
+        });
+        broken = target && breakTargets_.back().used;
+        if (target || !bounds.isConstant()) breakTargets_.pop_back();
+        line("_compilerClauseSuccess = " + iteration + " >= " + minimum + ";");
+        if (binds) {
+            whenMatched([&] {
+                line("std::string " + text +
+                     " = KXRuntime::getLastReadChars(KXRuntime::getInputLocation() - _compilerClauseStart_" +
+                     number + ");");
+                if (!repetition.getConstants().empty())
+                    line("_compilerClauseSuccess = " + constantTest(repetition.getConstants(), text, false) +
+                         ";");
+                whenMatched([&] { bind(repetition.getBinding(), text); });
+            });
+        }
+        // After a `#break` nothing is bound.
+        if (broken) line("_compilerRepeatLabel" + number + ":;");
+        failure(repetition, repetition.isContinue(), n);
+    });
 }
 
 std::string CppBNFTranslator::ignoreClauseObject(const GrfCommand& clause) {
@@ -188,42 +165,26 @@ void CppBNFTranslator::ignoreGuard(const GrfCommand& directive, int mode, const 
 }
 
 void CppBNFTranslator::visit(const BNFIgnore& scope) {
-    comment(scope);
-    int n = context_.newVariableNumber();
-    std::string number = std::to_string(n);
-    line("{");
-    open();
-    ignoreGuard(scope, scope.getIgnoreMode(), scope.getIgnoreClause(), n);
-    line("int _compilerClauseLocation_" + number + " = KXRuntime::getInputLocation();");
-    line("int _compilerClauseImplicitCopy_" + number +
-         " = theEnvironment.implicitCopy() ? KXRuntime::getOutputLocation() : -1;");
-    sequence(scope);
-    failure(scope, false, n);
-    close();
-    line("}");
+    numbered(scope, [&](int n) {
+        ignoreGuard(scope, scope.getIgnoreMode(), scope.getIgnoreClause(), n);
+        mark(n);
+        sequence(scope);
+        failure(scope, false, n);
+    });
 }
 
 void CppBNFTranslator::visit(const BNFTransformationMode& scope) {
-    comment(scope);
-    int n = context_.newVariableNumber();
-    std::string number = std::to_string(n);
-    line("{");
-    open();
-    line("int _compilerClauseLocation_" + number + " = KXRuntime::getInputLocation();");
-    line("int _compilerClauseImplicitCopy_" + number +
-         " = theEnvironment.implicitCopy() ? KXRuntime::getOutputLocation() : -1;");
-    line("{");
-    open();
-    // The scope's function replaces the one in force, none included.
-    line(std::string("KXBNFRuntimeTransformationMode _compilerClauseCopyMode_") + number +
-         "(theEnvironment, " + (scope.isImplicitCopy() ? "true" : "false") + ", " +
-         copyFunction(scope.getCopyFunction()) + ");");
-    sequence(scope);
-    close();
-    line("}");
-    failure(scope, false, n);
-    close();
-    line("}");
+    numbered(scope, [&](int n) {
+        mark(n);
+        braced("{", [&] {
+            // The scope's function replaces the one in force, none included.
+            line("KXBNFRuntimeTransformationMode _compilerClauseCopyMode_" + std::to_string(n) +
+                 "(theEnvironment, " + (scope.isImplicitCopy() ? "true" : "false") + ", " +
+                 copyFunction(scope.getCopyFunction()) + ");");
+            sequence(scope);
+        });
+        failure(scope, false, n);
+    });
 }
 
 std::string CppBNFTranslator::copyFunction(const BNFCopyFunction& function) {
@@ -244,78 +205,54 @@ void CppBNFTranslator::visit(const ExprScriptConstant& constant) {
 }
 
 void CppBNFTranslator::visit(const BNFEndOfFile& directive) {
-    comment(directive);
-    int n = context_.newVariableNumber();
-    line("{");
-    open();
-    start(n);
-    line("_compilerClauseSuccess = KXRuntime::readCharAsInt() < 0;");
-    failure(directive, directive.isContinue(), n);
-    close();
-    line("}");
+    numbered(directive, [&](int n) {
+        start(n);
+        line("_compilerClauseSuccess = KXRuntime::readCharAsInt() < 0;");
+        failure(directive, directive.isContinue(), n);
+    });
 }
 
 void CppBNFTranslator::visit(const BNFNot& negation) {
     if (negation.getCommandCount() == 0) refuse(negation.toString());
-    comment(negation);
-    int n = context_.newVariableNumber();
-    std::string number = std::to_string(n);
-    line("{");
-    open();
-    start(n);
-    line("{");
-    open();
-    barrier(negation);
-    close();
-    line("}");
-    if (matching_)
-        line("_compilerClauseMatching.purgeChildsAfterPosition(_compilerClauseLocation_" + number + ");");
-    if (negation.isContinue())
-        line("if (_compilerClauseSuccess) KXRuntime::throwBNFExecutionError(" + literal(negation.toString()) +
-             ", NULL);");
-    line("_compilerClauseSuccess = !_compilerClauseSuccess;");
-    // A negation never consumes or copies anything.
-    line("KXRuntime::setInputLocation(_compilerClauseLocation_" + number + ");");
-    line("if (_compilerClauseImplicitCopy_" + number + " >= 0) KXRuntime::resizeOutputStream(" +
-         "_compilerClauseImplicitCopy_" + number + ");");
-    close();
-    line("}");
+    numbered(negation, [&](int n) {
+        std::string number = std::to_string(n);
+        start(n);
+        braced("{", [&] { barrier(negation); });
+        if (matching_)
+            line("_compilerClauseMatching.purgeChildsAfterPosition(_compilerClauseLocation_" + number + ");");
+        if (negation.isContinue())
+            line("if (_compilerClauseSuccess) KXRuntime::throwBNFExecutionError(" +
+                 literal(negation.toString()) + ", NULL);");
+        line("_compilerClauseSuccess = !_compilerClauseSuccess;");
+        // A negation never consumes or copies anything.
+        putBack("_compilerClauseLocation_" + number, "_compilerClauseImplicitCopy_" + number);
+    });
 }
 
 void CppBNFTranslator::visit(const BNFAndOrJunction& junction) {
     if (junction.getLeftMember() == nullptr) refuse(junction.toString());
-    comment(junction);
-    int n = context_.newVariableNumber();
-    std::string number = std::to_string(n);
-    line("{");
-    open();
-    start(n);
-    breakTargets_.push_back({-1, 0, false});
-    junction.getLeftMember()->accept(*this);
-    breakTargets_.pop_back();
-    line("bool _compilerClauseLeft_" + number + " = _compilerClauseSuccess;");
-    line("int _compilerClauseAfterLeft_" + number + " = KXRuntime::getInputLocation();");
-    line("int _compilerClauseAfterLeftCopy_" + number +
-         " = theEnvironment.implicitCopy() ? KXRuntime::getOutputLocation() : -1;");
-    // The right member starts from wherever the left one left the input.
-    line("_compilerClauseSuccess = true;");
-    line("{");
-    open();
-    barrier(junction);
-    close();
-    line("}");
-    line("if (!_compilerClauseSuccess) {");
-    open();
-    // A partial match of the right member must not stay behind the left one.
-    line("KXRuntime::setInputLocation(_compilerClauseAfterLeft_" + number + ");");
-    line("if (_compilerClauseAfterLeftCopy_" + number + " >= 0) KXRuntime::resizeOutputStream(" +
-         "_compilerClauseAfterLeftCopy_" + number + ");");
-    line("_compilerClauseSuccess = _compilerClauseLeft_" + number + ";");
-    close();
-    line("}");
-    failure(junction, junction.isContinue(), n);
-    close();
-    line("}");
+    numbered(junction, [&](int n) {
+        std::string number = std::to_string(n);
+        std::string afterLeft = "_compilerClauseAfterLeft_" + number;
+        std::string afterLeftCopy = "_compilerClauseAfterLeftCopy_" + number;
+        start(n);
+        breakTargets_.push_back({-1, 0, false});
+        junction.getLeftMember()->accept(*this);
+        breakTargets_.pop_back();
+        line("bool _compilerClauseLeft_" + number + " = _compilerClauseSuccess;");
+        line("int " + afterLeft + " = KXRuntime::getInputLocation();");
+        line("int " + afterLeftCopy +
+             " = theEnvironment.implicitCopy() ? KXRuntime::getOutputLocation() : -1;");
+        // The right member starts from wherever the left one left the input.
+        line("_compilerClauseSuccess = true;");
+        braced("{", [&] { barrier(junction); });
+        braced("if (!_compilerClauseSuccess) {", [&] {
+            // A partial match of the right member must not stay behind the left one.
+            putBack(afterLeft, afterLeftCopy);
+            line("_compilerClauseSuccess = _compilerClauseLeft_" + number + ";");
+        });
+        failure(junction, junction.isContinue(), n);
+    });
 }
 
 void CppBNFTranslator::visit(const BNFCheck& check) {
@@ -329,29 +266,19 @@ void CppBNFTranslator::visit(const BNFCheck& check) {
 }
 
 void CppBNFTranslator::visit(const BNFMoveAhead& move) {
-    comment(move);
-    int n = context_.newVariableNumber();
-    std::string number = std::to_string(n);
-    line("{");
-    open();
-    line("int _compilerClauseLocation_" + number + " = KXRuntime::getInputLocation();");
-    line("int _compilerClauseImplicitCopy_" + number +
-         " = theEnvironment.implicitCopy() ? KXRuntime::getOutputLocation() : -1;");
-    line("{");
-    open();
-    sequence(move);
-    close();
-    line("}");
-    // The elements must consume input.
-    line("if (_compilerClauseSuccess && KXRuntime::getInputLocation() == _compilerClauseLocation_" + number +
-         ") {");
-    if (move.isContinue())
-        line("	KXRuntime::throwBNFExecutionError(" + literal(move.toString()) + ", NULL);");
-    line("	_compilerClauseSuccess = false;");
-    line("}");
-    failure(move, false, n);
-    close();
-    line("}");
+    numbered(move, [&](int n) {
+        mark(n);
+        braced("{", [&] { sequence(move); });
+        // The elements must consume input.
+        braced("if (_compilerClauseSuccess && KXRuntime::getInputLocation() == _compilerClauseLocation_" +
+                   std::to_string(n) + ") {",
+               [&] {
+                   if (move.isContinue())
+                       line("KXRuntime::throwBNFExecutionError(" + literal(move.toString()) + ", NULL);");
+                   line("_compilerClauseSuccess = false;");
+               });
+        failure(move, false, n);
+    });
 }
 
 void CppBNFTranslator::visit(const BNFTryCatch& attempt) {
@@ -364,52 +291,44 @@ void CppBNFTranslator::visit(const BNFContinue& attempt) {
 
 void CppBNFTranslator::tryCatch(const BNFTryCatch& attempt, const BNFContinue* continuation) {
     const GrfBlock& elements = attempt.getTryBlock();
-    comment(attempt);
-    int n = context_.newVariableNumber();
-    std::string number = std::to_string(n);
-    std::string variable =
-        attempt.getCatchVariable() != nullptr ? node(*attempt.getCatchVariable(), true) : std::string();
-    line("{");
-    open();
-    start(n);
-    line("try {");
-    open();
-    line("{");
-    open();
-    sequence(elements);
-    close();
-    line("}");
-    // Elements that fail half-way take back what they consumed and copied.
-    failure(attempt, false, n);
-    close();
-    if (continuation != nullptr) {
-        // A parse error becomes the final one that the expression words; an
-        // error already final passes unchanged.
-        line("} catch (const UtlException& _compilerException_" + number + ") {");
+    numbered(attempt, [&](int n) {
+        std::string number = std::to_string(n);
+        std::string exception = "_compilerException_" + number;
+        std::string variable =
+            attempt.getCatchVariable() != nullptr ? node(*attempt.getCatchVariable(), true) : std::string();
+        start(n);
+        line("try {");
         open();
-        if (matching_)
-            line("_compilerClauseMatching.purgeChildsAfterPosition(_compilerClauseLocation_" + number + ");");
-        line("if (_compilerException_" + number + ".isFinal()) throw;");
-        if (!variable.empty()) line(variable + ".setValue(_compilerException_" + number + ".getMessage());");
-        line("++_compilerCodeRuns;");
-        std::string message = continuation->getErrorExpression() != nullptr
-                                  ? text(*continuation->getErrorExpression())
-                                  : std::string("std::string()");
-        line("throw UtlException(_compilerException_" + number + ".getTraceStack(), " + message + ", true);");
+        braced("{", [&] { sequence(elements); });
+        // Elements that fail half-way take back what they consumed and copied.
+        failure(attempt, false, n);
         close();
-    }
-    // Any other exception, `exit` too, is a failed match for `#try` and a
-    // match for `#continue`, its text in the variable.
-    line("} catch (...) {");
-    open();
-    line("std::string _compilerClauseCaught_" + number + " = KXRuntime::caughtBNFError();");
-    if (!variable.empty()) line(variable + ".setValue(_compilerClauseCaught_" + number + ");");
-    rewind(n);
-    line("_compilerClauseSuccess = " + std::string(continuation != nullptr ? "true" : "false") + ";");
-    close();
-    line("}");
-    close();
-    line("}");
+        if (continuation != nullptr) {
+            // A parse error becomes the final one that the expression words; an
+            // error already final passes unchanged.
+            line("} catch (const UtlException& " + exception + ") {");
+            open();
+            if (matching_)
+                line("_compilerClauseMatching.purgeChildsAfterPosition(_compilerClauseLocation_" + number +
+                     ");");
+            line("if (" + exception + ".isFinal()) throw;");
+            if (!variable.empty()) line(variable + ".setValue(" + exception + ".getMessage());");
+            line("++_compilerCodeRuns;");
+            std::string message = continuation->getErrorExpression() != nullptr
+                                      ? text(*continuation->getErrorExpression())
+                                      : std::string("std::string()");
+            line("throw UtlException(" + exception + ".getTraceStack(), " + message + ", true);");
+            close();
+        }
+        // Any other exception, `exit` too, is a failed match for `#try` and a
+        // match for `#continue`, its text in the variable.
+        braced("} catch (...) {", [&] {
+            line("std::string _compilerClauseCaught_" + number + " = KXRuntime::caughtBNFError();");
+            if (!variable.empty()) line(variable + ".setValue(_compilerClauseCaught_" + number + ");");
+            rewind(n);
+            line("_compilerClauseSuccess = " + std::string(continuation != nullptr ? "true" : "false") + ";");
+        });
+    });
 }
 
 void CppBNFTranslator::barrier(const GrfBlock& block) {

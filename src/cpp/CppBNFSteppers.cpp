@@ -18,19 +18,12 @@ namespace Quarnefold {
 void CppBNFTranslator::jumpPart(const BNFBinding& binding, const BNFConstants& constants,
                                 const std::string& from, const std::string& to, const std::string& name) {
     if (!binding.isSet() && constants.empty()) return;
-    line("if (_compilerClauseSuccess) {");
-    open();
-    line("std::string " + name + " = KXRuntime::getLastReadChars(" + to + " - " + from + ");");
-    if (!constants.empty()) line("_compilerClauseSuccess = " + constantTest(constants, name, false) + ";");
-    if (binding.isSet()) {
-        line("if (_compilerClauseSuccess) {");
-        open();
-        bind(binding, name);
-        close();
-        line("}");
-    }
-    close();
-    line("}");
+    whenMatched([&] {
+        line("std::string " + name + " = KXRuntime::getLastReadChars(" + to + " - " + from + ");");
+        if (!constants.empty())
+            line("_compilerClauseSuccess = " + constantTest(constants, name, false) + ";");
+        bindWhenMatched(binding, name);
+    });
 }
 
 bool CppBNFTranslator::leapsToTarget(const BNFFindToken& jump, std::string& target) {
@@ -91,156 +84,135 @@ bool CppBNFTranslator::firstBytesTest(const BNFClauseCall& call, int n) {
 }
 
 void CppBNFTranslator::visit(const BNFFindToken& jump) {
-    comment(jump);
-    int n = context_.newVariableNumber();
-    std::string number = std::to_string(n);
-    std::string copy = "_compilerClauseImplicitCopy_" + number;
-    std::string begin = "_compilerClauseNotEmptyLocation_" + number;
-    std::string cursor = "_compilerClauseIntermediateLocation_" + number;
-    std::string end = "_compilerClauseCurrentLocation_" + number;
-    std::string next = "_compilerClauseNextLocation_" + number;
-    std::string steps = "_compilerClauseLoop_" + number;
-    std::string min = "_compilerClauseBegin_" + number;
-    std::string max = "_compilerClauseEnd_" + number;
-    line("{");
-    open();
-    start(n);
-    line("int " + begin + " = KXRuntime::getInputLocation();");
-    // Where the skipped text ends and the target's match begins.
-    line("int " + cursor + " = " + begin + ";");
-    line("int " + next + " = 0;");
-    const BNFMultiplicityBoundaries* bounds = jump.getBoundaries();
-    if (bounds != nullptr) {
-        int low = 0;
-        int high = 0;
-        bounds->constantBounds(low, high);
-        if (bounds->isConstant()) {
-            line("int " + min + " = " + std::to_string(low) + ";");
-            line("int " + max + " = " + std::to_string(high) + ";");
-        } else {
-            line("++_compilerCodeRuns;");
-            line("int " + min + " = " + integer(*bounds->getBeginExpression()) + ";");
-            line("int " + max + " = " +
-                 (bounds->getEndExpression() != nullptr ? integer(*bounds->getEndExpression()) : min) + ";");
+    numbered(jump, [&](int n) {
+        std::string number = std::to_string(n);
+        std::string copy = "_compilerClauseImplicitCopy_" + number;
+        std::string begin = "_compilerClauseNotEmptyLocation_" + number;
+        std::string cursor = "_compilerClauseIntermediateLocation_" + number;
+        std::string end = "_compilerClauseCurrentLocation_" + number;
+        std::string next = "_compilerClauseNextLocation_" + number;
+        std::string steps = "_compilerClauseLoop_" + number;
+        std::string min = "_compilerClauseBegin_" + number;
+        std::string max = "_compilerClauseEnd_" + number;
+        std::string startToken = "_compilerClauseStartToken_" + number;
+        start(n);
+        line("int " + begin + " = KXRuntime::getInputLocation();");
+        // Where the skipped text ends and the target's match begins.
+        line("int " + cursor + " = " + begin + ";");
+        line("int " + next + " = 0;");
+        const BNFMultiplicityBoundaries* bounds = jump.getBoundaries();
+        if (bounds != nullptr) {
+            int low = 0;
+            int high = 0;
+            bounds->constantBounds(low, high);
+            if (bounds->isConstant()) {
+                line("int " + min + " = " + std::to_string(low) + ";");
+                line("int " + max + " = " + std::to_string(high) + ";");
+            } else {
+                line("++_compilerCodeRuns;");
+                line("int " + min + " = " + integer(*bounds->getBeginExpression()) + ";");
+                line("int " + max + " = " +
+                     (bounds->getEndExpression() != nullptr ? integer(*bounds->getEndExpression()) : min) +
+                     ";");
+            }
         }
-    }
-    std::string target;
-    if (leapsToTarget(jump, target))
-        line(cursor + " = theEnvironment.leapTo(" + literal(target) + ".data(), " +
-             std::to_string(target.size()) + ", " + copy + " >= 0);");
-    line("int " + steps + " = 0;");
-    line("for (;; ++" + steps + ") {");
-    open();
-    if (bounds != nullptr) {
-        line("if (!(" + steps + " <= " + min + " || " + max + " < 0 || " + steps + " <= " + max + ")) {");
-        line("\t_compilerClauseSuccess = false;");
-        line("\tbreak;");
-        line("}");
-    }
-    line("theEnvironment.skipEmptyChars();");
-    // Every attempt starts afresh, whatever the previous one left in the flag.
-    line("_compilerClauseSuccess = true;");
-    line("{");
-    open();
-    nextSteps_[&jump] = next;
-    crossed(jump, "");
-    nextSteps_.erase(&jump);
-    close();
-    line("}");
-    line("if (_compilerClauseSuccess) break;");
-    line("int _compilerClauseStartToken_" + number + " = KXRuntime::getInputLocation();");
-    line("if (" + next + " > _compilerClauseStartToken_" + number + ") {");
-    line("\tKXRuntime::setInputLocation(" + next + ");");
-    line("\t" + cursor + " = " + next + ";");
-    line("\tif (" + copy + " >= 0) {");
-    line("\t\tstd::string sText = KXRuntime::getLastReadChars(" + next + " - _compilerClauseStartToken_" +
-         number + ");");
-    line("\t\ttheEnvironment.writeBinaryData(sText.data(), static_cast<int>(sText.size()));");
-    line("\t}");
-    line("\t" + next + " = 0;");
-    line("} else {");
-    line("\tint iChar = KXRuntime::readCharAsInt();");
-    line("\tif (iChar < 0) break;");
-    line("\t" + cursor + " = _compilerClauseStartToken_" + number + " + 1;");
-    line("\tif (" + copy + " >= 0) theEnvironment.writeBinaryData(static_cast<char>(iChar));");
-    line("}");
-    close();
-    line("}");
-    if (bounds != nullptr)
-        line("if (_compilerClauseSuccess && " + steps + " < " + min + ") _compilerClauseSuccess = false;");
-    // The whole match, the target's own text and what was skipped before it;
-    // the elements in the parentheses run at the start of the target.
-    line("if (_compilerClauseSuccess) {");
-    open();
-    line("int " + end + " = KXRuntime::getInputLocation();");
-    jumpPart(jump.getBinding(), jump.getConstants(), begin, end, "_compilerClauseText_" + number);
-    jumpPart(jump.getTokenBinding(), jump.getTokenConstants(), cursor, end, "_compilerClauseToken_" + number);
-    line("KXRuntime::setInputLocation(" + cursor + ");");
-    jumpPart(jump.getBeforeBinding(), jump.getBeforeConstants(), begin, cursor,
-             "_compilerClauseBefore_" + number);
-    if (const GrfBlock* options = jump.getOptionsBlock()) {
-        line("if (_compilerClauseSuccess) {");
-        open();
-        crossed(*options, "");
-        close();
-        line("}");
-    }
-    line("if (_compilerClauseSuccess) KXRuntime::setInputLocation(" + end + ");");
-    close();
-    line("}");
-    failure(jump, jump.isContinue(), n);
-    close();
-    line("}");
+        std::string target;
+        if (leapsToTarget(jump, target))
+            line(cursor + " = theEnvironment.leapTo(" + literal(target) + ".data(), " +
+                 std::to_string(target.size()) + ", " + copy + " >= 0);");
+        line("int " + steps + " = 0;");
+        braced("for (;; ++" + steps + ") {", [&] {
+            if (bounds != nullptr) {
+                braced("if (!(" + steps + " <= " + min + " || " + max + " < 0 || " + steps + " <= " + max +
+                           ")) {",
+                       [&] {
+                           line("_compilerClauseSuccess = false;");
+                           line("break;");
+                       });
+            }
+            line("theEnvironment.skipEmptyChars();");
+            // Every attempt starts afresh, whatever the previous one left in the flag.
+            line("_compilerClauseSuccess = true;");
+            braced("{", [&] {
+                nextSteps_[&jump] = next;
+                crossed(jump, "");
+                nextSteps_.erase(&jump);
+            });
+            line("if (_compilerClauseSuccess) break;");
+            line("int " + startToken + " = KXRuntime::getInputLocation();");
+            line("if (" + next + " > " + startToken + ") {");
+            line("\tKXRuntime::setInputLocation(" + next + ");");
+            line("\t" + cursor + " = " + next + ";");
+            line("\tif (" + copy + " >= 0) {");
+            line("\t\tstd::string sText = KXRuntime::getLastReadChars(" + next + " - " + startToken + ");");
+            line("\t\ttheEnvironment.writeBinaryData(sText.data(), static_cast<int>(sText.size()));");
+            line("\t}");
+            line("\t" + next + " = 0;");
+            line("} else {");
+            line("\tint iChar = KXRuntime::readCharAsInt();");
+            line("\tif (iChar < 0) break;");
+            line("\t" + cursor + " = " + startToken + " + 1;");
+            line("\tif (" + copy + " >= 0) theEnvironment.writeBinaryData(static_cast<char>(iChar));");
+            line("}");
+        });
+        if (bounds != nullptr)
+            line("if (_compilerClauseSuccess && " + steps + " < " + min +
+                 ") _compilerClauseSuccess = false;");
+        // The whole match, the target's own text and what was skipped before it;
+        // the elements in the parentheses run at the start of the target.
+        whenMatched([&] {
+            line("int " + end + " = KXRuntime::getInputLocation();");
+            jumpPart(jump.getBinding(), jump.getConstants(), begin, end, "_compilerClauseText_" + number);
+            jumpPart(jump.getTokenBinding(), jump.getTokenConstants(), cursor, end,
+                     "_compilerClauseToken_" + number);
+            line("KXRuntime::setInputLocation(" + cursor + ");");
+            jumpPart(jump.getBeforeBinding(), jump.getBeforeConstants(), begin, cursor,
+                     "_compilerClauseBefore_" + number);
+            if (const GrfBlock* options = jump.getOptionsBlock()) whenMatched([&] { crossed(*options, ""); });
+            line("if (_compilerClauseSuccess) KXRuntime::setInputLocation(" + end + ");");
+        });
+        failure(jump, jump.isContinue(), n);
+    });
 }
 
 void CppBNFTranslator::visit(const BNFComplementary& complement) {
-    comment(complement);
-    int n = context_.newVariableNumber();
-    std::string number = std::to_string(n);
-    std::string begin = "_compilerClauseNotEmptyLocation_" + number;
-    std::string next = "_compilerClauseNextLocation_" + number;
-    std::string text = "_compilerClauseText_" + number;
-    line("{");
-    open();
-    start(n);
-    line("int " + begin + " = KXRuntime::getInputLocation();");
-    line("int " + next + " = 0;");
-    line("_compilerClauseSuccess = true;");
-    line("{");
-    open();
-    nextSteps_[&complement] = next;
-    crossed(complement, "");
-    nextSteps_.erase(&complement);
-    close();
-    line("}");
-    // One step where the operand does not match: from where the operand
-    // began, whatever it consumed, to the next-step location or one byte on.
-    line("_compilerClauseSuccess = !_compilerClauseSuccess;");
-    line("if (_compilerClauseSuccess) {");
-    open();
-    line("KXRuntime::setInputLocation(" + begin + ");");
-    line("if (" + next + " > " + begin + ") KXRuntime::setInputLocation(" + next + ");");
-    line("else _compilerClauseSuccess = KXRuntime::readCharAsInt() >= 0;");
-    line("if (_compilerClauseSuccess) {");
-    open();
-    line("std::string " + text + " = KXRuntime::getLastReadChars(KXRuntime::getInputLocation() - " + begin +
-         ");");
-    const BNFConstants& constants = complement.getConstants();
-    if (!constants.empty()) line("_compilerClauseSuccess = " + constantTest(constants, text, false) + ";");
-    line("if (_compilerClauseSuccess) {");
-    open();
-    bind(complement.getBinding(), text);
-    line("if (_compilerClauseImplicitCopy_" + number + " >= 0) theEnvironment.writeBinaryData(" + text +
-         ".data(), static_cast<int>(" + text + ".size()));");
-    close();
-    line("}");
-    close();
-    line("}");
-    close();
-    line("}");
-    failure(complement, complement.isContinue(), n);
-    close();
-    line("}");
+    numbered(complement, [&](int n) {
+        std::string number = std::to_string(n);
+        std::string begin = "_compilerClauseNotEmptyLocation_" + number;
+        std::string next = "_compilerClauseNextLocation_" + number;
+        std::string text = "_compilerClauseText_" + number;
+        start(n);
+        line("int " + begin + " = KXRuntime::getInputLocation();");
+        line("int " + next + " = 0;");
+        line("_compilerClauseSuccess = true;");
+        braced("{", [&] {
+            nextSteps_[&complement] = next;
+            crossed(complement, "");
+            nextSteps_.erase(&complement);
+        });
+        // One step where the operand does not match: from where the operand
+        // began, whatever it consumed, to the next-step location or one byte on.
+        line("_compilerClauseSuccess = !_compilerClauseSuccess;");
+        whenMatched([&] {
+            line("KXRuntime::setInputLocation(" + begin + ");");
+            line("if (" + next + " > " + begin + ") KXRuntime::setInputLocation(" + next + ");");
+            line("else _compilerClauseSuccess = KXRuntime::readCharAsInt() >= 0;");
+            whenMatched([&] {
+                line("std::string " + text +
+                     " = KXRuntime::getLastReadChars(KXRuntime::getInputLocation() - " + begin + ");");
+                const BNFConstants& constants = complement.getConstants();
+                if (!constants.empty())
+                    line("_compilerClauseSuccess = " + constantTest(constants, text, false) + ";");
+                whenMatched([&] {
+                    bind(complement.getBinding(), text);
+                    line("if (_compilerClauseImplicitCopy_" + number +
+                         " >= 0) theEnvironment.writeBinaryData(" + text + ".data(), static_cast<int>(" +
+                         text + ".size()));");
+                });
+            });
+        });
+        failure(complement, complement.isContinue(), n);
+    });
 }
 
 void CppBNFTranslator::visit(const BNFNextStep& step) {
@@ -256,48 +228,36 @@ void CppBNFTranslator::visit(const BNFNextStep& step) {
 
 void CppBNFTranslator::visit(const BNFScanWindow& window) {
     if (window.getLeftMember() == nullptr) refuse(window.toString());
-    comment(window);
-    int n = context_.newVariableNumber();
-    std::string number = std::to_string(n);
-    std::string location = "_compilerClauseLocation_" + number;
-    std::string final = "_compilerClauseFinalLocation_" + number;
-    line("{");
-    open();
-    start(n);
-    line("_compilerClauseSuccess = true;");
-    line("{");
-    open();
-    breakTargets_.push_back({-2, 0, false});
-    window.getLeftMember()->accept(*this);
-    breakTargets_.pop_back();
-    close();
-    line("}");
-    // The right member reads from where the left one began, up to its end.
-    line("int " + final + " = KXRuntime::getInputLocation();");
-    line("KXRuntime::setInputLocation(" + location + ");");
-    line("if (_compilerClauseImplicitCopy_" + number + " >= 0) KXRuntime::resizeOutputStream(" +
-         "_compilerClauseImplicitCopy_" + number + ");");
-    line("if (" + final + " < " + location + ") throw UtlException(" +
-         literal("Left member of '" + composeCLikeString(window.toString()) +
-                 "' shouldn't set the cursor back in the sentence") +
-         ");");
-    line("if (_compilerClauseSuccess) {");
-    open();
-    line("{");
-    open();
-    // The cut is undone on every way out, an exception's too.
-    line("KXBNFRuntimeResizeInput _compilerClauseWindow_" + number + "(" + final + ");");
-    // The input goes to the window's end only once the cut is undone, which a
-    // `#break` leaving the block could not wait for.
-    barrier(window);
-    close();
-    line("}");
-    line("if (_compilerClauseSuccess) KXRuntime::setInputLocation(" + final + ");");
-    close();
-    line("}");
-    failure(window, window.isContinue(), n);
-    close();
-    line("}");
+    numbered(window, [&](int n) {
+        std::string number = std::to_string(n);
+        std::string location = "_compilerClauseLocation_" + number;
+        std::string final = "_compilerClauseFinalLocation_" + number;
+        start(n);
+        line("_compilerClauseSuccess = true;");
+        braced("{", [&] {
+            breakTargets_.push_back({-2, 0, false});
+            window.getLeftMember()->accept(*this);
+            breakTargets_.pop_back();
+        });
+        // The right member reads from where the left one began, up to its end.
+        line("int " + final + " = KXRuntime::getInputLocation();");
+        putBack(location, "_compilerClauseImplicitCopy_" + number);
+        line("if (" + final + " < " + location + ") throw UtlException(" +
+             literal("Left member of '" + composeCLikeString(window.toString()) +
+                     "' shouldn't set the cursor back in the sentence") +
+             ");");
+        whenMatched([&] {
+            braced("{", [&] {
+                // The cut is undone on every way out, an exception's too.
+                line("KXBNFRuntimeResizeInput _compilerClauseWindow_" + number + "(" + final + ");");
+                // The input goes to the window's end only once the cut is undone, which a
+                // `#break` leaving the block could not wait for.
+                barrier(window);
+            });
+            line("if (_compilerClauseSuccess) KXRuntime::setInputLocation(" + final + ");");
+        });
+        failure(window, window.isContinue(), n);
+    });
 }
 
 void CppBNFTranslator::nodeScope(const BNFNodeScope& directive, bool pushItem) {
@@ -310,43 +270,30 @@ void CppBNFTranslator::nodeScope(const BNFNodeScope& directive, bool pushItem) {
         if (auto* locals = clause_->getLocalVariables(); locals && locals->count(variable->getName()))
             refuse(directive.toString());
     }
-    comment(directive);
-    int n = context_.newVariableNumber();
-    std::string number = std::to_string(n);
-    std::string scope = "_compilerClauseNode_" + number;
-    line("{");
-    open();
-    line("int _compilerClauseLocation_" + number + " = KXRuntime::getInputLocation();");
-    line("int _compilerClauseImplicitCopy_" + number +
-         " = theEnvironment.implicitCopy() ? KXRuntime::getOutputLocation() : -1;");
-    line("bool _compilerClauseCreation_" + number + " = !KXRuntime::existVariable(" + node(*variable, false) +
-         ");");
-    line("KXBNFRuntimeNodeScope " + scope + "(" + node(*variable, true) + ", _compilerClauseCreation_" +
-         number + ", " + (pushItem ? "true" : "false") + ");");
-    // Without a node `#pushItem` fails and `#insert` runs its elements all the same.
-    if (pushItem) {
-        line("_compilerClauseSuccess = " + scope + ".hasNode();");
-        line("if (_compilerClauseSuccess) {");
-    } else {
-        line("{");
-    }
-    open();
-    line("{");
-    open();
-    // A `#break` among the elements ends the repetition around, after the
-    // node and the input are taken back as on a failure.
-    crossed(directive, scope + ".takeBack();\nKXRuntime::setInputLocation(_compilerClauseLocation_" + number +
-                           ");\nif (_compilerClauseImplicitCopy_" + number +
-                           " >= 0) KXRuntime::resizeOutputStream(_compilerClauseImplicitCopy_" + number +
-                           ");\n");
-    close();
-    line("}");
-    line("if (!_compilerClauseSuccess) " + scope + ".takeBack();");
-    close();
-    line("}");
-    failure(directive, false, n);
-    close();
-    line("}");
+    numbered(directive, [&](int n) {
+        std::string number = std::to_string(n);
+        std::string scope = "_compilerClauseNode_" + number;
+        std::string location = "_compilerClauseLocation_" + number;
+        std::string copy = "_compilerClauseImplicitCopy_" + number;
+        mark(n);
+        line("bool _compilerClauseCreation_" + number + " = !KXRuntime::existVariable(" +
+             node(*variable, false) + ");");
+        line("KXBNFRuntimeNodeScope " + scope + "(" + node(*variable, true) + ", _compilerClauseCreation_" +
+             number + ", " + (pushItem ? "true" : "false") + ");");
+        // Without a node `#pushItem` fails and `#insert` runs its elements all the same.
+        if (pushItem) line("_compilerClauseSuccess = " + scope + ".hasNode();");
+        braced(pushItem ? "if (_compilerClauseSuccess) {" : "{", [&] {
+            // A `#break` among the elements ends the repetition around, after the
+            // node and the input are taken back as on a failure.
+            braced("{", [&] {
+                crossed(directive, scope + ".takeBack();\nKXRuntime::setInputLocation(" + location +
+                                       ");\nif (" + copy + " >= 0) KXRuntime::resizeOutputStream(" + copy +
+                                       ");\n");
+            });
+            line("if (!_compilerClauseSuccess) " + scope + ".takeBack();");
+        });
+        failure(directive, false, n);
+    });
 }
 
 void CppBNFTranslator::visit(const BNFPushItem& directive) {

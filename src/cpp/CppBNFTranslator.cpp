@@ -150,17 +150,21 @@ std::string CppBNFTranslator::start(int n) {
     return location;
 }
 
-void CppBNFTranslator::failure(const GrfCommand& directive, bool continueMode, int n) {
+void CppBNFTranslator::mark(int n) {
     std::string number = std::to_string(n);
-    line("if (!_compilerClauseSuccess) {");
+    line("int _compilerClauseLocation_" + number + " = KXRuntime::getInputLocation();");
+    line("int _compilerClauseImplicitCopy_" + number +
+         " = theEnvironment.implicitCopy() ? KXRuntime::getOutputLocation() : -1;");
+}
+
+void CppBNFTranslator::failure(const GrfCommand& directive, bool continueMode, int n) {
     if (continueMode) {
+        line("if (!_compilerClauseSuccess) {");
         line("\tKXRuntime::throwBNFExecutionError(" + literal(directive.toString()) + ", NULL);");
-    } else {
-        open();
-        rewind(n);
-        close();
+        line("}");
+        return;
     }
-    line("}");
+    braced("if (!_compilerClauseSuccess) {", [&] { rewind(n); });
 }
 
 void CppBNFTranslator::rewind(int n) {
@@ -168,9 +172,31 @@ void CppBNFTranslator::rewind(int n) {
     // What the attempt matched leaves the recorded areas too.
     if (matching_)
         line("_compilerClauseMatching.purgeChildsAfterPosition(_compilerClauseLocation_" + number + ");");
-    line("KXRuntime::setInputLocation(_compilerClauseLocation_" + number + ");");
-    line("if (_compilerClauseImplicitCopy_" + number + " >= 0) KXRuntime::resizeOutputStream(" +
-         "_compilerClauseImplicitCopy_" + number + ");");
+    putBack("_compilerClauseLocation_" + number, "_compilerClauseImplicitCopy_" + number);
+}
+
+void CppBNFTranslator::putBack(const std::string& location, const std::string& copy) {
+    line("KXRuntime::setInputLocation(" + location + ");");
+    line("if (" + copy + " >= 0) KXRuntime::resizeOutputStream(" + copy + ");");
+}
+
+void CppBNFTranslator::copyWhenMatched(int n, const std::string& data) {
+    line("else if (_compilerClauseImplicitCopy_" + std::to_string(n) +
+         " >= 0) theEnvironment.writeBinaryData(" + data + ");");
+}
+
+void CppBNFTranslator::bindWhenMatched(const BNFBinding& binding, const std::string& value) {
+    if (binding.isSet()) whenMatched([&] { bind(binding, value); });
+}
+
+std::string CppBNFTranslator::byteChoices(const BNFConstants& constants, const std::string& c) {
+    if (constants.empty()) return std::string();
+    std::string any;
+    for (const std::string& constant : constants.list())
+        if (!constant.empty())
+            any += (any.empty() ? "" : " || ") + c +
+                   " == " + std::to_string(static_cast<unsigned char>(constant[0]));
+    return " && (" + (any.empty() ? std::string("false") : any) + ")";
 }
 
 void CppBNFTranslator::bind(const BNFBinding& binding, const std::string& value) {

@@ -112,6 +112,31 @@ private:
     void comment(const GrfCommand& directive);
     /// The start of a reader: where the input stands, then the skip.
     std::string start(int n);
+    /// Where input and output stand before the elements of a composite, to
+    /// put back when it fails.
+    void mark(int n);
+    /// A directive of its own number: its comment, then the number drawn and
+    /// what `body` writes for it in braces.
+    template <class Body>
+    void numbered(const GrfCommand& directive, Body&& body) {
+        comment(directive);
+        int n = context_.newVariableNumber();
+        braced("{", [&] { body(n); });
+    }
+    /// What `body` writes, run only while the elements so far matched.
+    template <class Body>
+    void whenMatched(Body&& body) {
+        braced("if (_compilerClauseSuccess) {", body);
+    }
+    /// The binding of a matched text, when the directive has one.
+    void bindWhenMatched(const BNFBinding& binding, const std::string& value);
+    /// The lines that take input and output back to the C++ locations given.
+    void putBack(const std::string& location, const std::string& copy);
+    /// The copy of what a reader matched, after its failure block: `data` is
+    /// the argument list of `writeBinaryData`.
+    void copyWhenMatched(int n, const std::string& data);
+    /// " && (c == b1 || ...)" for the first bytes of the constants, tested on `c`.
+    static std::string byteChoices(const BNFConstants& constants, const std::string& c);
     /// The failure path of a reader: the parse error under `#continue`, else
     /// input and output go back.
     void failure(const GrfCommand& directive, bool continueMode, int n);

@@ -579,8 +579,9 @@ std::string CppCompileContext::composeModuleBody(const std::string& module) {
                     "' doesn't export the function '" + name + "::" + function + "'\");\n";
             // Sets the module's context and owns the argument copies for this call.
             text += "\t\tCall call(*this);\n";
+            text += "\t\tconst char* tcResult = NULL;\n";
             if (arguments.size() <= 4) {
-                text += "\t\tconst char* tcResult = pfFunctionCall(_pInterpreter";
+                text += "\t\ttry {\n\t\t\ttcResult = pfFunctionCall(_pInterpreter";
                 for (const std::string& argument : arguments)
                     text += ", " + argument;
                 text += ");\n";
@@ -588,8 +589,11 @@ std::string CppCompileContext::composeModuleBody(const std::string& module) {
                 text += "\t\tQuarnefold::Parameter tParams[" + std::to_string(arguments.size()) + "];\n";
                 for (size_t i = 0; i < arguments.size(); ++i)
                     text += "\t\ttParams[" + std::to_string(i) + "] = " + arguments[i] + ";\n";
-                text += "\t\tconst char* tcResult = pfFunctionCall(_pInterpreter, tParams);\n";
+                text += "\t\ttry {\n\t\t\ttcResult = pfFunctionCall(_pInterpreter, tParams);\n";
             }
+            // What the module throws reaches the script as it does interpreted.
+            text += "\t\t} catch (...) {\n\t\t\tCall::rethrowFailure(\"" + name + "\", \"" + function +
+                    "\");\n\t\t}\n";
             text += "\t\tif (tcResult == NULL) return \"\";\n\t\treturn tcResult;\n\t}\n\n";
         }
     text += "}\n";

@@ -461,6 +461,10 @@ char* DynPackageLayer::Call::text(const CppParsingTree_var& value) {
     return texts_.emplace_back(value.getStringValue()).data();
 }
 
+void DynPackageLayer::Call::rethrowFailure(const char* module, const char* function) {
+    rethrowModuleFailure(std::string(module) + "qf.dll", function);
+}
+
 CppParsingTree_var KXRuntime::moduleVariable(const char* module, const char* name, bool create) {
     DynPackage* package = DynPackage::addPackage(module, nullptr);
     return create ? package->getOrCreateVariable(name) : package->getVariable(name);

@@ -125,6 +125,15 @@ protected:
         indent_.pop_back();
         scopes_.pop_back();
     }
+    /// `head`, then what `body` writes one level deeper, then "}".
+    template <class Body>
+    void braced(const std::string& head, Body&& body) {
+        line(head);
+        open();
+        body();
+        close();
+        line("}");
+    }
     /// A body as a braced block after an opener that the caller wrote.
     void body(const GrfCommand& command);
     void commands(const GrfBlock& block);

@@ -30,8 +30,9 @@ void KXCompiledTemplateScript::generate(DtaScriptVariable* thisTree, const std::
 }
 
 void KXCompiledTemplateScript::generateString(DtaScriptVariable* thisTree, std::string& text) {
-    host::run(script_, kind, thisTree,
-              [&](DtaPatternScript& script, DtaScriptVariable& tree) { script.generateString(text, tree); });
+    host::run(script_, kind, thisTree, [&](DtaPatternScript& script, DtaScriptVariable& tree) {
+        script.regenerateString(text, tree);
+    });
 }
 
 void KXCompiledTemplateScript::expand(DtaScriptVariable* thisTree, const std::string& file) {

@@ -150,13 +150,21 @@ std::string DynFunction::call(DtaScriptVariable& visibility, const std::vector<E
             result = reinterpret_cast<QF4dl_FunctionN>(entry)(interpreter, slots);
         }
         return result != nullptr ? std::string(result) : std::string();
+    } catch (...) {
+        rethrowModuleFailure(moduleFileName, getName());
+    }
+}
+
+void rethrowModuleFailure(const std::string& moduleFileName, const std::string& function) {
+    try {
+        throw;
     } catch (abi::__forced_unwind&) {
         throw;
     } catch (std::exception&) {
         throw;
     } catch (...) {
         throw UtlException("an ellipsis exception has occurred in " + moduleFileName + ", function " +
-                           getName());
+                           function);
     }
 }
 

@@ -45,6 +45,12 @@ private:
 /// Sets the table's context and return buffer for one module call and puts the
 /// caller's back afterwards, so that a module that calls itself back through a
 /// script function finds its outer call as it left it.
+/// Called inside a catch block around a call of a module's export: a standard
+/// exception (the interpreter's errors among them) passes on unchanged,
+/// anything else becomes "an ellipsis exception has occurred in " + the
+/// module's file name + ", function " + the function's name.
+[[noreturn]] void rethrowModuleFailure(const std::string& moduleFileName, const std::string& function);
+
 class ModuleCallScope {
 public:
     ModuleCallScope(QF4dl::Interpreter& table, DtaScriptVariable& visibility);

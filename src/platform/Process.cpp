@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
-#include <iostream>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,7 +21,9 @@ ShellOutcome runShellCommand(std::string_view command) {
         outcome.error = EINVAL;
         return outcome;
     }
-    std::cout.flush();
+    // The standard streams write through to stdio unless a host program
+    // unsynchronised them, so flushing stdio puts everything written so far
+    // before the child's output.
     std::fflush(stdout);
 
     // posix_spawn rather than system(): system() changes the signal

@@ -245,14 +245,14 @@ int DtaOutputFile::generate(const char* outputFile, const Body& body) {
     return code;
 }
 
-int DtaOutputFile::generateString(std::string& output, const Body& body) {
+int DtaOutputFile::generateString(std::string& output, const Body& body, bool keepFormerAreas) {
     UtlTextStream* previous = nullptr;
     openGenerate(true, nullptr, previous);
     DtaGeneration& generation = *generations_.back();
-    if (!output.empty()) {
-        // A caller that hands in the former text (the Java holder does) keeps
-        // its protected areas, as a regenerated file would.
-        generation.formerContent->writeString(output);
+    if (!output.empty()) generation.formerContent->writeString(output);
+    // A script's variable is no former file: what it held last time must not
+    // come back as areas and a banner.
+    if (keepFormerAreas && !output.empty()) {
         generation.areasReadWith = DtaMarkerSettings::current();
         try {
             generation.areas.recoverProtectedAreas(*generation.formerContent);

@@ -75,8 +75,10 @@ public:
     /// Generates `outputFile` with `body`; answers its interruption code.
     int generate(const char* outputFile, const Body& body);
     /// `output` holds the former text on entry and the generated text on
-    /// return; interruption codes 1 to 3 are answered as 0.
-    int generateString(std::string& output, const Body& body);
+    /// return; interruption codes 1 to 3 are answered as 0. The former text's
+    /// protected areas are read only when `keepFormerAreas` is set, for a
+    /// caller that regenerates a text it holds as a file would be.
+    int generateString(std::string& output, const Body& body, bool keepFormerAreas = false);
     /// Regenerates the text after each markup of an existing file, keeping
     /// the rest of the file; answers the code of the last markup.
     int expand(const char* outputFile, const MarkupBody& body);

@@ -114,6 +114,12 @@ int DtaPatternScript::generateString(std::string& output, DtaScriptVariable& thi
     return outputFile_->generateString(output, [&] { return execute(thisNode); });
 }
 
+int DtaPatternScript::regenerateString(std::string& text, DtaScriptVariable& thisNode) {
+    if (getFilenamePtr() != nullptr) outputFile_->setScriptFileName(getFilenamePtr());
+    return outputFile_->generateString(
+        text, [&] { return execute(thisNode); }, true);
+}
+
 int DtaPatternScript::expand(const char* file, DtaScriptVariable& thisNode) {
     if (getFilenamePtr() != nullptr) outputFile_->setScriptFileName(getFilenamePtr());
     return outputFile_->expand(file, [&](const std::string& scriptText, int position) {

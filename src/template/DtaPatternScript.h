@@ -40,8 +40,12 @@ public:
     // --- running a generation ------------------------------------------------------
     /// Generates `outputFile` by running the template on `thisNode`.
     virtual int generate(const char* outputFile, DtaScriptVariable& thisNode);
-    /// `output` holds the former text on entry, the generated one on success.
+    /// `output` holds the former text on entry, the generated one on success;
+    /// no protected areas are read from the former text.
     virtual int generateString(std::string& output, DtaScriptVariable& thisNode);
+    /// The same, keeping the protected areas of the former text as a
+    /// regenerated file keeps those of its former content.
+    int regenerateString(std::string& text, DtaScriptVariable& thisNode);
     /// Regenerates the text after each markup of `file`.
     virtual int expand(const char* file, DtaScriptVariable& thisNode);
     /// One markup of an expansion at output `position`: the script block it

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -72,6 +73,40 @@ TEST(ModulesFromScripts, AnErrorOfTheModuleIsCaught) {
     EXPECT_EQ(run.status, 0);
 }
 
+// Exceptions that cross the frames of a module built with g++: a standard one
+// passes on as it is, any other becomes the ellipsis error, and the module may
+// catch or rethrow the interpreter's errors around calls of the table.
+const char* const raisingScript = R"(#use cppmod
+function attempt(w) {
+    try { traceLine(w + ": " + cppmod::raise(w)); }
+    catch (e) { traceLine(w + " -> " + leftString(e, findString(e, "\r\n"))); }
+}
+attempt("runtime_error");
+attempt("string");
+attempt("struct");
+attempt("rethrow");
+attempt("rethrowcall");
+attempt("caught");
+attempt("caughtstruct");
+traceLine("still running");
+)";
+
+const char* const raisingOutput =
+    "runtime_error -> a runtime_error of the module\n"
+    "string -> an ellipsis exception has occurred in cppmodqf.dll, function raise\n"
+    "struct -> an ellipsis exception has occurred in cppmodqf.dll, function raise\n"
+    "rethrow -> raised through the table\n"
+    "rethrowcall -> Quarnefold's function 'lengthString' doesn't require two parameters\n"
+    "caught: caught: raised and caught\n"
+    "caughtstruct: 3\n"
+    "still running\n";
+
+TEST(ModulesFromScripts, ExceptionsCrossTheModuleFrames) {
+    Outcome run = runScript(raisingScript);
+    EXPECT_EQ(run.output, raisingOutput);
+    EXPECT_EQ(run.status, 0);
+}
+
 TEST(ModulesFromScripts, ParseErrors) {
     struct Case {
         const char* script;
@@ -98,6 +133,25 @@ TEST(ModulesFromScripts, ParseErrors) {
     }
 }
 
+/// Translates the script, builds the program against the archive as the
+/// makefile would, and runs it.
+Outcome translateAndRun(const std::string& script, const std::string& tag,
+                        const std::function<void(const std::string&)>& inspect = {}) {
+    std::string name = "translated-" + tag + "-" + std::to_string(::getpid());
+    std::ofstream(std::string(QF_TEST_MODULES) + "/" + name + ".qfs", std::ios::binary) << script;
+    Outcome translation =
+        runCommand(std::string("'") + QF_LAUNCHER + "' -nologo -compile " + name + ".qfs -c++ " + name);
+    Outcome run = translation;
+    if (translation.status == 0 && inspect) inspect(std::string(QF_TEST_MODULES) + "/" + name);
+    if (translation.status == 0) {
+        Outcome build = runCommand("g++ -w -I'" QF_INCLUDE_DIR "' -o " + name + "/program " + name +
+                                   "/*.cpp '" QF_LIBRARY "' -lm -ldl");
+        run = build.status == 0 ? runCommand(name + "/program -nologo") : build;
+    }
+    runCommand("rm -rf " + name + " " + name + ".qfs");
+    return run;
+}
+
 // A translated program calls the module's functions and reads and writes its
 // variables as the interpreted script does.
 TEST(ModulesFromScripts, TranslatedProgramCallsTheModule) {
@@ -118,25 +172,28 @@ traceLine("bumped " + cmod::bump() + " " + cmod::counter);
 function f() { return cmod::describe("in f"); }
 traceLine(f());
 )";
-    std::string name = "translated-" + std::to_string(::getpid());
-    std::ofstream(std::string(QF_TEST_MODULES) + "/" + name + ".qfs", std::ios::binary) << script;
-    Outcome translation =
-        runCommand(std::string("'") + QF_LAUNCHER + "' -nologo -compile " + name + ".qfs -c++ " + name);
-    ASSERT_EQ(translation.status, 0) << translation.output;
-    // The layer is a generated file: its lines end as the text mode (DOS) says.
-    std::ifstream layer(std::string(QF_TEST_MODULES) + "/" + name + "/cmod.h", std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(layer)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("#define _cmod_h_\r\n"), std::string::npos) << text;
-    for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
-        ASSERT_EQ(text[at - 1], '\r') << text.substr(0, at);
-    Outcome build = runCommand("g++ -w -I'" QF_INCLUDE_DIR "' -o " + name + "/program " + name +
-                               "/*.cpp '" QF_LIBRARY "' -lm -ldl");
-    ASSERT_EQ(build.status, 0) << build.output.substr(0, 4000);
-    Outcome run = runCommand(name + "/program -nologo");
+    Outcome run = translateAndRun(script, "calls", [](const std::string& project) {
+        // The layer is a generated file: its lines end as the text mode (DOS) says.
+        std::ifstream layer(project + "/cmod.h", std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(layer)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("#define _cmod_h_\r\n"), std::string::npos) << text;
+        for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+            ASSERT_EQ(text[at - 1], '\r') << text.substr(0, at);
+    });
     EXPECT_EQ(run.output,
               "hello from cmod\n[x1]\n[] a,,c,,e\nfilled 42 zero\ncounter 1\nbumped 11 11\n[in f]\n");
     EXPECT_EQ(run.status, 0);
-    runCommand("rm -rf " + name + " " + name + ".qfs");
+}
+
+// The same exceptions reach a program linked against the archive, which has
+// the C++ runtime of the module.
+TEST(ModulesFromScripts, TranslatedProgramPassesTheModuleExceptions) {
+#ifdef QF_SANITIZE
+    GTEST_SKIP() << "the sanitized archive does not link into a plain program";
+#endif
+    Outcome run = translateAndRun(raisingScript, "raising");
+    EXPECT_EQ(run.output, raisingOutput);
+    EXPECT_EQ(run.status, 0);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+
+#include <pthread.h>
 #include <thread>
 
 #include "platform/Clock.h"
@@ -63,6 +65,20 @@ TEST(ProcessTest, RemainingStackShrinksWithDepthOnEveryThread) {
     std::size_t onThread = 0;
     std::thread([&] { onThread = depthProbe(1); }).join();
     EXPECT_GT(onThread, 10000u);
+}
+
+// The initial thread's bounds are read without the threads library; they
+// must be the ones it reports.
+TEST(ProcessTest, InitialThreadStackBoundsAreTheThreadLibrarys) {
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_getattr_np(pthread_self(), &attributes), 0);
+    void* address = nullptr;
+    std::size_t size = 0;
+    pthread_attr_getstack(&attributes, &address, &size);
+    pthread_attr_destroy(&attributes);
+    std::uintptr_t low = detail::readStackBounds();
+    EXPECT_EQ(detail::stackHigh, reinterpret_cast<std::uintptr_t>(address) + size);
+    EXPECT_EQ(low, reinterpret_cast<std::uintptr_t>(address) + 4096);
 }
 
 TEST(ProcessTest, ClockAndSleep) {

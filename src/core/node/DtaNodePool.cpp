@@ -22,12 +22,8 @@ std::vector<std::unique_ptr<std::byte[]>>& chunks() {
 void* DtaNodePool::allocateSlowly(std::size_t size) {
     if (size > blockSize) return ::operator new(size);
     chunks().emplace_back(new std::byte[blockSize * blocksPerChunk]);
-    std::byte* base = chunks().back().get();
-    for (std::size_t i = blocksPerChunk; i-- > 0;) {
-        auto* block = reinterpret_cast<FreeBlock*>(base + i * blockSize);
-        block->next = free_;
-        free_ = block;
-    }
+    fresh_ = chunks().back().get();
+    freshEnd_ = fresh_ + blockSize * blocksPerChunk;
     return allocate(size);
 }
 

@@ -18,10 +18,18 @@ public:
 #ifdef QF_SANITIZE
         return ::operator new(size);
 #else
-        if (size > blockSize || free_ == nullptr) return allocateSlowly(size);
-        FreeBlock* block = free_;
-        free_ = block->next;
-        return block;
+        if (size <= blockSize) {
+            if (FreeBlock* block = free_) {
+                free_ = block->next;
+                return block;
+            }
+            if (fresh_ != freshEnd_) {
+                void* block = fresh_;
+                fresh_ += blockSize;
+                return block;
+            }
+        }
+        return allocateSlowly(size);
 #endif
     }
     /// size must be the one given to allocate.
@@ -45,10 +53,15 @@ private:
     struct FreeBlock {
         FreeBlock* next;
     };
-    /// Large requests, and a fresh chunk of blocks when the free list is empty.
+    /// Large requests, and a fresh chunk when both the free list and the
+    /// untouched rest of the last chunk are used up.
     static void* allocateSlowly(std::size_t size);
     /// One script thread: a plain list head needs no guard.
     static inline FreeBlock* free_ = nullptr;
+    /// The part of the last chunk never handed out. Blocks are carved from it
+    /// one at a time, so a short run touches only the pages it uses.
+    static inline std::byte* fresh_ = nullptr;
+    static inline std::byte* freshEnd_ = nullptr;
 };
 
 } // namespace Quarnefold

@@ -62,7 +62,7 @@ class LifecycleTest {
         try (CompiledCommonScript script = new CompiledCommonScript(); ParseTree tree = new ParseTree()) {
             script.buildFromString(WORKS);
             script.execute(tree);
-            assertTrue(tree.getNode("generated").getValue().contains("kept"));
+            assertTrue(tree.getNode("generated").getValue().startsWith("text 1"));
             assertThrows(org.quarnefold.Exception.class, () -> script.buildFromString("local a = ;"));
             script.buildFromString("error(\"run-time failure\");");
             assertThrows(org.quarnefold.Exception.class, () -> script.execute(tree));
