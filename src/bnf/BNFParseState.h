@@ -139,7 +139,8 @@ public:
     /// mode; answers the output location from before the copy, else -1.
     int skipEmptyChars(DtaScriptVariable& visibility) {
         // Every branch and call skips again where the last one did: without
-        // a copy to make, that repeat is taken inline.
+        // a copy to make, that repeat is taken inline, on the memo's own
+        // condition (same content, start and mode).
         if (shortCutsEnabled() && !implicitCopy && ignoreMode > IGNORE_NONE && ignoreMode < IGNORE_CLAUSE) {
             UtlTextStream& in = input();
             if (skipMemo_.holds(in, ignoreMode)) {

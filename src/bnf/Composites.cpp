@@ -207,9 +207,11 @@ int BNFMultiplicity::executeInternal(DtaScriptVariable& visibility) {
     if (const BNFCharSet* set = getCharSet();
         set != nullptr && canTestBytesDirectly(run) &&
         (run.ignoreMode == IGNORE_NONE || run.ignoreMode == IGNORE_UNDEFINED)) {
-        // The iterations that the general path would run: the mandatory
-        // ones (none for a minimum below zero), then max - min more, with no
-        // limit when that is negative.
+        // The scan equals the iterations when each of them is one byte of
+        // the set read with nothing skipped, copied raw and watched by
+        // nobody (the test above), and when it counts as they would: the
+        // mandatory ones (none for a minimum below zero), then max - min
+        // more, with no limit when that is negative.
         std::int64_t optional = std::int64_t(max) - min;
         std::int64_t limit = optional < 0 ? -1 : std::max(min, 0) + optional;
         return scan(visibility, *set, entry, start, std::max(min, 0), limit);

@@ -25,6 +25,10 @@ class CppParsingTree_var;
 class DtaScriptVariable;
 class GrfBlock;
 class GrfFunction;
+class EXECUTE_FUNCTION;
+/// Gives the script that runs a translated body the file that the body was
+/// translated from, when the program entered one for it.
+void nameTranslatedScript(DtaScript& script, const EXECUTE_FUNCTION& body);
 /// Calls the C++ body registered for a function declared `external`: one
 /// handle a parameter, on the node of that parameter in the call's frame.
 std::string callExternalFunction(std::string (*registered)(CppParsingTree_var*), GrfFunction& function,

@@ -364,8 +364,7 @@ std::shared_ptr<DtaScript> scriptOfKind(int parameterKind, EXECUTE_FUNCTION* com
 /// file that the unit was translated from.
 std::shared_ptr<DtaScript> compiledScriptOfKind(int parameterKind, EXECUTE_FUNCTION* compiled) {
     std::shared_ptr<DtaScript> script = scriptOfKind(parameterKind, compiled);
-    auto file = scriptFiles().find(compiled);
-    if (file != scriptFiles().end()) script->setScriptFileName(file->second.c_str());
+    nameTranslatedScript(*script, *compiled);
     return script;
 }
 
@@ -414,6 +413,11 @@ std::string invokeBuiltin(const char* name, EXECUTE_FUNCTION* compiled,
 }
 
 } // namespace
+
+void nameTranslatedScript(DtaScript& script, const EXECUTE_FUNCTION& body) {
+    auto file = scriptFiles().find(&body);
+    if (file != scriptFiles().end()) script.setScriptFileName(file->second.c_str());
+}
 
 void KXRuntime::registerScriptFile(EXECUTE_FUNCTION* script, const char* file) {
     if (script != nullptr && file != nullptr) scriptFiles()[script] = file;

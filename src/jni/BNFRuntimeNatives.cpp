@@ -42,19 +42,28 @@ Scoped& scopedOf(JNIEnv* env, jobject object, Wrapper wrapper) {
     return *scoped;
 }
 
-template <class Make>
-jbyteArray made(JNIEnv* env, Make make) {
+/// Makes the object of `self`; it keeps alive what `kept` answers for it
+/// (the environment of a guard, an ignore clause), so that closing those
+/// first frees nothing that it still uses.
+template <class Make, class Kept>
+jbyteArray made(JNIEnv* env, jobject self, Wrapper wrapper, Make make, Kept kept) {
     return guarded<jbyteArray>(env, [&] {
         auto object = make();
-        jbyteArray handle = newHandle(env, object.get());
-        object.release();
+        using Object = typename decltype(object)::element_type;
+        jbyteArray handle = newOwnedHandle(env, self, wrapper, object.get(), deleteAs<Object>);
+        Object* live = object.release();
+        kept(live);
         return handle;
     });
 }
 
-template <class Scoped>
+template <class Make>
+jbyteArray made(JNIEnv* env, jobject self, Wrapper wrapper, Make make) {
+    return made(env, self, wrapper, make, [](void*) {});
+}
+
 void terminate(JNIEnv* env, jobject self, Wrapper wrapper) {
-    guarded<void>(env, [&] { delete static_cast<Scoped*>(readHandle(env, self, wrapper)); });
+    guarded<void>(env, [&] { closeHandle(env, self, wrapper); });
 }
 
 /// Validators keep a pointer to their clause signature, which must outlive
@@ -70,18 +79,22 @@ extern "C" {
 
 // --- BNFRuntimeEnvironment --------------------------------------------------------------
 
-JNIEXPORT jbyteArray JNICALL Java_org_quarnefold_jni_BNFRuntimeEnvironment_init(JNIEnv* env, jclass,
+JNIEXPORT jbyteArray JNICALL Java_org_quarnefold_jni_BNFRuntimeEnvironment_init(JNIEnv* env, jobject self,
                                                                                 jobject ignoreClause,
                                                                                 jint ignoreMode,
                                                                                 jboolean implicitCopy) {
-    return made(env, [&] {
-        return std::make_unique<KXBNFRuntimeEnvironment>(clauseOf(env, ignoreClause), ignoreMode,
-                                                         implicitCopy == JNI_TRUE);
-    });
+    EXECUTE_CLAUSE* clause = nullptr;
+    return made(
+        env, self, Wrapper::BNFRuntimeEnvironment,
+        [&] {
+            clause = clauseOf(env, ignoreClause);
+            return std::make_unique<KXBNFRuntimeEnvironment>(clause, ignoreMode, implicitCopy == JNI_TRUE);
+        },
+        [&](void* environment) { keepAlive(environment, clause); });
 }
 
 JNIEXPORT void JNICALL Java_org_quarnefold_jni_BNFRuntimeEnvironment_destroy(JNIEnv* env, jobject self) {
-    terminate<KXBNFRuntimeEnvironment>(env, self, Wrapper::BNFRuntimeEnvironment);
+    terminate(env, self, Wrapper::BNFRuntimeEnvironment);
 }
 
 JNIEXPORT jboolean JNICALL Java_org_quarnefold_jni_BNFRuntimeEnvironment_implicitCopy(JNIEnv* env,
@@ -94,8 +107,11 @@ JNIEXPORT void JNICALL Java_org_quarnefold_jni_BNFRuntimeEnvironment_pushIgnoreM
                                                                                     jobject saved, jint mode,
                                                                                     jobject clause) {
     guarded<void>(env, [&] {
-        environmentOf(env, self).pushIgnoreMode(
-            scopedOf<KXBNFRuntimeIgnore>(env, saved, Wrapper::BNFRuntimeIgnore), mode, clauseOf(env, clause));
+        KXBNFRuntimeEnvironment& environment = environmentOf(env, self);
+        EXECUTE_CLAUSE* installed = clauseOf(env, clause);
+        environment.pushIgnoreMode(scopedOf<KXBNFRuntimeIgnore>(env, saved, Wrapper::BNFRuntimeIgnore), mode,
+                                   installed);
+        keepAlive(&environment, installed);
     });
 }
 
@@ -173,12 +189,12 @@ JNIEXPORT void JNICALL Java_org_quarnefold_jni_BNFRuntimeEnvironment_addClauseSi
 
 // --- BNFClauseScope -----------------------------------------------------------------------
 
-JNIEXPORT jbyteArray JNICALL Java_org_quarnefold_jni_BNFClauseScope_init(JNIEnv* env, jclass) {
-    return made(env, [] { return std::make_unique<KXBNFClauseScope>(); });
+JNIEXPORT jbyteArray JNICALL Java_org_quarnefold_jni_BNFClauseScope_init(JNIEnv* env, jobject self) {
+    return made(env, self, Wrapper::BNFClauseScope, [] { return std::make_unique<KXBNFClauseScope>(); });
 }
 
 JNIEXPORT void JNICALL Java_org_quarnefold_jni_BNFClauseScope_terminate(JNIEnv* env, jobject self) {
-    terminate<KXBNFClauseScope>(env, self, Wrapper::BNFClauseScope);
+    terminate(env, self, Wrapper::BNFClauseScope);
 }
 
 JNIEXPORT jobject JNICALL Java_org_quarnefold_jni_BNFClauseScope_getNode(JNIEnv* env, jobject self,
@@ -201,12 +217,16 @@ JNIEXPORT jobject JNICALL Java_org_quarnefold_jni_BNFClauseScope_getOrCreateLoca
 // --- BNFRuntimeClauseMatchingAreaValidator ------------------------------------------------
 
 JNIEXPORT jbyteArray JNICALL Java_org_quarnefold_jni_BNFRuntimeClauseMatchingAreaValidator_init(
-    JNIEnv* env, jclass, jstring signature, jobject environment) {
-    return made(env, [&] {
-        const char* interned = internedSignature(toBytes(env, signature));
-        return std::make_unique<KXBNFRuntimeClauseMatchingAreaValidator>(interned,
-                                                                         &environmentOf(env, environment));
-    });
+    JNIEnv* env, jobject self, jstring signature, jobject environment) {
+    KXBNFRuntimeEnvironment* kept = nullptr;
+    return made(
+        env, self, Wrapper::BNFRuntimeClauseMatchingAreaValidator,
+        [&] {
+            const char* interned = internedSignature(toBytes(env, signature));
+            kept = &environmentOf(env, environment);
+            return std::make_unique<KXBNFRuntimeClauseMatchingAreaValidator>(interned, kept);
+        },
+        [&](void* validator) { keepAlive(validator, kept); });
 }
 
 JNIEXPORT void JNICALL Java_org_quarnefold_jni_BNFRuntimeClauseMatchingAreaValidator_validate(JNIEnv* env,
@@ -229,45 +249,58 @@ JNIEXPORT void JNICALL Java_org_quarnefold_jni_BNFRuntimeClauseMatchingAreaValid
 
 JNIEXPORT void JNICALL Java_org_quarnefold_jni_BNFRuntimeClauseMatchingAreaValidator_terminate(JNIEnv* env,
                                                                                                jobject self) {
-    terminate<KXBNFRuntimeClauseMatchingAreaValidator>(env, self,
-                                                       Wrapper::BNFRuntimeClauseMatchingAreaValidator);
+    terminate(env, self, Wrapper::BNFRuntimeClauseMatchingAreaValidator);
 }
 
 // --- the scoped guards ----------------------------------------------------------------------
 
-JNIEXPORT jbyteArray JNICALL Java_org_quarnefold_jni_BNFRuntimeIgnore_init(JNIEnv* env, jclass,
+JNIEXPORT jbyteArray JNICALL Java_org_quarnefold_jni_BNFRuntimeIgnore_init(JNIEnv* env, jobject self,
                                                                            jobject environment, jint mode,
                                                                            jobject clause) {
-    return made(env, [&] {
-        return std::make_unique<KXBNFRuntimeIgnore>(environmentOf(env, environment), mode,
-                                                    clauseOf(env, clause));
-    });
+    KXBNFRuntimeEnvironment* kept = nullptr;
+    EXECUTE_CLAUSE* installed = nullptr;
+    return made(
+        env, self, Wrapper::BNFRuntimeIgnore,
+        [&] {
+            kept = &environmentOf(env, environment);
+            installed = clauseOf(env, clause);
+            return std::make_unique<KXBNFRuntimeIgnore>(*kept, mode, installed);
+        },
+        [&](void* ignore) {
+            keepAlive(ignore, kept);
+            keepAlive(kept, installed);
+        });
 }
 
 JNIEXPORT void JNICALL Java_org_quarnefold_jni_BNFRuntimeIgnore_terminate(JNIEnv* env, jobject self) {
-    terminate<KXBNFRuntimeIgnore>(env, self, Wrapper::BNFRuntimeIgnore);
+    terminate(env, self, Wrapper::BNFRuntimeIgnore);
 }
 
-JNIEXPORT jbyteArray JNICALL Java_org_quarnefold_jni_BNFRuntimeResizeInput_init(JNIEnv* env, jclass,
+JNIEXPORT jbyteArray JNICALL Java_org_quarnefold_jni_BNFRuntimeResizeInput_init(JNIEnv* env, jobject self,
                                                                                 jint location) {
-    return made(env, [&] { return std::make_unique<KXBNFRuntimeResizeInput>(location); });
+    return made(env, self, Wrapper::BNFRuntimeResizeInput,
+                [&] { return std::make_unique<KXBNFRuntimeResizeInput>(location); });
 }
 
 JNIEXPORT void JNICALL Java_org_quarnefold_jni_BNFRuntimeResizeInput_terminate(JNIEnv* env, jobject self) {
-    terminate<KXBNFRuntimeResizeInput>(env, self, Wrapper::BNFRuntimeResizeInput);
+    terminate(env, self, Wrapper::BNFRuntimeResizeInput);
 }
 
 JNIEXPORT jbyteArray JNICALL Java_org_quarnefold_jni_BNFRuntimeTransformationMode_init(
-    JNIEnv* env, jclass, jobject environment, jboolean implicitCopy) {
-    return made(env, [&] {
-        return std::make_unique<KXBNFRuntimeTransformationMode>(environmentOf(env, environment),
-                                                                implicitCopy == JNI_TRUE);
-    });
+    JNIEnv* env, jobject self, jobject environment, jboolean implicitCopy) {
+    KXBNFRuntimeEnvironment* kept = nullptr;
+    return made(
+        env, self, Wrapper::BNFRuntimeTransformationMode,
+        [&] {
+            kept = &environmentOf(env, environment);
+            return std::make_unique<KXBNFRuntimeTransformationMode>(*kept, implicitCopy == JNI_TRUE);
+        },
+        [&](void* mode) { keepAlive(mode, kept); });
 }
 
 JNIEXPORT void JNICALL Java_org_quarnefold_jni_BNFRuntimeTransformationMode_terminate(JNIEnv* env,
                                                                                       jobject self) {
-    terminate<KXBNFRuntimeTransformationMode>(env, self, Wrapper::BNFRuntimeTransformationMode);
+    terminate(env, self, Wrapper::BNFRuntimeTransformationMode);
 }
 
 } // extern "C"

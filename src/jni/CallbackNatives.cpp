@@ -20,7 +20,9 @@ extern "C" {
 JNIEXPORT jbyteArray JNICALL Java_org_quarnefold_jni_EXECUTE_1FUNCTION_init(JNIEnv* env, jobject self) {
     return guarded<jbyteArray>(env, [&] {
         auto callback = std::make_unique<JNIEXECUTE_FUNCTION>(env, self);
-        jbyteArray handle = newHandle(env, static_cast<EXECUTE_FUNCTION*>(callback.get()));
+        jbyteArray handle =
+            newOwnedHandle(env, self, Wrapper::ExecuteFunction,
+                           static_cast<EXECUTE_FUNCTION*>(callback.get()), deleteAs<EXECUTE_FUNCTION>);
         callback.release();
         return handle;
     });
@@ -28,12 +30,11 @@ JNIEXPORT jbyteArray JNICALL Java_org_quarnefold_jni_EXECUTE_1FUNCTION_init(JNIE
 
 JNIEXPORT void JNICALL Java_org_quarnefold_jni_EXECUTE_1FUNCTION_destroy(JNIEnv* env, jobject self) {
     guarded<void>(env, [&] {
-        auto* callback = static_cast<EXECUTE_FUNCTION*>(readHandle(env, self, Wrapper::ExecuteFunction));
-        if (callback == nullptr) return;
+        auto* callback = static_cast<EXECUTE_FUNCTION*>(readOwnHandle(env, self, Wrapper::ExecuteFunction));
         if (static_cast<JNIEXECUTE_FUNCTION*>(callback)->isRunning())
             throw UtlException("this EXECUTE_FUNCTION is running: it cannot be closed now");
         unregisterScript(callback);
-        delete callback;
+        closeHandle(env, self, Wrapper::ExecuteFunction);
     });
 }
 
@@ -51,15 +52,15 @@ JNIEXPORT void JNICALL Java_org_quarnefold_jni_EXECUTE_1FUNCTION_run(JNIEnv* env
 JNIEXPORT jbyteArray JNICALL Java_org_quarnefold_jni_EXECUTE_1CLAUSE_init(JNIEnv* env, jobject self) {
     return guarded<jbyteArray>(env, [&] {
         auto clause = std::make_unique<JNIEXECUTE_CLAUSE>(env, self);
-        jbyteArray handle = newHandle(env, clause.get());
+        jbyteArray handle =
+            newOwnedHandle(env, self, Wrapper::ExecuteClause, clause.get(), deleteAs<JNIEXECUTE_CLAUSE>);
         clause.release();
         return handle;
     });
 }
 
 JNIEXPORT void JNICALL Java_org_quarnefold_jni_EXECUTE_1CLAUSE_destroy(JNIEnv* env, jobject self) {
-    guarded<void>(
-        env, [&] { delete static_cast<JNIEXECUTE_CLAUSE*>(readHandle(env, self, Wrapper::ExecuteClause)); });
+    guarded<void>(env, [&] { closeHandle(env, self, Wrapper::ExecuteClause); });
 }
 
 JNIEXPORT jboolean JNICALL Java_org_quarnefold_jni_EXECUTE_1CLAUSE_run(JNIEnv* env, jobject self,

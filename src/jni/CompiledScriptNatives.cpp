@@ -45,10 +45,10 @@ Holder& holder(JNIEnv* env, jobject self) {
 }
 
 template <class Holder>
-jbyteArray init(JNIEnv* env) {
+jbyteArray init(JNIEnv* env, jobject self) {
     return guarded<jbyteArray>(env, [&] {
         auto made = std::make_unique<Holder>();
-        jbyteArray handle = newHandle(env, made.get());
+        jbyteArray handle = newOwnedHandle(env, self, wrapperOf<Holder>(), made.get(), deleteAs<Holder>);
         made.release();
         return handle;
     });
@@ -56,7 +56,7 @@ jbyteArray init(JNIEnv* env) {
 
 template <class Holder>
 void destroy(JNIEnv* env, jobject self) {
-    guarded<void>(env, [&] { delete static_cast<Holder*>(readHandle(env, self, wrapperOf<Holder>())); });
+    guarded<void>(env, [&] { closeHandle(env, self, wrapperOf<Holder>()); });
 }
 
 template <class Holder>
@@ -74,8 +74,8 @@ void buildFromString(JNIEnv* env, jobject self, jstring text) {
 } // namespace
 
 #define QF_HOLDER_NATIVES(Class, Holder)                                                                     \
-    JNIEXPORT jbyteArray JNICALL Java_org_quarnefold_jni_##Class##_init(JNIEnv* env, jclass) {               \
-        return init<Holder>(env);                                                                            \
+    JNIEXPORT jbyteArray JNICALL Java_org_quarnefold_jni_##Class##_init(JNIEnv* env, jobject self) {         \
+        return init<Holder>(env, self);                                                                      \
     }                                                                                                        \
     JNIEXPORT void JNICALL Java_org_quarnefold_jni_##Class##_destroy(JNIEnv* env, jobject self) {            \
         destroy<Holder>(env, self);                                                                          \

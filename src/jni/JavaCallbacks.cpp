@@ -50,9 +50,12 @@ void JNIEXECUTE_FUNCTION::run() {
     jmethodID method = env->GetMethodID(cls, "run", "()V");
     env->DeleteLocalRef(cls);
     checkPending(env);
-    running_ = true;
-    env->CallVoidMethod(javaObject_, method);
-    running_ = false;
+    {
+        JavaRunScope scope(env);
+        running_ = true;
+        env->CallVoidMethod(javaObject_, method);
+        running_ = false;
+    }
     checkPending(env);
 }
 

@@ -1,7 +1,9 @@
 #include "jni/JniBoundary.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 namespace Quarnefold::jni {
@@ -39,6 +41,52 @@ jfieldID handleField(JNIEnv* env, Wrapper wrapper) {
         handleFields[i] = field;
     }
     return handleFields[i];
+}
+
+/// An object that Java made: whose it is, and who keeps it alive.
+struct LiveObject {
+    Wrapper wrapper = Wrapper::Count;
+    jweak owner = nullptr;
+    Deleter deleter = nullptr;
+    bool closed = false;
+    /// How many live objects keep this one.
+    int keepers = 0;
+    /// The objects this one keeps, each once.
+    std::vector<void*> kept;
+    /// The depth of Java runs when it was made, and its place in the order of
+    /// making; for the cuts of the input, which end with their run.
+    int runDepth = 0;
+    unsigned long serial = 0;
+    /// Its native object is gone already (a cut whose run ended).
+    bool spent = false;
+};
+
+int javaRunDepth = 0;
+unsigned long lastSerial = 0;
+
+/// Never destroyed, like the exported nodes: a wrapper may be closed during
+/// the shutdown of the virtual machine.
+std::unordered_map<void*, LiveObject>& liveObjects() {
+    static auto* objects = new std::unordered_map<void*, LiveObject>;
+    return *objects;
+}
+
+/// Frees the object once it is closed and nothing keeps it, then lets go of
+/// what it kept. The object's destructor runs first: a guard gives its state
+/// back to the environment it keeps.
+void freeWhenUnused(JNIEnv* env, void* address) {
+    auto found = liveObjects().find(address);
+    if (found == liveObjects().end() || !found->second.closed || found->second.keepers > 0) return;
+    LiveObject object = std::move(found->second);
+    liveObjects().erase(found);
+    if (!object.spent) object.deleter(address);
+    if (object.owner != nullptr) env->DeleteWeakGlobalRef(object.owner);
+    for (void* kept : object.kept) {
+        auto keptObject = liveObjects().find(kept);
+        if (keptObject == liveObjects().end()) continue;
+        --keptObject->second.keepers;
+        freeWhenUnused(env, kept);
+    }
 }
 
 bool isContinuation(unsigned char c) {
@@ -149,7 +197,64 @@ void* readHandle(JNIEnv* env, jobject object, Wrapper wrapper) {
     env->DeleteLocalRef(array);
     checkPending(env);
     if (address == nullptr) throw UtlException("invalid native handle: null address");
+    if (wrapper == Wrapper::ParseTree) return address; // nodes have checks of their own
+    auto found = liveObjects().find(address);
+    if (found == liveObjects().end() || found->second.closed)
+        throw UtlException("this object was closed: its native side is gone");
+    if (found->second.wrapper != wrapper)
+        throw UtlException("invalid native handle: it belongs to an object of another class");
+    if (!env->IsSameObject(found->second.owner, object))
+        throw UtlException(
+            "this handle was copied from another object: only the object it was made for may use it");
     return address;
+}
+
+jbyteArray newOwnedHandle(JNIEnv* env, jobject owner, Wrapper wrapper, void* object, Deleter deleter) {
+    jbyteArray handle = newHandle(env, object);
+    jweak weak = env->NewWeakGlobalRef(owner);
+    if (weak == nullptr) {
+        env->DeleteLocalRef(handle);
+        throw JavaExceptionPending();
+    }
+    LiveObject& entry = liveObjects()[object];
+    entry.wrapper = wrapper;
+    entry.owner = weak;
+    entry.deleter = deleter;
+    entry.runDepth = javaRunDepth;
+    entry.serial = ++lastSerial;
+    return handle;
+}
+
+void closeHandle(JNIEnv* env, jobject self, Wrapper wrapper) {
+    void* address = readOwnHandle(env, self, wrapper);
+    liveObjects().at(address).closed = true;
+    freeWhenUnused(env, address);
+}
+
+JavaRunScope::JavaRunScope(JNIEnv* env) : env_(env), depth_(++javaRunDepth) {}
+
+JavaRunScope::~JavaRunScope() {
+    --javaRunDepth;
+    // The cuts of this run's input that are still open, last made first.
+    std::vector<std::pair<unsigned long, void*>> cuts;
+    for (auto& [address, object] : liveObjects())
+        if (object.wrapper == Wrapper::BNFRuntimeResizeInput && !object.spent && object.runDepth >= depth_)
+            cuts.emplace_back(object.serial, address);
+    std::sort(cuts.rbegin(), cuts.rend());
+    for (auto& [serial, address] : cuts) {
+        LiveObject& object = liveObjects().at(address);
+        object.spent = true;
+        object.deleter(address);
+        if (object.closed) freeWhenUnused(env_, address);
+    }
+}
+
+void keepAlive(void* holder, void* held) {
+    if (held == nullptr) return;
+    LiveObject& object = liveObjects().at(holder);
+    if (std::find(object.kept.begin(), object.kept.end(), held) != object.kept.end()) return;
+    object.kept.push_back(held);
+    ++liveObjects().at(held).keepers;
 }
 
 void* readOwnHandle(JNIEnv* env, jobject object, Wrapper wrapper) {

@@ -58,13 +58,51 @@ jstring toJavaString(JNIEnv* env, std::string_view bytes);
 /// The same for a C text; a null text gives a null string.
 jstring toJavaString(JNIEnv* env, const char* bytes);
 
-/// The native object behind a wrapper: null for a null reference; a closed
-/// wrapper, or a handle of the wrong size, raises.
+/// The native object behind a wrapper: null for a null reference. A handle of
+/// the wrong size raises, and so does one of an object that Java made (all but
+/// parse trees) unless the object is alive, of the wrapper's class, and the
+/// wrapper is the Java object it was made for: a closed object, or a handle
+/// copied into another wrapper, is refused instead of reached.
 void* readHandle(JNIEnv* env, jobject object, Wrapper wrapper);
 /// The handle of the called object, which must not be null.
 void* readOwnHandle(JNIEnv* env, jobject object, Wrapper wrapper);
 /// A byte array of sizeof(void*) holding the address.
 jbyteArray newHandle(JNIEnv* env, const void* address);
+
+/// Frees a native object of a known class.
+using Deleter = void (*)(void*);
+template <class T>
+void deleteAs(void* object) {
+    delete static_cast<T*>(object);
+}
+
+/// Records `object`, made by an `init` native for the Java object `owner`,
+/// as alive, and answers its handle. On failure the caller still owns it.
+jbyteArray newOwnedHandle(JNIEnv* env, jobject owner, Wrapper wrapper, void* object, Deleter deleter);
+/// The called object's close: its object is freed now, or, while others keep
+/// it alive (`keepAlive`), when the last of them goes; from now on its handle
+/// is refused. Raises for a handle that `readHandle` refuses.
+void closeHandle(JNIEnv* env, jobject self, Wrapper wrapper);
+/// Java code runs as a script (an EXECUTE_FUNCTION's run()) while this
+/// lives. A cut of the input made meanwhile (BNFRuntimeResizeInput) works on
+/// the input of that run, which goes with it: one still open when the run
+/// ends gives the input its size back then, and its later close frees only
+/// the Java side's record.
+class JavaRunScope {
+public:
+    explicit JavaRunScope(JNIEnv* env);
+    ~JavaRunScope();
+    JavaRunScope(const JavaRunScope&) = delete;
+    JavaRunScope& operator=(const JavaRunScope&) = delete;
+
+private:
+    JNIEnv* env_;
+    int depth_;
+};
+
+/// The live object `holder` keeps `held` (null: nothing) alive until it is
+/// freed itself: a guard its environment, an environment its ignore clauses.
+void keepAlive(void* holder, void* held);
 
 /// org.quarnefold.Exception with the message (decoded as a result text).
 void throwJavaException(JNIEnv* env, std::string_view message);

@@ -469,19 +469,31 @@ int DtaCommandScript::leaderKind() const {
 void DtaCommandScript::runCompiledScript(EXECUTE_FUNCTION& compiledScript) {
     DtaScriptVariable* current = DtaNodeContext::getThisNode();
     DtaScriptVariable& root = current ? *current : DtaGlobalProject::getInstance().getRoot();
+    // The leader runs under the name of the file it was translated from, as
+    // the interpreted one does (generation header, lists of files).
     switch (mode_) {
-    case MODE_PARSE:
-        DtaBNFScript(&compiledScript).generate(inputFile_.c_str(), root);
+    case MODE_PARSE: {
+        DtaBNFScript script(&compiledScript);
+        nameTranslatedScript(script, compiledScript);
+        script.generate(inputFile_.c_str(), root);
         break;
+    }
     case MODE_GENERATE:
-        DtaPatternScript(&compiledScript, false).generate(outputFile_.c_str(), root);
+    case MODE_EXPAND: {
+        DtaPatternScript script(&compiledScript, false);
+        nameTranslatedScript(script, compiledScript);
+        if (mode_ == MODE_GENERATE)
+            script.generate(outputFile_.c_str(), root);
+        else
+            script.expand(outputFile_.c_str(), root);
         break;
-    case MODE_EXPAND:
-        DtaPatternScript(&compiledScript, false).expand(outputFile_.c_str(), root);
+    }
+    case MODE_TRANSLATE: {
+        DtaTranslateScript script(&compiledScript);
+        nameTranslatedScript(script, compiledScript);
+        script.translate(inputFile_, outputFile_, root);
         break;
-    case MODE_TRANSLATE:
-        DtaTranslateScript(&compiledScript).translate(inputFile_, outputFile_, root);
-        break;
+    }
     default:
         executeCompiled(compiledScript, root);
     }

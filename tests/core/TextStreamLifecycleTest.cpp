@@ -4,9 +4,12 @@
 #include "core/stream/UtlTextStream.h"
 #include "platform/FaultInjection.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace Quarnefold;
 namespace fs = std::filesystem;
@@ -84,6 +87,41 @@ TEST(TextStreamLifecycle, CutSurvivesGrowthOfTheStorage) {
     stream.writeString(big); // overwrites the hidden tail and regrows
     stream.restoreSize(bounds);
     EXPECT_EQ(stream.getSize(), 304);
+}
+
+// Memos of what was scanned are keyed by the content version: it must tell
+// apart two streams of the same text, even one made where the other died,
+// and change with every change of the content, never with a mere scan.
+TEST(TextStreamLifecycle, ContentVersionNamesOneStreamsContent) {
+    auto first = std::make_unique<UtlTextStream>("same");
+    std::uint64_t firstVersion = first->getContentVersion();
+    first.reset();
+    auto second = std::make_unique<UtlTextStream>("same");
+    EXPECT_NE(second->getContentVersion(), firstVersion);
+
+    UtlTextStream stream("abc def");
+    std::uint64_t seen = stream.getContentVersion();
+    stream.readChar();
+    stream.skipBlanks();
+    stream.setInputLocation(4);
+    EXPECT_EQ(stream.getContentVersion(), seen) << "scanning";
+    UtlTextStreamBounds bounds;
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"append", [&] { stream.appendData("!", 1); }},
+        {"overwrite",
+         [&] {
+             stream.setOutputLocation(0);
+             stream.writeString("x");
+         }},
+        {"insert", [&] { stream.insertText("yy", 1, 0); }},
+        {"cut", [&] { bounds = stream.resize(3); }},
+        {"undo the cut", [&] { stream.restoreSize(bounds); }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        EXPECT_NE(stream.getContentVersion(), seen) << what;
+        seen = stream.getContentVersion();
+    }
 }
 
 TEST(TextStreamLifecycle, LinesAndColumns) {

@@ -27,7 +27,7 @@ public class BNFClauseScope implements AutoCloseable {
         cppInstance_ = null;
     }
 
-    private static native byte[] init();
+    private native byte[] init();
 
     private native void terminate();
 

@@ -30,7 +30,7 @@ public class BNFRuntimeClauseMatchingAreaValidator implements AutoCloseable {
         cppInstance_ = null;
     }
 
-    private static native byte[] init(String clauseSignature, BNFRuntimeEnvironment environment);
+    private native byte[] init(String clauseSignature, BNFRuntimeEnvironment environment);
 
     private native void terminate();
 

@@ -33,7 +33,7 @@ public class BNFRuntimeEnvironment implements IBNFRuntimeEnvironment, AutoClosea
         cppInstance_ = null;
     }
 
-    private static native byte[] init(EXECUTE_CLAUSE ignoreClause, int ignoreMode, boolean implicitCopy);
+    private native byte[] init(EXECUTE_CLAUSE ignoreClause, int ignoreMode, boolean implicitCopy);
 
     private native void destroy();
 

@@ -31,7 +31,7 @@ public class BNFRuntimeIgnore implements AutoCloseable {
         cppInstance_ = null;
     }
 
-    private static native byte[] init(BNFRuntimeEnvironment environment, int mode, EXECUTE_CLAUSE clause);
+    private native byte[] init(BNFRuntimeEnvironment environment, int mode, EXECUTE_CLAUSE clause);
 
     private native void terminate();
 }

@@ -29,7 +29,7 @@ public class BNFRuntimeResizeInput implements AutoCloseable {
         cppInstance_ = null;
     }
 
-    private static native byte[] init(int location);
+    private native byte[] init(int location);
 
     private native void terminate();
 }

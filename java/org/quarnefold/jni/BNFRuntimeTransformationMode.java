@@ -30,7 +30,7 @@ public class BNFRuntimeTransformationMode implements AutoCloseable {
         cppInstance_ = null;
     }
 
-    private static native byte[] init(BNFRuntimeEnvironment environment, boolean implicitCopy);
+    private native byte[] init(BNFRuntimeEnvironment environment, boolean implicitCopy);
 
     private native void terminate();
 }

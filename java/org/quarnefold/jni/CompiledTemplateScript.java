@@ -25,7 +25,7 @@ public class CompiledTemplateScript implements AutoCloseable {
         cppInstance_ = null;
     }
 
-    private static native byte[] init();
+    private native byte[] init();
 
     private native void destroy();
 
