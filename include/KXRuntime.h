@@ -952,19 +952,26 @@ public:
                                 bool first, const char* localName,
                                 const std::function<int(const CppParsingTree_var&)>& body);
     /// `#evaluateVariable(path)` as a step of a path: the path written in the
-    /// text, walked by the interpreter (which keeps it parsed) from "this",
-    /// or from the node that the steps before it reached (a null handle
-    /// answers a null handle). Created when missing if asked; the locals of
-    /// translated code are not seen.
-    static CppParsingTree_var evaluateVariable(const std::string& path, bool create);
+    /// text, walked by the interpreter (which keeps it parsed) from a frame
+    /// holding as references `locals`, the C++ locals in scope, then the
+    /// attributes of `scriptFrame`, the names that a script's root block
+    /// created, above "this"; or from the node that the steps before it
+    /// reached (a null handle answers a null handle). Created when missing if asked.
+    static CppParsingTree_var
+    evaluateVariable(const std::string& path, bool create,
+                     std::initializer_list<std::pair<const char*, CppParsingTree_var>> locals = {},
+                     const CppParsingTree_var* scriptFrame = nullptr);
     static CppParsingTree_var evaluateVariable(const CppParsingTree_var& start, const std::string& path,
                                                bool create);
     /// `#evaluateVariable(path)` where it is created (insert, set, a node
-    /// argument that the interpreter creates): a first name found nowhere
-    /// becomes a local of the script's frame in the interpreter, which the
-    /// program has not, so that is an error; below an existing first name the
-    /// path is created as interpreted.
-    static CppParsingTree_var insertEvaluatedVariable(const std::string& path);
+    /// argument that the interpreter creates), from the same frame: a first
+    /// name found nowhere becomes a local of the script's frame in the
+    /// interpreter, which the program has not, so that is an error; below an
+    /// existing first name the path is created as interpreted.
+    static CppParsingTree_var
+    insertEvaluatedVariable(const std::string& path,
+                            std::initializer_list<std::pair<const char*, CppParsingTree_var>> locals = {},
+                            const CppParsingTree_var* scriptFrame = nullptr);
     /// A name that the script never declared, looked up as the interpreter
     /// does from a script's root block: in `frame`, the variables that the
     /// root block created, then in "this", then among the globals. Found

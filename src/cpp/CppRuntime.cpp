@@ -601,8 +601,32 @@ DtaScriptVariable* evaluatedStep(DtaScriptVariable& start, const std::string& pa
 
 } // namespace
 
-CppParsingTree_var KXRuntime::evaluateVariable(const std::string& path, bool create) {
-    return evaluatedStep(*getThisTree().getInternalNode(), path, true, create);
+namespace {
+
+/// The frame of a path evaluated at run time: the C++ locals, then the names
+/// that a script's root block created, each as a reference.
+struct EvaluationFrame : CallFrame {
+    EvaluationFrame(std::initializer_list<std::pair<const char*, CppParsingTree_var>> locals,
+                    const CppParsingTree_var* scriptFrame)
+        : CallFrame(locals) {
+        if (DtaScriptVariable* names = scriptFrame != nullptr ? scriptFrame->getInternalNode() : nullptr)
+            for (const DtaAttributeEntry& entry : names->getAttributes())
+                if (node.getAttribute(entry.name) == nullptr)
+                    node.insertReferenceAttribute(entry.name, entry.node);
+    }
+};
+
+} // namespace
+
+CppParsingTree_var
+KXRuntime::evaluateVariable(const std::string& path, bool create,
+                            std::initializer_list<std::pair<const char*, CppParsingTree_var>> locals,
+                            const CppParsingTree_var* scriptFrame) {
+    if (locals.size() == 0 && scriptFrame == nullptr)
+        return evaluatedStep(*getThisTree().getInternalNode(), path, true, create);
+    // The references are followed, so what is found outlives the frame.
+    EvaluationFrame frame(locals, scriptFrame);
+    return evaluatedStep(frame.node, path, true, create);
 }
 
 CppParsingTree_var KXRuntime::evaluateVariable(const CppParsingTree_var& start, const std::string& path,
@@ -611,13 +635,16 @@ CppParsingTree_var KXRuntime::evaluateVariable(const CppParsingTree_var& start, 
     return node != nullptr ? evaluatedStep(*node, path, false, create) : nullptr;
 }
 
-CppParsingTree_var KXRuntime::insertEvaluatedVariable(const std::string& path) {
-    // Evaluated from a frame of its own, which receives what the interpreter
-    // would have made a local.
-    static const NameId frameName = NameTable::intern("##stack## evaluated");
-    LocalFrame frame(getThisTree().getInternalNode(), frameName);
-    DtaScriptVariable* node = evaluatedStep(frame.node(), path, true, true);
-    if (frame.node().getAttributeCount() > 0)
+CppParsingTree_var
+KXRuntime::insertEvaluatedVariable(const std::string& path,
+                                   std::initializer_list<std::pair<const char*, CppParsingTree_var>> locals,
+                                   const CppParsingTree_var* scriptFrame) {
+    // Evaluated from a frame of its own, which holds the locals and receives
+    // what the interpreter would have made a local.
+    EvaluationFrame frame(locals, scriptFrame);
+    int bound = frame.node.getAttributeCount();
+    DtaScriptVariable* node = evaluatedStep(frame.node, path, true, true);
+    if (frame.node.getAttributeCount() > bound)
         throw UtlException("#evaluateVariable(\"" + path +
                            "\"): a translated program cannot create the undeclared variable that the "
                            "path begins with");

@@ -49,6 +49,23 @@ std::string CppScriptTranslator::local(const std::string& name) const {
     return index > 0 ? CppCompileContext::convertToCppVariable(name) : std::string();
 }
 
+std::string CppScriptTranslator::visibleLocals() const {
+    std::string pairs;
+    std::set<std::string> seen;
+    auto bind = [&](const std::string& name, const std::string& handle) {
+        if (seen.insert(name).second)
+            pairs += (pairs.empty() ? "{\"" : ", {\"") + CppCompileContext::escapeCpp(name) + "\", " +
+                     handle + "}";
+    };
+    // The innermost declaration of a name hides the others, as a local hides
+    // the result of its function.
+    for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope)
+        for (const std::string& name : *scope)
+            if (!seen.count(name)) bind(name, local(name));
+    if (function_ != nullptr) bind(function_->getName(), "_compilerFunctionResult");
+    return pairs;
+}
+
 bool CppScriptTranslator::inScriptFrame() const {
     bool rootFramed = script_.getBlock().hasLocalVariables();
     if (!scriptRoot_ || function_ != nullptr || switches_ > 0 || framedBlocks_ > (rootFramed ? 1 : 0))
@@ -74,10 +91,15 @@ std::string CppScriptTranslator::node(const ExprScriptVariable& variable, bool c
                 code = "KXRuntime::evaluateVariable(" + code + ", " + path + ", " + creates + ")";
                 continue;
             }
-            // The interpreter creates a first name that it finds nowhere in its
-            // innermost frame, which the program does not have.
-            code = create ? "KXRuntime::insertEvaluatedVariable(" + path + ")"
-                          : "KXRuntime::evaluateVariable(" + path + ", false)";
+            // The interpreter looks the first name up among the locals, then
+            // creates one that it finds nowhere in its innermost frame, which
+            // the program does not have.
+            std::string locals = visibleLocals();
+            std::string among = locals.empty() ? std::string() : ", {" + locals + "}";
+            // At the root, after the names that the script's frame holds.
+            if (scriptRoot_ && function_ == nullptr) among = ", {" + locals + "}, &_compilerScriptFrame";
+            code = create ? "KXRuntime::insertEvaluatedVariable(" + path + among + ")"
+                          : "KXRuntime::evaluateVariable(" + path + ", false" + among + ")";
             continue;
         }
         const std::string& name = step->getName();

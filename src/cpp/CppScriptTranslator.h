@@ -210,6 +210,9 @@ protected:
 
     std::string node(const ExprScriptVariable& variable, bool create);
     std::string local(const std::string& name) const;
+    /// The C++ locals in scope and the function's result as `{"name", handle}`
+    /// pairs, for a path that the interpreter evaluates at run time.
+    std::string visibleLocals() const;
     std::string declareLocal(const std::string& name);
     std::string argument(const ExprScriptExpression& argument, bool isNode, bool creates,
                          const char* function);
