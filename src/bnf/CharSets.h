@@ -48,6 +48,10 @@ struct BNFFirstBytes {
     /// fails on its first byte; a short cut that leaves the element out
     /// records it instead, so that an error's call stack names the same line.
     const GrfCommand* lastRun = nullptr;
+    /// How deep the calls nest that the long way makes before it fails on
+    /// the first byte: leaving the element out is its result only while that
+    /// stays within the depth limit, past which the long way overflows.
+    int calls = 0;
 };
 
 /// Whether the matcher may test bytes itself instead of running the

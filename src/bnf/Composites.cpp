@@ -8,6 +8,7 @@
 #include "bnf/Clauses.h"
 #include "bnf/TokenReaders.h"
 #include "commands/ExprScriptExpression.h"
+#include "commands/GrfFunction.h"
 #include "core/context/UtlScriptCallStack.h"
 #include "core/node/DtaScriptVariable.h"
 #include "core/text/Escapes.h"
@@ -117,7 +118,8 @@ int BNFDisjunction::executeInternal(DtaScriptVariable& visibility) {
     // is the long way's result when nothing would show the attempt
     // (`canSkipByFirstByte`) and the byte is the one that the branch's first
     // token reads, after the skip of the mode in force or, for a branch that
-    // reads where the input stands, without it; the location of the command
+    // reads where the input stands, without it, and the calls that the branch
+    // would nest stay within the depth limit; the location of the command
     // that would have failed is recorded as the long way records it.
     bool filter = !branchStarts_.empty() && canSkipByFirstByte(*grammar_, run);
     int afterSkip = -3;
@@ -126,7 +128,8 @@ int BNFDisjunction::executeInternal(DtaScriptVariable& visibility) {
         for (int i = 0; i < getCommandCount(); ++i) {
             if (filter) {
                 const BranchStart& branch = branchStarts_[static_cast<std::size_t>(i)];
-                if (branch.known) {
+                if (branch.known &&
+                    GrfFunction::callDepth + branch.first.calls <= GrfFunction::maxCallDepth) {
                     int& next = branch.first.atInput ? atInput : afterSkip;
                     if (next == -3)
                         next = branch.first.atInput ? BNFParseState::peekInput() : run.peekToken(scope);
@@ -209,9 +212,10 @@ int BNFMultiplicity::executeInternal(DtaScriptVariable& visibility) {
         (run.ignoreMode == IGNORE_NONE || run.ignoreMode == IGNORE_UNDEFINED)) {
         // The scan equals the iterations when each of them is one byte of
         // the set read with nothing skipped, copied raw and watched by
-        // nobody (the test above), and when it counts as they would: the
-        // mandatory ones (none for a minimum below zero), then max - min
-        // more, with no limit when that is negative.
+        // nobody, the ratchet behind (the test above), and when it counts as
+        // they would: the mandatory ones (none for a minimum below zero), then
+        // max - min more, with no limit when that is negative. It records the
+        // location that the last attempt would have.
         std::int64_t optional = std::int64_t(max) - min;
         std::int64_t limit = optional < 0 ? -1 : std::max(min, 0) + optional;
         return scan(visibility, *set, entry, start, std::max(min, 0), limit);
@@ -227,11 +231,15 @@ int BNFMultiplicity::executeInternal(DtaScriptVariable& visibility) {
     }
     std::int64_t optional = std::int64_t(max) - min;
     bool unbounded = optional < 0;
-    // Skipping a branch by its first byte must be allowed, and nothing may
-    // be skipped before the byte.
+    // Reading at once the bytes that only the final `#readChar` takes gives
+    // the long way's result when the other branches may be left out by their
+    // first byte (`canSkipByFirstByte`), nothing is skipped before it, the
+    // calls those branches would nest stay within the depth limit, and the
+    // input stands at or beyond the ratchet (checked at each run).
     const BNFCharSet* fallback = unbounded ? getFallbackBytes() : nullptr;
     if (fallback != nullptr && (!canSkipByFirstByte(*grammar_, run) ||
-                                (run.ignoreMode != IGNORE_NONE && run.ignoreMode != IGNORE_UNDEFINED)))
+                                (run.ignoreMode != IGNORE_NONE && run.ignoreMode != IGNORE_UNDEFINED) ||
+                                GrfFunction::callDepth + fallbackCalls_ > GrfFunction::maxCallDepth))
         fallback = nullptr;
     for (std::int64_t i = 0; unbounded || i < optional; ++i) {
         if (fallback != nullptr && readFallbackRun(*fallback)) {
@@ -284,8 +292,12 @@ const BNFCharSet* BNFMultiplicity::getFallbackBytes() const {
         if (reader != nullptr && typeid(*reader) == typeid(BNFReadChar) && reader->isPlain()) {
             BNFCharSet others;
             bool known = true;
-            for (int i = 0; known && i < branches - 1; ++i)
-                known = addFirstBytes(*alternative->getCommand(i), others);
+            for (int i = 0; known && i < branches - 1; ++i) {
+                BNFFirstBytes branch;
+                known = firstBytesOf(*alternative->getCommand(i), branch);
+                others.addAll(branch.bytes);
+                fallbackCalls_ = std::max(fallbackCalls_, branch.calls);
+            }
             if (known) {
                 fallbackBytes_ = others.complement();
                 fallbackFold_ = Fold::Yes;

@@ -124,6 +124,8 @@ public:
     /// For `[a | b | #readChar]*`: the bytes that no branch but the last, a
     /// plain `#readChar`, can begin with; null for other repetitions.
     const BNFCharSet* getFallbackBytes() const;
+    /// How deep the calls of those other branches nest, once that is known.
+    int getFallbackCalls() const { return fallbackCalls_; }
 
     std::string toString() const override;
     int executeInternal(DtaScriptVariable& visibility) override;
@@ -150,6 +152,7 @@ private:
     mutable BNFCharSet charSet_;
     mutable Fold fallbackFold_ = Fold::Unknown;
     mutable BNFCharSet fallbackBytes_;
+    mutable int fallbackCalls_ = 0;
     BNFBinding binding_;
     BNFConstants constants_;
     BNFMultiplicityBoundaries bounds_{1, 1};
