@@ -56,21 +56,15 @@ int BNFConjunction::executeInternal(DtaScriptVariable& visibility) {
     return code;
 }
 
-const BNFCharSet* BNFDisjunction::getCharSet() const {
+const BNFCharClass* BNFDisjunction::getCharClass() const {
     if (fold_ == Fold::Unknown) {
-        bool all = getCommandCount() > 0 && !hasLocalVariables();
-        branchOf_.assign(256, getCommandCount() - 1);
-        for (int i = 0; all && i < getCommandCount(); ++i) {
-            BNFCharSet branch;
-            all = branch.addDirective(*getCommand(i));
-            for (int c = 0; all && c < 256; ++c) {
-                if (branch.contains(c) && !charSet_.contains(c)) branchOf_[static_cast<std::size_t>(c)] = i;
-            }
-            charSet_.addAll(branch);
+        fold_ = compileCharClass(*this, charClass_) ? Fold::Yes : Fold::No;
+        if (fold_ == Fold::Yes) {
+            for (int c = -1; c < 256; ++c)
+                lastRuns_.push_back(&lastRunOn(*this, c));
         }
-        fold_ = all ? Fold::Yes : Fold::No;
     }
-    return fold_ == Fold::Yes ? &charSet_ : nullptr;
+    return fold_ == Fold::Yes ? &charClass_ : nullptr;
 }
 
 namespace {
@@ -83,16 +77,19 @@ void recordLocationOf(const GrfCommand& command) {
 
 int BNFDisjunction::executeInternal(DtaScriptVariable& visibility) {
     BNFParseState& run = state();
-    if (const BNFCharSet* set = getCharSet(); set != nullptr && canTestBytesDirectly(run)) {
+    if (const BNFCharClass* set = getCharClass();
+        set != nullptr && canTestBytesDirectly(run) &&
+        (set->flat || run.ignoreMode == IGNORE_NONE || run.ignoreMode == IGNORE_UNDEFINED)) {
         // What the branches would do one after the other: skip, read one
-        // byte, compare, copy it, and the location of the branch that ran
-        // last. Each branch is a plain byte test, so this is the long way's
-        // result whenever `canTestBytesDirectly` holds.
+        // byte, compare, copy it, and the location of the command that ran
+        // last. Each branch is a compiled byte test, so this is the long
+        // way's result whenever `canTestBytesDirectly` holds and each byte
+        // is read after the one skip (a flat class, or nothing to skip).
         BNFCheckpoint start(run, -1);
         start.setOutputLocation(run.skipEmptyChars(visibility));
         int c = BNFParseState::input().readChar();
-        recordLocationOf(*branchReading(c));
-        if (!set->contains(c)) {
+        recordLocationOf(*lastRuns_[static_cast<std::size_t>(c + 1)]);
+        if (!set->bytes.contains(c)) {
             start.rewind(*this);
             return BNF_NO_MATCH;
         }
@@ -263,17 +260,12 @@ int BNFMultiplicity::executeInternal(DtaScriptVariable& visibility) {
 
 const BNFCharSet* BNFMultiplicity::getCharSet() const {
     if (fold_ == Fold::Unknown) {
-        fold_ = Fold::No;
-        if (getCommandCount() == 1 && !hasLocalVariables()) {
-            const GrfCommand* element = getCommand(0);
-            if (const auto* alternative = dynamic_cast<const BNFDisjunction*>(element)) {
-                if (const BNFCharSet* set = alternative->getCharSet()) {
-                    charSet_ = *set;
-                    fold_ = Fold::Yes;
-                }
-            } else if (charSet_.addDirective(*element)) {
-                fold_ = Fold::Yes;
-            }
+        BNFCharClass compiled;
+        fold_ = !hasLocalVariables() && compileCharClassSequence(*this, compiled) ? Fold::Yes : Fold::No;
+        charSet_ = compiled.bytes;
+        if (fold_ == Fold::Yes) {
+            for (int c = -1; c < 256; ++c)
+                lastRuns_.push_back(&lastRunOnSequence(*this, c));
         }
     }
     return fold_ == Fold::Yes ? &charSet_ : nullptr;
@@ -288,8 +280,8 @@ const BNFCharSet* BNFMultiplicity::getFallbackBytes() const {
         int branches =
             alternative != nullptr && !alternative->hasLocalVariables() ? alternative->getCommandCount() : 0;
         const GrfCommand* lastBranch = branches >= 2 ? alternative->getCommand(branches - 1) : nullptr;
-        const auto* reader = dynamic_cast<const BNFReadChar*>(lastBranch);
-        if (reader != nullptr && typeid(*reader) == typeid(BNFReadChar) && reader->isPlain()) {
+        BNFCharClass last;
+        if (lastBranch != nullptr && compileCharClass(*lastBranch, last)) {
             BNFCharSet others;
             bool known = true;
             for (int i = 0; known && i < branches - 1; ++i) {
@@ -299,7 +291,7 @@ const BNFCharSet* BNFMultiplicity::getFallbackBytes() const {
                 fallbackCalls_ = std::max(fallbackCalls_, branch.calls);
             }
             if (known) {
-                fallbackBytes_ = others.complement();
+                fallbackBytes_ = last.bytes.without(others);
                 fallbackFold_ = Fold::Yes;
             }
         }
@@ -360,17 +352,22 @@ int BNFMultiplicity::scan(DtaScriptVariable& visibility, const BNFCharSet& set, 
         run.writeBinaryData(in.view().substr(static_cast<std::size_t>(from),
                                              static_cast<std::size_t>(in.getInputLocation() - from)));
     }
-    if (max != 0) recordLastAttempt(max >= 0 && count == max ? in.view()[in.getInputLocation() - 1] : -1);
+    if (max != 0) {
+        // The byte that the last attempt tried: the last one taken when the
+        // count ran out, else the one that failed, or the end.
+        int at = in.getInputLocation();
+        int tried = max >= 0 && count == max ? static_cast<unsigned char>(in.view()[at - 1])
+                    : at < in.getSize()      ? static_cast<unsigned char>(in.view()[at])
+                                             : -1;
+        recordLastAttempt(tried);
+    }
     BNFCheckpoint last(run);
     if (count < min) return failed(last);
     return complete(visibility, entry, last, start);
 }
 
-void BNFMultiplicity::recordLastAttempt(int last) const {
-    const GrfCommand* element = getCommand(0);
-    if (const auto* alternative = dynamic_cast<const BNFDisjunction*>(element))
-        element = alternative->branchReading(last < 0 ? -1 : static_cast<unsigned char>(last));
-    recordLocationOf(*element);
+void BNFMultiplicity::recordLastAttempt(int tried) const {
+    recordLocationOf(*lastRuns_[static_cast<std::size_t>(tried + 1)]);
 }
 
 int BNFMultiplicity::complete(DtaScriptVariable& visibility, const BNFCheckpoint& entry,
