@@ -1157,15 +1157,18 @@ public:
     int leapTo(const char* text, int length, bool copy);
     /// Whether a rule called now cannot begin: the next byte, after the skip
     /// when `skips`, is known and outside `firstBytes` (a 256-bit set). Not
-    /// known in implicit-copy mode, under an ignore clause or a copy function
-    /// or while a debugger or profiler watches.
-    bool cannotBegin(const unsigned char* firstBytes, bool skips);
+    /// known in implicit-copy mode, under an ignore clause or a copy function,
+    /// while a debugger or profiler watches, at the end of the bytes at hand
+    /// of an input that may grow, or when the `calls` that the attempt nests
+    /// would go past the depth limit.
+    bool cannotBegin(const unsigned char* firstBytes, bool skips, int calls = 1);
     /// For `[a | b | #readChar]*`: reads, and copies in implicit-copy mode,
     /// the run of bytes of `bytes` (a 256-bit set) at the input location,
     /// which only the final `#readChar` could have read one by one; answers
     /// whether there was one. Nothing is read in a mode that skips text,
-    /// under a copy function or while a debugger or profiler watches.
-    bool readRun(const unsigned char* bytes);
+    /// under a copy function, while a debugger or profiler watches, or when
+    /// the `calls` that the other branches nest would go past the depth limit.
+    bool readRun(const unsigned char* bytes, int calls = 0);
 
     // --- matching areas ---
     /// Starts recording: from now on each validator opens an area.

@@ -1,13 +1,15 @@
-// Byte sets for the fast paths of the matcher: an alternative made only of
-// unbound character literals and ranges reads one byte and tests one set,
-// and a repetition of such a set scans the input directly when nothing is
-// skipped between the bytes.
+// Byte sets for the fast paths of the matcher. A character-level element
+// (literal, range, `#readChar`, complement, negation before one of them, and
+// their groups and alternatives) is compiled once into the set of bytes it
+// accepts: an alternative of them reads one byte and tests the set, and a
+// repetition of one scans the input directly when nothing is skipped.
 #pragma once
 
 #include <cstdint>
 
 namespace Quarnefold {
 
+class GrfBlock;
 class GrfCommand;
 
 class BNFCharSet {
@@ -28,14 +30,42 @@ public:
             other.bits_[i] = ~bits_[i];
         return other;
     }
+    /// The bytes of the set that are not in `other`.
+    BNFCharSet without(const BNFCharSet& other) const {
+        BNFCharSet rest;
+        for (int i = 0; i < 4; ++i)
+            rest.bits_[i] = bits_[i] & ~other.bits_[i];
+        return rest;
+    }
     bool contains(int byte) const { return byte >= 0 && (bits_[(byte >> 6) & 3] >> (byte & 63) & 1) != 0; }
-    /// Adds what a directive matches; false when it is no plain character
-    /// literal or range (bound, constrained or under `#continue`).
-    bool addDirective(const GrfCommand& directive);
 
 private:
     std::uint64_t bits_[4] = {0, 0, 0, 0};
 };
+
+/// What a compiled character-level element is.
+struct BNFCharClass {
+    /// The bytes it accepts; the end of the input never matches.
+    BNFCharSet bytes;
+    /// Every byte is read after one skip only: no complement, negation or
+    /// group reads it after a second skip of its own.
+    bool flat = true;
+};
+
+/// Compiles an element whose run, with nothing bound, checked under
+/// `#continue` or running code, is: skip the mode in force, read one byte,
+/// match when it is in the class, copy that byte. False for any other
+/// element. `consumed`: the byte matched is also the byte copied, which a
+/// folded literal (it copies its own lower case) does not give; inside a
+/// negation or a complement only the test counts.
+bool compileCharClass(const GrfCommand& element, BNFCharClass& compiled, bool consumed = true);
+/// The same for the commands of a block run one after the other: negations
+/// of classes, then the class that reads.
+bool compileCharClassSequence(const GrfBlock& block, BNFCharClass& compiled, bool consumed = true);
+/// For a compiled element: the command whose location the long way records
+/// last when it tries the byte c (-1: the end of the input).
+const GrfCommand& lastRunOn(const GrfCommand& element, int c);
+const GrfCommand& lastRunOnSequence(const GrfBlock& block, int c);
 
 /// What an element can begin with, when that can be told before it runs.
 struct BNFFirstBytes {
@@ -48,6 +78,10 @@ struct BNFFirstBytes {
     /// fails on its first byte; a short cut that leaves the element out
     /// records it instead, so that an error's call stack names the same line.
     const GrfCommand* lastRun = nullptr;
+    /// How deep the calls nest that the long way makes before it fails on
+    /// the first byte: leaving the element out is its result only while that
+    /// stays within the depth limit, past which the long way overflows.
+    int calls = 0;
 };
 
 /// Whether the matcher may test bytes itself instead of running the

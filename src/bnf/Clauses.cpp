@@ -1,5 +1,6 @@
 #include "bnf/Clauses.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "KXRuntime.h"
@@ -189,12 +190,13 @@ bool firstBytesOf(const GrfCommand& element, BNFFirstBytes& first) {
         // without a `#!ignore` around it (the entry rule), after the skip of
         // the mode in force.
         first.atInput = call->getClause()->getIgnoreMode() != IGNORE_UNDEFINED && body->atInput;
+        first.calls = 1 + body->calls;
         return true;
     }
     if (const auto* alternatives = dynamic_cast<const BNFDisjunction*>(&element)) {
         // The union says something only when every branch reads its first
         // byte at the same place.
-        if (alternatives->getCommandCount() == 0 || alternatives->hasLocalVariables()) return false;
+        if (alternatives->getCommandCount() == 0) return false;
         for (int i = 0; i < alternatives->getCommandCount(); ++i) {
             BNFFirstBytes branch;
             if (!firstBytesOf(*alternatives->getCommand(i), branch)) return false;
@@ -202,11 +204,12 @@ bool firstBytesOf(const GrfCommand& element, BNFFirstBytes& first) {
             first.bytes.addAll(branch.bytes);
             first.atInput = branch.atInput;
             first.lastRun = branch.lastRun;
+            first.calls = std::max(first.calls, branch.calls);
         }
         return true;
     }
     if (const auto* sequence = dynamic_cast<const BNFConjunction*>(&element))
-        return !sequence->hasLocalVariables() && sequenceFirstBytes(*sequence, first);
+        return sequenceFirstBytes(*sequence, first);
     if (const auto* copy = dynamic_cast<const BNFTransformationMode*>(&element)) {
         // A copy function installed here would see what the first token skips.
         return copy->getCopyFunction().call == nullptr && sequenceFirstBytes(*copy, first);
@@ -221,9 +224,7 @@ bool firstBytesOf(const GrfCommand& element, BNFFirstBytes& first) {
         int min = 0;
         int max = 0;
         repetition->getBoundaries().constantBounds(min, max);
-        if (repetition->isContinue() || min < 1 || repetition->hasLocalVariables() ||
-            !sequenceFirstBytes(*repetition, first))
-            return false;
+        if (repetition->isContinue() || min < 1 || !sequenceFirstBytes(*repetition, first)) return false;
         // A repetition that binds or checks its text skips before its first
         // iteration.
         if (repetition->getBinding().isSet() || !repetition->getConstants().empty()) first.atInput = false;
@@ -245,7 +246,7 @@ const BNFFirstBytes* BNFClause::getFirstBytes() const {
         // recursion) cannot be told.
         firstFold_ = Fold::Computing;
         BNFFirstBytes first;
-        bool known = newer_ == nullptr && !hasLocalVariables() && sequenceFirstBytes(*this, first);
+        bool known = newer_ == nullptr && sequenceFirstBytes(*this, first);
         firstBytes_ = first;
         firstFold_ = known ? Fold::Yes : Fold::No;
     }
@@ -624,11 +625,11 @@ int BNFClauseCall::executeInternal(DtaScriptVariable& visibility) {
     // made. That is the long way's result when nothing would have shown the
     // attempt (`canSkipByFirstByte`), the byte is the one the rule's first
     // token reads under the mode in force, skip included (`firstBytesOf`),
-    // and the call would not be the one past the depth limit, which fails
-    // whatever the input holds.
-    if (isPlain() && GrfFunction::callDepth < GrfFunction::maxCallDepth &&
-        canSkipByFirstByte(*grammar_, run)) {
-        if (const BNFFirstBytes* first = getFirstBytes()) {
+    // and none of the calls that the attempt nests would be past the depth
+    // limit, which fails whatever the input holds.
+    if (isPlain() && canSkipByFirstByte(*grammar_, run)) {
+        if (const BNFFirstBytes* first = getFirstBytes();
+            first != nullptr && GrfFunction::callDepth + first->calls <= GrfFunction::maxCallDepth) {
             int c = first->atInput ? BNFParseState::peekInput() : run.peekToken(visibility);
             if (c != -2 && !first->bytes.contains(c)) return BNF_NO_MATCH;
         }

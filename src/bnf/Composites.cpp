@@ -8,6 +8,7 @@
 #include "bnf/Clauses.h"
 #include "bnf/TokenReaders.h"
 #include "commands/ExprScriptExpression.h"
+#include "commands/GrfFunction.h"
 #include "core/context/UtlScriptCallStack.h"
 #include "core/node/DtaScriptVariable.h"
 #include "core/text/Escapes.h"
@@ -55,21 +56,15 @@ int BNFConjunction::executeInternal(DtaScriptVariable& visibility) {
     return code;
 }
 
-const BNFCharSet* BNFDisjunction::getCharSet() const {
+const BNFCharClass* BNFDisjunction::getCharClass() const {
     if (fold_ == Fold::Unknown) {
-        bool all = getCommandCount() > 0 && !hasLocalVariables();
-        branchOf_.assign(256, getCommandCount() - 1);
-        for (int i = 0; all && i < getCommandCount(); ++i) {
-            BNFCharSet branch;
-            all = branch.addDirective(*getCommand(i));
-            for (int c = 0; all && c < 256; ++c) {
-                if (branch.contains(c) && !charSet_.contains(c)) branchOf_[static_cast<std::size_t>(c)] = i;
-            }
-            charSet_.addAll(branch);
+        fold_ = compileCharClass(*this, charClass_) ? Fold::Yes : Fold::No;
+        if (fold_ == Fold::Yes) {
+            for (int c = -1; c < 256; ++c)
+                lastRuns_.push_back(&lastRunOn(*this, c));
         }
-        fold_ = all ? Fold::Yes : Fold::No;
     }
-    return fold_ == Fold::Yes ? &charSet_ : nullptr;
+    return fold_ == Fold::Yes ? &charClass_ : nullptr;
 }
 
 namespace {
@@ -82,16 +77,19 @@ void recordLocationOf(const GrfCommand& command) {
 
 int BNFDisjunction::executeInternal(DtaScriptVariable& visibility) {
     BNFParseState& run = state();
-    if (const BNFCharSet* set = getCharSet(); set != nullptr && canTestBytesDirectly(run)) {
+    if (const BNFCharClass* set = getCharClass();
+        set != nullptr && canTestBytesDirectly(run) &&
+        (set->flat || run.ignoreMode == IGNORE_NONE || run.ignoreMode == IGNORE_UNDEFINED)) {
         // What the branches would do one after the other: skip, read one
-        // byte, compare, copy it, and the location of the branch that ran
-        // last. Each branch is a plain byte test, so this is the long way's
-        // result whenever `canTestBytesDirectly` holds.
+        // byte, compare, copy it, and the location of the command that ran
+        // last. Each branch is a compiled byte test, so this is the long
+        // way's result whenever `canTestBytesDirectly` holds and each byte
+        // is read after the one skip (a flat class, or nothing to skip).
         BNFCheckpoint start(run, -1);
         start.setOutputLocation(run.skipEmptyChars(visibility));
         int c = BNFParseState::input().readChar();
-        recordLocationOf(*branchReading(c));
-        if (!set->contains(c)) {
+        recordLocationOf(*lastRuns_[static_cast<std::size_t>(c + 1)]);
+        if (!set->bytes.contains(c)) {
             start.rewind(*this);
             return BNF_NO_MATCH;
         }
@@ -117,7 +115,8 @@ int BNFDisjunction::executeInternal(DtaScriptVariable& visibility) {
     // is the long way's result when nothing would show the attempt
     // (`canSkipByFirstByte`) and the byte is the one that the branch's first
     // token reads, after the skip of the mode in force or, for a branch that
-    // reads where the input stands, without it; the location of the command
+    // reads where the input stands, without it, and the calls that the branch
+    // would nest stay within the depth limit; the location of the command
     // that would have failed is recorded as the long way records it.
     bool filter = !branchStarts_.empty() && canSkipByFirstByte(*grammar_, run);
     int afterSkip = -3;
@@ -126,7 +125,8 @@ int BNFDisjunction::executeInternal(DtaScriptVariable& visibility) {
         for (int i = 0; i < getCommandCount(); ++i) {
             if (filter) {
                 const BranchStart& branch = branchStarts_[static_cast<std::size_t>(i)];
-                if (branch.known) {
+                if (branch.known &&
+                    GrfFunction::callDepth + branch.first.calls <= GrfFunction::maxCallDepth) {
                     int& next = branch.first.atInput ? atInput : afterSkip;
                     if (next == -3)
                         next = branch.first.atInput ? BNFParseState::peekInput() : run.peekToken(scope);
@@ -209,9 +209,10 @@ int BNFMultiplicity::executeInternal(DtaScriptVariable& visibility) {
         (run.ignoreMode == IGNORE_NONE || run.ignoreMode == IGNORE_UNDEFINED)) {
         // The scan equals the iterations when each of them is one byte of
         // the set read with nothing skipped, copied raw and watched by
-        // nobody (the test above), and when it counts as they would: the
-        // mandatory ones (none for a minimum below zero), then max - min
-        // more, with no limit when that is negative.
+        // nobody, the ratchet behind (the test above), and when it counts as
+        // they would: the mandatory ones (none for a minimum below zero), then
+        // max - min more, with no limit when that is negative. It records the
+        // location that the last attempt would have.
         std::int64_t optional = std::int64_t(max) - min;
         std::int64_t limit = optional < 0 ? -1 : std::max(min, 0) + optional;
         return scan(visibility, *set, entry, start, std::max(min, 0), limit);
@@ -227,11 +228,15 @@ int BNFMultiplicity::executeInternal(DtaScriptVariable& visibility) {
     }
     std::int64_t optional = std::int64_t(max) - min;
     bool unbounded = optional < 0;
-    // Skipping a branch by its first byte must be allowed, and nothing may
-    // be skipped before the byte.
+    // Reading at once the bytes that only the final `#readChar` takes gives
+    // the long way's result when the other branches may be left out by their
+    // first byte (`canSkipByFirstByte`), nothing is skipped before it, the
+    // calls those branches would nest stay within the depth limit, and the
+    // input stands at or beyond the ratchet (checked at each run).
     const BNFCharSet* fallback = unbounded ? getFallbackBytes() : nullptr;
     if (fallback != nullptr && (!canSkipByFirstByte(*grammar_, run) ||
-                                (run.ignoreMode != IGNORE_NONE && run.ignoreMode != IGNORE_UNDEFINED)))
+                                (run.ignoreMode != IGNORE_NONE && run.ignoreMode != IGNORE_UNDEFINED) ||
+                                GrfFunction::callDepth + fallbackCalls_ > GrfFunction::maxCallDepth))
         fallback = nullptr;
     for (std::int64_t i = 0; unbounded || i < optional; ++i) {
         if (fallback != nullptr && readFallbackRun(*fallback)) {
@@ -255,17 +260,12 @@ int BNFMultiplicity::executeInternal(DtaScriptVariable& visibility) {
 
 const BNFCharSet* BNFMultiplicity::getCharSet() const {
     if (fold_ == Fold::Unknown) {
-        fold_ = Fold::No;
-        if (getCommandCount() == 1 && !hasLocalVariables()) {
-            const GrfCommand* element = getCommand(0);
-            if (const auto* alternative = dynamic_cast<const BNFDisjunction*>(element)) {
-                if (const BNFCharSet* set = alternative->getCharSet()) {
-                    charSet_ = *set;
-                    fold_ = Fold::Yes;
-                }
-            } else if (charSet_.addDirective(*element)) {
-                fold_ = Fold::Yes;
-            }
+        BNFCharClass compiled;
+        fold_ = !hasLocalVariables() && compileCharClassSequence(*this, compiled) ? Fold::Yes : Fold::No;
+        charSet_ = compiled.bytes;
+        if (fold_ == Fold::Yes) {
+            for (int c = -1; c < 256; ++c)
+                lastRuns_.push_back(&lastRunOnSequence(*this, c));
         }
     }
     return fold_ == Fold::Yes ? &charSet_ : nullptr;
@@ -280,14 +280,18 @@ const BNFCharSet* BNFMultiplicity::getFallbackBytes() const {
         int branches =
             alternative != nullptr && !alternative->hasLocalVariables() ? alternative->getCommandCount() : 0;
         const GrfCommand* lastBranch = branches >= 2 ? alternative->getCommand(branches - 1) : nullptr;
-        const auto* reader = dynamic_cast<const BNFReadChar*>(lastBranch);
-        if (reader != nullptr && typeid(*reader) == typeid(BNFReadChar) && reader->isPlain()) {
+        BNFCharClass last;
+        if (lastBranch != nullptr && compileCharClass(*lastBranch, last)) {
             BNFCharSet others;
             bool known = true;
-            for (int i = 0; known && i < branches - 1; ++i)
-                known = addFirstBytes(*alternative->getCommand(i), others);
+            for (int i = 0; known && i < branches - 1; ++i) {
+                BNFFirstBytes branch;
+                known = firstBytesOf(*alternative->getCommand(i), branch);
+                others.addAll(branch.bytes);
+                fallbackCalls_ = std::max(fallbackCalls_, branch.calls);
+            }
             if (known) {
-                fallbackBytes_ = others.complement();
+                fallbackBytes_ = last.bytes.without(others);
                 fallbackFold_ = Fold::Yes;
             }
         }
@@ -348,17 +352,22 @@ int BNFMultiplicity::scan(DtaScriptVariable& visibility, const BNFCharSet& set, 
         run.writeBinaryData(in.view().substr(static_cast<std::size_t>(from),
                                              static_cast<std::size_t>(in.getInputLocation() - from)));
     }
-    if (max != 0) recordLastAttempt(max >= 0 && count == max ? in.view()[in.getInputLocation() - 1] : -1);
+    if (max != 0) {
+        // The byte that the last attempt tried: the last one taken when the
+        // count ran out, else the one that failed, or the end.
+        int at = in.getInputLocation();
+        int tried = max >= 0 && count == max ? static_cast<unsigned char>(in.view()[at - 1])
+                    : at < in.getSize()      ? static_cast<unsigned char>(in.view()[at])
+                                             : -1;
+        recordLastAttempt(tried);
+    }
     BNFCheckpoint last(run);
     if (count < min) return failed(last);
     return complete(visibility, entry, last, start);
 }
 
-void BNFMultiplicity::recordLastAttempt(int last) const {
-    const GrfCommand* element = getCommand(0);
-    if (const auto* alternative = dynamic_cast<const BNFDisjunction*>(element))
-        element = alternative->branchReading(last < 0 ? -1 : static_cast<unsigned char>(last));
-    recordLocationOf(*element);
+void BNFMultiplicity::recordLastAttempt(int tried) const {
+    recordLocationOf(*lastRuns_[static_cast<std::size_t>(tried + 1)]);
 }
 
 int BNFMultiplicity::complete(DtaScriptVariable& visibility, const BNFCheckpoint& entry,

@@ -50,20 +50,17 @@ public:
     BNFDisjunction(BNFGrammarState* grammar, GrfBlock* parent) : BNFBlockDirective(grammar, parent, false) {}
     std::string toString() const override { return elementsText(" | "); }
     int executeInternal(DtaScriptVariable& visibility) override;
-    /// The bytes that the alternative matches when every branch is a plain
-    /// character literal or range; null otherwise. Decided on first use.
-    const BNFCharSet* getCharSet() const;
-    /// With such a set: the branch that the long way would run last on the
-    /// byte c, the first that matches it, else the last branch.
-    const GrfCommand* branchReading(int c) const {
-        return getCommand(c >= 0 ? branchOf_[static_cast<unsigned char>(c)] : getCommandCount() - 1);
-    }
+    /// The class that the alternative compiles to when every branch is a
+    /// character-level element; null otherwise. Decided on first use.
+    const BNFCharClass* getCharClass() const;
 
 private:
     enum class Fold : unsigned char { Unknown, No, Yes };
     mutable Fold fold_ = Fold::Unknown;
-    mutable BNFCharSet charSet_;
-    mutable std::vector<int> branchOf_;
+    mutable BNFCharClass charClass_;
+    /// With such a class: the command that the long way runs last on each
+    /// byte, the end of the input first.
+    mutable std::vector<const GrfCommand*> lastRuns_;
     /// The first bytes of each branch, where they can be told; decided on
     /// first use, empty when no branch can be left out by its first byte.
     struct BranchStart {
@@ -121,9 +118,12 @@ public:
     const BNFMultiplicityBoundaries& getBoundaries() const { return bounds_; }
     const BNFBinding& getBinding() const { return binding_; }
     const BNFConstants& getConstants() const { return constants_; }
-    /// For `[a | b | #readChar]*`: the bytes that no branch but the last, a
-    /// plain `#readChar`, can begin with; null for other repetitions.
+    /// For `[a | b | c]*` whose last branch is a character-level element:
+    /// the bytes that it takes and that no other branch can begin with;
+    /// null for other repetitions.
     const BNFCharSet* getFallbackBytes() const;
+    /// How deep the calls of those other branches nest, once that is known.
+    int getFallbackCalls() const { return fallbackCalls_; }
 
     std::string toString() const override;
     int executeInternal(DtaScriptVariable& visibility) override;
@@ -133,9 +133,9 @@ private:
                  int start);
     int failed(const BNFCheckpoint& last);
     /// Records the location that the long way's last attempt at the element
-    /// would have recorded, after a scan that ended on `last` (-1: on a byte
-    /// that failed, or the end).
-    void recordLastAttempt(int last) const;
+    /// would have recorded, after a scan whose last attempt tried the byte
+    /// `tried` (-1: the end of the input).
+    void recordLastAttempt(int tried) const;
     /// The repetition of a byte set, scanned without running the element:
     /// at least `min` bytes, at most `max` (-1: no limit).
     int scan(DtaScriptVariable& visibility, const BNFCharSet& set, const BNFCheckpoint& entry, int start,
@@ -148,8 +148,10 @@ private:
     enum class Fold : unsigned char { Unknown, No, Yes };
     mutable Fold fold_ = Fold::Unknown;
     mutable BNFCharSet charSet_;
+    mutable std::vector<const GrfCommand*> lastRuns_;
     mutable Fold fallbackFold_ = Fold::Unknown;
     mutable BNFCharSet fallbackBytes_;
+    mutable int fallbackCalls_ = 0;
     BNFBinding binding_;
     BNFConstants constants_;
     BNFMultiplicityBoundaries bounds_{1, 1};

@@ -127,14 +127,15 @@ int KXBNFRuntimeEnvironment::leapTo(const char* text, int length, bool copy) {
     return to;
 }
 
-bool KXBNFRuntimeEnvironment::cannotBegin(const unsigned char* firstBytes, bool skips) {
+bool KXBNFRuntimeEnvironment::cannotBegin(const unsigned char* firstBytes, bool skips, int calls) {
     // The long way's result when nothing watches, nothing runs in the skip
-    // and no copy function sees it, the call would not be the one past the
-    // depth limit, and the byte is the one that the rule's first token reads
-    // (`skips`: after the skip of the mode in force).
+    // and no copy function sees it, none of the `calls` nested calls of the
+    // attempt would be past the depth limit, and the byte is the one that
+    // the rule's first token reads (`skips`: after the skip of the mode in
+    // force).
     if (!shortCutsEnabled() || GrfExecutionContext::getCurrentContext() != nullptr ||
         ignoreMode_ == IGNORE_CLAUSE || copyFunction_ != nullptr ||
-        GrfFunction::callDepth >= GrfFunction::maxCallDepth)
+        GrfFunction::callDepth + calls > GrfFunction::maxCallDepth)
         return false;
     UtlTextStream& input = currentInputStream("cannotBegin");
     int c = -1;
@@ -153,8 +154,11 @@ bool KXBNFRuntimeEnvironment::cannotBegin(const unsigned char* firstBytes, bool 
     return (firstBytes[c >> 3] >> (c & 7) & 1) == 0;
 }
 
-bool KXBNFRuntimeEnvironment::readRun(const unsigned char* bytes) {
-    if (!canTestBytesDirectly()) return false;
+bool KXBNFRuntimeEnvironment::readRun(const unsigned char* bytes, int calls) {
+    // The long way's result, where the other branches fail on each byte of
+    // the run, when `canTestBytesDirectly` holds and their calls stay within
+    // the depth limit.
+    if (!canTestBytesDirectly() || GrfFunction::callDepth + calls > GrfFunction::maxCallDepth) return false;
     UtlTextStream& input = currentInputStream("readRun");
     // Only over the bytes at hand: at their end the iteration reads, which
     // lets the end-of-input callback of a socket bring more.

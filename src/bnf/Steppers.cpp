@@ -162,6 +162,11 @@ int BNFFindToken::executeInternal(DtaScriptVariable& visibility) {
 }
 
 void BNFFindToken::leapToTarget(BNFParseState& run, const BNFCheckpoint& entry, int& cursor) const {
+    // Searching a plain literal gives the long way's result, where each
+    // position is tried in turn and stepped over, when nothing is skipped
+    // before the target and `canTestBytesDirectly` holds; the steps go on
+    // from the last place where the target could still begin among the bytes
+    // at hand, and try the target there, which records its location.
     if (getCommandCount() != 1 || (run.ignoreMode != IGNORE_NONE && run.ignoreMode != IGNORE_UNDEFINED) ||
         !canTestBytesDirectly(run)) {
         return;

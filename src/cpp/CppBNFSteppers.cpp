@@ -65,8 +65,8 @@ void CppBNFTranslator::fallbackRun(const BNFMultiplicity& repetition, int n, con
     const BNFCharSet* fallback = repetition.getFallbackBytes();
     if (fallback == nullptr) return;
     std::string set = byteSet(*fallback, "_compilerClauseFallbackBytes_" + std::to_string(n));
-    line("if (" + iteration + " >= " + std::to_string(min) + " && theEnvironment.readRun(" + set +
-         ")) continue;");
+    line("if (" + iteration + " >= " + std::to_string(min) + " && theEnvironment.readRun(" + set + ", " +
+         std::to_string(repetition.getFallbackCalls()) + ")) continue;");
 }
 
 bool CppBNFTranslator::firstBytesTest(const BNFClauseCall& call, int n) {
@@ -76,7 +76,7 @@ bool CppBNFTranslator::firstBytesTest(const BNFClauseCall& call, int n) {
     if (first == nullptr) return false;
     std::string set = byteSet(first->bytes, "_compilerClauseFirstBytes_" + std::to_string(n));
     line(std::string("if (theEnvironment.cannotBegin(") + set + ", " + (first->atInput ? "false" : "true") +
-         ")) {");
+         ", " + std::to_string(first->calls) + ")) {");
     line("	_compilerClauseSuccess = false;");
     line("} else {");
     open();

@@ -453,11 +453,19 @@ std::string differences(const Outcome& shortWay, const std::map<std::string, std
     return text;
 }
 
+/// A profiled run shows its timings, which differ from run to run, and the
+/// profiler sets every short cut aside anyway.
+bool profiles(const ScriptCase& c) {
+    return c.args.find("-quantify") != std::string::npos ||
+           std::any_of(c.files.begin(), c.files.end(),
+                       [](const auto& file) { return file.second.find("quantify") != std::string::npos; });
+}
+
 std::vector<ScriptCase> grammarCases() {
     std::vector<ScriptCase> cases = allCases();
-    cases.erase(
-        std::remove_if(cases.begin(), cases.end(), [](const ScriptCase& c) { return !runsAGrammar(c); }),
-        cases.end());
+    cases.erase(std::remove_if(cases.begin(), cases.end(),
+                               [](const ScriptCase& c) { return !runsAGrammar(c) || profiles(c); }),
+                cases.end());
     return cases;
 }
 
@@ -469,6 +477,9 @@ TEST_P(LongWayCaseTest, GivesTheSameResults) {
     // One folder, in turn, so that paths in the outputs agree.
     CaseRun shortRun = runInFolder(c, folder, {});
     CaseRun longRun = runInFolder(c, folder, {longWay});
+    // What the case cannot know beforehand, an elapsed time, may differ too.
+    shortRun.outcome.output = maskNumbers(c.expectedOutput, shortRun.outcome.output);
+    longRun.outcome.output = maskNumbers(c.expectedOutput, longRun.outcome.output);
     EXPECT_EQ(differences(shortRun.outcome, shortRun.files, longRun.outcome, longRun.files), "")
         << "case: " << c.topic << " / " << c.name;
 }
@@ -747,7 +758,7 @@ TEST_P(TranslatedCasesTest, BehaveAsInterpreted) {
             command += " < /dev/null";
         }
         Outcome run = runShell(command);
-        if (runsAGrammar(c)) {
+        if (runsAGrammar(c) && !profiles(c)) {
             // The long way of the translated parser gives the same results.
             std::map<std::string, std::string> files = folderFiles(translated[i].directory);
             for (const auto& entry : fs::directory_iterator(translated[i].directory))
