@@ -344,6 +344,12 @@ void CppBNFTranslator::visit(const BNFBreak& directive) {
     auto crossed = breakTargets_.rbegin();
     for (; crossed != breakTargets_.rend() && crossed->number == -2; ++crossed)
         cleanup += crossed->cleanup;
+    bool repeated = std::any_of(breakTargets_.begin(), breakTargets_.end(), [](const BreakTarget& target) {
+        return target.number >= 0 || target.number == -3;
+    });
+    if (!repeated)
+        throw UtlException("while translating a BNF directive #break to C++: #break must be included in a "
+                           "repeated sequence");
     if (crossed == breakTargets_.rend() || (crossed->number < 0 && crossed->number != -3))
         refuse(directive.toString());
     BreakTarget& target = *crossed;

@@ -133,6 +133,7 @@ void CppBNFTranslator::sequence(const GrfBlock& block) {
             open();
             ++opened;
         }
+        at(*block.getCommand(i));
         block.getCommand(i)->accept(*this);
     }
     for (; opened > 0; --opened) {

@@ -224,7 +224,13 @@ std::string CppCompileContext::convertToCppIdentifier(const std::string& text) {
 }
 
 std::string CppCompileContext::convertToCppVariable(const std::string& name) {
-    if (reservedNames().count(name) || name.rfind("_compiler", 0) == 0) return "_compilerCppVariable_" + name;
+    // The runtime's own names (its classes, the units' executors) begin with
+    // these; a script's name that does is renamed too.
+    static const char* const runtimePrefixes[] = {
+        "_compiler", "Cpp", "KX", "Utl", "Dta", "Dyn", "Execute", "EXECUTE", "DEFAULT_EXECUTE", "QF4dl"};
+    bool runtime = std::any_of(std::begin(runtimePrefixes), std::end(runtimePrefixes),
+                               [&](const char* prefix) { return name.rfind(prefix, 0) == 0; });
+    if (runtime || reservedNames().count(name)) return "_compilerCppVariable_" + name;
     return name;
 }
 

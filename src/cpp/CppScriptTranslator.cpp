@@ -15,6 +15,7 @@
 #include "commands/Loops.h"
 #include "commands/Operators.h"
 #include "commands/VariableStatements.h"
+#include "core/context/UtlScriptCallStack.h"
 #include "core/project/DtaGlobalProject.h"
 #include "modules/DynFunction.h"
 #include "modules/DynPackage.h"
@@ -30,8 +31,11 @@
 
 namespace Quarnefold {
 
-void CppScriptTranslator::refuse(const std::string& construct) {
-    throw UtlException("C++ translation: '" + construct + "' has no C++ form in this version");
+void CppScriptTranslator::refuse(const std::string& construct) const {
+    std::string where;
+    if (site_ != nullptr)
+        where = UtlScriptCallStack::locationOf(site_->getSourceFile(), site_->getSourceLocation()) + ": ";
+    throw UtlException(where + "C++ translation: '" + construct + "' has no C++ form in this version");
 }
 
 // --- names ---

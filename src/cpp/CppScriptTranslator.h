@@ -100,8 +100,13 @@ protected:
     /// readings (text, boolean, int, double), each with its own C++ type.
     enum class Reading { Text, Boolean, Integer, Real };
 
-    /// Raises the error that names a construct without a C++ form.
-    [[noreturn]] static void refuse(const std::string& construct);
+    /// Raises the error that names a construct without a C++ form, after the
+    /// file and line of the command being written.
+    [[noreturn]] void refuse(const std::string& construct) const;
+    /// The command being written, whose place a refusal names.
+    void at(const GrfCommand& command) {
+        if (command.getSourceFile() != nullptr) site_ = &command;
+    }
     static std::string literal(const std::string& text);
     static std::string intLiteral(int value);
     static std::string doubleLiteral(double value, const std::string& text);
@@ -315,6 +320,7 @@ protected:
     std::set<std::string> repointed_, wrapped_;
     std::map<const GrfFunction*, std::string> cppNames_;
 
+    const GrfCommand* site_ = nullptr;
     Reading reading_ = Reading::Text;
     std::string result_;
 };

@@ -36,13 +36,24 @@ namespace Quarnefold {
 
 void CppScriptTranslator::commands(const GrfBlock& block) {
     if (auto* functions = block.getFunctions();
-        functions && !functions->empty() && &block != &script_.getBlock())
-        refuse("function " + functions->front()->getName() + " declared inside a block");
+        functions && !functions->empty() && &block != &script_.getBlock()) {
+        // The script as the translation was asked for it, whatever folder it was found in.
+        std::string message =
+            "\"" + unit_.scriptFile +
+            "\": C++ generation doesn't admit a function definition into a block of instructions;\n"
+            "please move the following one to the primary scope of the script:\n";
+        // One line a function; the last one's end is the message's own.
+        for (const auto& f : *functions)
+            message += (&f == &functions->front() ? "\t- " : "\n\t- ") + f->getSignature();
+        throw UtlException(message);
+    }
     // A block that declares locals runs in a frame of its own from its start.
     bool framed = block.hasLocalVariables();
     framedBlocks_ += framed ? 1 : 0;
-    for (int i = 0; i < block.getCommandCount(); ++i)
+    for (int i = 0; i < block.getCommandCount(); ++i) {
+        at(*block.getCommand(i));
         block.getCommand(i)->accept(*this);
+    }
     framedBlocks_ -= framed ? 1 : 0;
 }
 

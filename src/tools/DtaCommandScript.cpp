@@ -172,9 +172,9 @@ bool DtaCommandScript::parseCommandLine(int argc, char** argv, EXECUTE_FUNCTION*
             if (!has(i + 1, dashAllowed)) commandLineError(message);
             return argv[++i];
         };
-        // A file or directory to work on: an empty name names nothing, and
-        // taking it would silently drop the work or change the mode.
-        auto fileValue = [&](const std::string& message) -> std::string {
+        // A file, a directory or a property to define: an empty name names
+        // nothing, and taking it would silently drop the work or change the mode.
+        auto nameValue = [&](const std::string& message) -> std::string {
             std::string name = value(message);
             if (name.empty()) commandLineError(message);
             return name;
@@ -184,22 +184,22 @@ bool DtaCommandScript::parseCommandLine(int argc, char** argv, EXECUTE_FUNCTION*
             while (has(i + 1))
                 args.pushItem(argv[++i]);
         } else if (option == "autoexpand") {
-            std::string file = fileValue("filename expected after '-autoexpand'");
+            std::string file = nameValue("filename expected after '-autoexpand'");
             setMode(MODE_AUTOEXPAND, "-autoexpand");
             scriptFile_ = file;
             console_ = false;
         } else if (option == "c++") {
-            std::string directory = fileValue("directory expected after '-c++'");
+            std::string directory = nameValue("directory expected after '-c++'");
             if (!cppProjectDirectory_.empty())
                 commandLineError("C++ project directory is given twice (switch '-c++')");
             cppProjectDirectory_ = directory;
             if (has(i + 1)) project.setHomeDirectory(argv[++i]);
             console_ = false;
         } else if (option == "c++2target") {
-            std::string script = fileValue("script filename expected after '-c++2target'");
+            std::string script = nameValue("script filename expected after '-c++2target'");
             setMode(MODE_CPP_TO_TARGET, "-c++2target");
             scriptFile_ = script;
-            std::string directory = fileValue("directory expected after '-c++2target'");
+            std::string directory = nameValue("directory expected after '-c++2target'");
             if (!cppProjectDirectory_.empty())
                 commandLineError("C++ project directory is given twice (switch '-c++2target')");
             cppProjectDirectory_ = directory;
@@ -216,7 +216,7 @@ bool DtaCommandScript::parseCommandLine(int argc, char** argv, EXECUTE_FUNCTION*
             }
             console_ = false;
         } else if (option == "c++external") {
-            std::string file = fileValue("C++ filename expected after '-c++external'");
+            std::string file = nameValue("C++ filename expected after '-c++external'");
             if (!cppExternalFile_.empty()) commandLineError("C++ filename is given twice for server pages");
             cppExternalFile_ = file;
         } else if (option == "commands") {
@@ -227,7 +227,7 @@ bool DtaCommandScript::parseCommandLine(int argc, char** argv, EXECUTE_FUNCTION*
         } else if (option == "commentend") {
             project.setCommentEnd(value("end of comment format expected after '-commentEnd'", true));
         } else if (option == "compile") {
-            std::string script = fileValue("script filename expected after '-compile'");
+            std::string script = nameValue("script filename expected after '-compile'");
             setMode(MODE_COMPILE, "-compile");
             scriptFile_ = script;
             console_ = false;
@@ -247,7 +247,7 @@ bool DtaCommandScript::parseCommandLine(int argc, char** argv, EXECUTE_FUNCTION*
                 project.setRemoteDebug(remote.substr(0, colon), port);
             }
         } else if (option == "define" || option == "d") {
-            std::string definition = fileValue("define target expected after '-define'");
+            std::string definition = nameValue("define target expected after '-define'");
             auto equal = definition.find('=');
             if (equal == 0)
                 throw UtlException("target name expected on the left side of '=' for define directive");
@@ -257,11 +257,11 @@ bool DtaCommandScript::parseCommandLine(int argc, char** argv, EXECUTE_FUNCTION*
                 definitions[definition.substr(0, equal)] = definition.substr(equal + 1);
         } else if (option == "expand" || option == "generate") {
             const char* display = option == "expand" ? "-expand" : "-generate";
-            std::string script = fileValue(std::string("script filename expected after '") + display + "'");
+            std::string script = nameValue(std::string("script filename expected after '") + display + "'");
             setMode(option == "expand" ? MODE_EXPAND : MODE_GENERATE, display);
             scriptFile_ = script;
             outputFile_ =
-                fileValue(std::string("generated filename expected after '") + display + " <patternFile>'");
+                nameValue(std::string("generated filename expected after '") + display + " <patternFile>'");
             console_ = false;
         } else if (option == "fast") {
             fast = true;
@@ -306,10 +306,10 @@ bool DtaCommandScript::parseCommandLine(int argc, char** argv, EXECUTE_FUNCTION*
                 start = bar + 1;
             }
         } else if (option == "parsebnf") {
-            std::string script = fileValue("script filename expected after '-parseBNF'");
+            std::string script = nameValue("script filename expected after '-parseBNF'");
             setMode(MODE_PARSE, "-parseBNF");
             scriptFile_ = script;
-            inputFile_ = fileValue("input filename expected after '-parseBNF <BNF-parsing-script>'");
+            inputFile_ = nameValue("input filename expected after '-parseBNF <BNF-parsing-script>'");
             console_ = false;
         } else if (option == "path") {
             workingPath = withSlash(value("working path expected after '-path'"));
@@ -319,12 +319,12 @@ bool DtaCommandScript::parseCommandLine(int argc, char** argv, EXECUTE_FUNCTION*
         } else if (option == "quiet") {
             quiet_ = true;
         } else if (option == "report") {
-            std::string file = fileValue("output file name expected after '-report'");
+            std::string file = nameValue("output file name expected after '-report'");
             int flags = parseInt(value("flag expected as the second argument of '-report'"));
             if (flags < 1) commandLineError("invalid flag passed to '-report'");
             project.setReport(file, flags);
         } else if (option == "script") {
-            std::string script = fileValue("script filename expected after '-script'");
+            std::string script = nameValue("script filename expected after '-script'");
             setMode(MODE_SCRIPT, "-script");
             scriptFile_ = script;
             console_ = false;
@@ -333,18 +333,18 @@ bool DtaCommandScript::parseCommandLine(int argc, char** argv, EXECUTE_FUNCTION*
             if (depth < 1) commandLineError("invalid depth given after '-stack'");
             GrfFunction::maxCallDepth = depth;
         } else if (option == "stdin") {
-            stdinFile_ = fileValue("filename expected after '-stdin'");
+            stdinFile_ = nameValue("filename expected after '-stdin'");
         } else if (option == "stdout") {
-            stdoutFile_ = fileValue("filename expected after '-stdout'");
+            stdoutFile_ = nameValue("filename expected after '-stdout'");
         } else if (option == "time") {
             time_ = true;
             GrfCommand::recordSourceLocations = true;
         } else if (option == "translate") {
-            std::string script = fileValue("filename of a BNF parsing script expected after '-translate'");
+            std::string script = nameValue("filename of a BNF parsing script expected after '-translate'");
             setMode(MODE_TRANSLATE, "-translate");
             scriptFile_ = script;
-            inputFile_ = fileValue("source file expected after '-translate <BNF-script>'");
-            outputFile_ = fileValue("generated file expected after '-translate <BNF-script> <source-file>'");
+            inputFile_ = nameValue("source file expected after '-translate <BNF-script>'");
+            outputFile_ = nameValue("generated file expected after '-translate <BNF-script> <source-file>'");
             console_ = false;
         } else if (option == "varexist") {
             DtaScriptVariable::setVarExistWarning(true);

@@ -134,8 +134,31 @@ void UtlScriptCallStack::pushMainScope() {
     push(nullptr, "main scope", 0);
 }
 
+namespace {
+// Counts the traces; each checks a file's stamp once. 0 marks a file never checked.
+unsigned traces = 0;
+} // namespace
+
+std::string UtlScriptCallStack::locationOf(const char* fileName, int location) {
+    if (++traces == 0) ++traces;
+    const ScriptLines& lines = linesOf(lineCache(), fileName, traces);
+    std::string text;
+    if (lines.readable) {
+        text += baseName(fileName);
+        text += '(';
+        appendNumber(text, lines.lineOf(location));
+        text += ')';
+    } else {
+        text += '"';
+        text += fileName;
+        text += "\" offset[";
+        appendNumber(text, location);
+        text += ']';
+    }
+    return text;
+}
+
 std::string UtlScriptCallStack::getTrace() {
-    static unsigned traces = 0;
     if (++traces == 0) ++traces; // 0 marks a file never checked
     std::string trace;
     if (frames_.empty()) return trace;

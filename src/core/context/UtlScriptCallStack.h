@@ -65,6 +65,9 @@ public:
     /// Each distinct file costs one stat; its line table is read once and kept
     /// while the file stays the same.
     static std::string getTrace();
+    /// "base(line)" of an offset in a script file, as a trace names it, or
+    /// "\"file\" offset[n]" when the file cannot be read.
+    static std::string locationOf(const char* fileName, int location);
 
 private:
     /// Out of line, so that the inline `setLocation` stays small in the
