@@ -17,13 +17,21 @@ class DtaScriptVariable;
 /// A handle keeps the node it was given without following it and follows
 /// references when it is used; a null handle reads as no value, and every
 /// reading step from it gives a null handle again.
+///
+/// An array item reached by key or position is followed one step only, as a
+/// script path to it is: the step answers the node that the item refers to
+/// (the item itself when it refers to none), and the handle uses that very
+/// node where a script would, for writes, copies, references and the
+/// built-ins; reading and further steps follow its references as usual.
+/// `CppParsingTree_var(h.getInternalNode())` is a plain handle on that node.
 class CppParsingTree_var {
 public:
-    CppParsingTree_var() : node_(nullptr) {}
-    CppParsingTree_var(DtaScriptVariable* node) : node_(node) {}
-    CppParsingTree_var(const CppParsingTree_var& other) : node_(other.node_) {}
+    CppParsingTree_var() : node_(nullptr), itself_(false) {}
+    CppParsingTree_var(DtaScriptVariable* node) : node_(node), itself_(false) {}
+    CppParsingTree_var(const CppParsingTree_var& other) : node_(other.node_), itself_(other.itself_) {}
     CppParsingTree_var& operator=(const CppParsingTree_var& other) {
         node_ = other.node_;
+        itself_ = other.itself_;
         return *this;
     }
 
@@ -85,6 +93,14 @@ public:
 
 protected:
     DtaScriptVariable* node_;
+
+private:
+    /// The node that the handle's uses reach: `node_` for an item's step,
+    /// else the end of its references.
+    DtaScriptVariable* designated() const;
+    static CppParsingTree_var itemStep(DtaScriptVariable* item);
+
+    bool itself_;
 };
 
 /// The script name of a local variable, which its node carries as a local of

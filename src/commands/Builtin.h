@@ -54,6 +54,9 @@ struct Builtin {
     int resultType = CPP_RESULT_UNKNOWN; ///< 0 for a procedure
     /// Bit i set: the i-th parameter is a node that the call creates when missing.
     unsigned createsNode = 0;
+    /// Bit i set: the i-th parameter must designate a node; `null` raises
+    /// "'<name>' expects a tree node" rather than reaching the function.
+    unsigned requiresNode = 0;
     /// The C++ type of each parameter of the row's function, for the named
     /// calls of translated code: 's' text, 'v' text view, 'i' int, 'd'
     /// double, 'b' bool, 'n' existing node, 'N' node created when missing, 'p' a
@@ -296,6 +299,15 @@ unsigned creatingNodes(R (*)(A...)) {
     return mask;
 }
 
+template <class R, class... A>
+unsigned requiringNodes(R (*)(A...)) {
+    unsigned mask = 0;
+    unsigned bit = 1;
+    ((mask |= std::is_same_v<A, DtaScriptVariable&> ? bit : 0u, bit <<= 1), ...);
+    (void)bit;
+    return mask;
+}
+
 } // namespace builtin_detail
 
 /// The row of a predefined function implemented by `Fn`.
@@ -311,6 +323,7 @@ Builtin function(const char* name) {
     fillKinds(Fn, row.parameterTypes, row.cppTypes);
     row.typed = true;
     row.createsNode = creatingNodes(Fn);
+    row.requiresNode = requiringNodes(Fn);
     row.resultType = resultTypeOf<R>();
     row.invoke = [](DtaScriptVariable& v, Builtin::Arguments a, std::string& out) {
         if constexpr (std::is_same_v<R, std::string>)

@@ -236,7 +236,8 @@ std::string CppBNFTranslator::callArguments(const BNFClauseCall& call, const BNF
                 "KXRuntime::writeBackReference(" + (propagated ? caller : node(*variable, true)) + ", \"" +
                 CppCompileContext::escapeCpp(variable->toString()) + "\", " + name + ", {});");
         } else {
-            line("CppParsingTree_var " + name + " = " + (propagated ? caller : node(*variable, true)) + ";");
+            line("CppParsingTree_var " + name + " = " +
+                 (propagated ? caller : parameterHandle(variable, node(*variable, true))) + ";");
         }
         arguments += ", " + name;
     }

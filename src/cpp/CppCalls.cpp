@@ -81,6 +81,12 @@ std::string CppScriptTranslator::namedCall(const Builtin& row, const std::vector
         case 'N':
             if (fallback && std::string(row.defaults[i]) == "project")
                 arguments.push_back("KXRuntime::getRootTree()");
+            else if (((row.requiresNode >> i) & 1u) && designatesNull(*p))
+                // Refused where the interpreter refuses it, after the arguments before it.
+                arguments.push_back("(throw UtlException(" +
+                                    literal(std::string("runtime error: '") + row.name +
+                                            "' expects a tree node, not the expression " + p->toString()) +
+                                    "), CppParsingTree_var())");
             else
                 arguments.push_back(argument(*p, true, row.cppTypes[i] == 'N', row.name));
             break;
@@ -270,6 +276,22 @@ std::string CppScriptTranslator::argument(const ExprScriptExpression& argument, 
     return "CppParsingTree_var()";
 }
 
+bool CppScriptTranslator::designatesNull(const ExprScriptExpression& argument) const {
+    const ExprScriptVariable* variable = argument.asVariable();
+    return variable != nullptr && variable->isPlain() && variable->getName() == "null" &&
+           local("null").empty();
+}
+
+std::string CppScriptTranslator::parameterHandle(const ExprScriptVariable* variable,
+                                                 const std::string& handle) {
+    const ExprScriptVariable* last = variable;
+    while (last != nullptr && last->getNext() != nullptr)
+        last = last->getNext();
+    if (last == nullptr || !(last->hasFlag(EXPRVAR_BY_KEY) || last->hasFlag(EXPRVAR_BY_POSITION)))
+        return handle;
+    return "CppParsingTree_var((" + handle + ").getInternalNode())";
+}
+
 bool CppScriptTranslator::sameDefault(const GrfFunction& root, unsigned index) {
     // A missing argument takes the default of the instantiation that runs,
     // which only the key decides.
@@ -440,8 +462,10 @@ void CppScriptTranslator::visit(const ExprScriptFunction& expression) {
                 arguments.push_back(referenceArgument(*parameters[i], *user, before, &after));
                 continue;
             }
-            arguments.push_back(
-                argument(*parameters[i], mode == PARAMETER_NODE, true, user->getName().c_str()));
+            std::string handed =
+                argument(*parameters[i], mode == PARAMETER_NODE, true, user->getName().c_str());
+            arguments.push_back(mode == PARAMETER_NODE ? parameterHandle(parameters[i]->asVariable(), handed)
+                                                       : handed);
         }
         for (int i = static_cast<int>(parameters.size()); i < user->getArity(); ++i) {
             const ExprScriptExpression* fallback = user->getDefaultParameter(static_cast<unsigned>(i));

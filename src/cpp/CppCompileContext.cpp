@@ -379,9 +379,9 @@ const CppCompileContext::Unit& CppCompileContext::translateInlineScript(const Dt
     std::string key = "inline:" + std::to_string(reinterpret_cast<std::uintptr_t>(&script));
     auto found = unitsByFile_.find(key);
     if (found == unitsByFile_.end()) {
-        Unit& unit =
-            newUnit(caller.baseName + (script.getType() == PATTERN_SCRIPT ? "_template.qft" : "_grammar.qfp"),
-                    caller.baseName);
+        // A script written inline has no file: its unit takes a name of its
+        // own, numbered through the whole translation.
+        Unit& unit = newUnit("InlineScript2File_" + std::to_string(++inlineScriptCounter_), caller.baseName);
         found = unitsByFile_.emplace(key, &unit).first;
         translateUnit(script, unit);
     }

@@ -140,7 +140,8 @@ private:
     std::string projectDirectory_;
     std::string homeDirectory_;
     int variableCounter_ = 0;
-    std::list<Unit> units_; ///< the main unit first, then in order of entry
+    int inlineScriptCounter_ = 0; ///< numbers the units of scripts written inline
+    std::list<Unit> units_;       ///< the main unit first, then in order of entry
     std::map<std::string, Unit*> unitsByFile_;
     std::map<const GrfFunction*, OuterFunction> functions_;
     std::set<std::string> usedNames_;

@@ -47,13 +47,13 @@ DtaScriptVariable* final(DtaScriptVariable* node) {
 DtaScriptVariable& required(DtaScriptVariable* node, const std::string& name) {
     if (node == nullptr)
         throw UtlException("internal error: trying to insert the node '" + name + "' into an empty tree");
-    return *node->getFinalNode();
+    return *node;
 }
 
 DtaScriptVariable& requiredSource(DtaScriptVariable* node, const char* operation) {
     if (node == nullptr)
         throw UtlException(std::string("internal error: '") + operation + "' from an empty node");
-    return *node->getFinalNode();
+    return *node;
 }
 
 } // namespace
@@ -61,7 +61,23 @@ DtaScriptVariable& requiredSource(DtaScriptVariable* node, const char* operation
 // --- handles ---
 
 CppParsingTree_var::operator DtaScriptVariable*() const {
-    return final(node_);
+    return designated();
+}
+
+DtaScriptVariable* CppParsingTree_var::designated() const {
+    return itself_ ? node_ : final(node_);
+}
+
+CppParsingTree_var CppParsingTree_var::itemStep(DtaScriptVariable* item) {
+    // One step, as the interpreter takes an item of a path: `set l["k"] = v`
+    // replaces the item's target's own reference rather than writing the end
+    // of the chain.
+    CppParsingTree_var handle;
+    if (item == nullptr) return handle;
+    DtaScriptVariable* target = item->getReference();
+    handle.node_ = target != nullptr ? target : item;
+    handle.itself_ = true;
+    return handle;
 }
 
 const char* CppParsingTree_var::getValue() const {
@@ -99,20 +115,20 @@ CppParsingTree_var CppParsingTree_var::getNode(const std::string& name) const {
 }
 CppParsingTree_var CppParsingTree_var::getArrayNodeFromKey(const std::string& key) const {
     DtaScriptVariable* node = final(node_);
-    return node ? node->getArrayNodeFromKey(std::string_view(key)) : nullptr;
+    return itemStep(node ? node->getArrayNodeFromKey(std::string_view(key)) : nullptr);
 }
 CppParsingTree_var CppParsingTree_var::getArrayNodeFromPosition(int position) const {
     DtaScriptVariable* node = final(node_);
-    return node ? node->getArrayNodeFromPosition(position) : nullptr;
+    return itemStep(node ? node->getArrayNodeFromPosition(position) : nullptr);
 }
 CppParsingTree_var CppParsingTree_var::getFirstArrayNode() const {
     DtaScriptVariable* node = final(node_);
-    return node && node->getArraySize() > 0 ? node->getArrayNodeFromPosition(0) : nullptr;
+    return itemStep(node && node->getArraySize() > 0 ? node->getArrayNodeFromPosition(0) : nullptr);
 }
 CppParsingTree_var CppParsingTree_var::getLastArrayNode() const {
     DtaScriptVariable* node = final(node_);
     int size = node ? node->getArraySize() : 0;
-    return size > 0 ? node->getArrayNodeFromPosition(size - 1) : nullptr;
+    return itemStep(size > 0 ? node->getArrayNodeFromPosition(size - 1) : nullptr);
 }
 CppParsingTree_var CppParsingTree_var::getParentNode() const {
     DtaScriptVariable* node = final(node_);
@@ -126,53 +142,53 @@ CppParsingTree_var CppParsingTree_var::getRootNode() const {
 }
 
 CppParsingTree_var CppParsingTree_var::insertNode(const std::string& name) const {
-    return required(node_, name).insertNode(std::string_view(name));
+    return required(final(node_), name).insertNode(std::string_view(name));
 }
 CppParsingTree_var CppParsingTree_var::insertArrayNodeFromKey(const std::string& key) const {
-    DtaScriptVariable& node = required(node_, key);
+    DtaScriptVariable& node = required(final(node_), key);
     DtaScriptVariable* item = node.getArrayNodeFromKey(std::string_view(key));
-    return item ? item : node.addItem(std::string_view(key));
+    return itemStep(item ? item : node.addItem(std::string_view(key)));
 }
 CppParsingTree_var CppParsingTree_var::insertArrayNodeFromPosition(int position) const {
-    return required(node_, std::to_string(position)).getArrayNodeFromPosition(position);
+    return itemStep(required(final(node_), std::to_string(position)).getArrayNodeFromPosition(position));
 }
 
 void CppParsingTree_var::setValue(const char* value) const {
     if (node_ == nullptr)
         throw UtlException(std::string("internal error: trying to set value \"") + (value ? value : "") +
                            "\" to an empty node");
-    node_->getFinalNode()->setValue(std::string_view(value ? value : ""));
+    designated()->setValue(std::string_view(value ? value : ""));
 }
 void CppParsingTree_var::setValue(const std::string& value) const {
     if (node_ == nullptr)
         throw UtlException("internal error: trying to set value \"" + value + "\" to an empty node");
-    node_->getFinalNode()->setValue(std::string_view(value));
+    designated()->setValue(std::string_view(value));
 }
 void CppParsingTree_var::concatenateValue(const std::string& value) const {
-    required(node_, value).concatenateValue(std::string_view(value));
+    required(designated(), value).concatenateValue(std::string_view(value));
 }
 CppParsingTree_var CppParsingTree_var::pushItem(const std::string& value) const {
-    return required(node_, value).pushItem(std::string_view(value));
+    return required(designated(), value).pushItem(std::string_view(value));
 }
 CppParsingTree_var CppParsingTree_var::pushItem() const {
-    return required(node_, "").pushItem(std::string_view());
+    return required(designated(), "").pushItem(std::string_view());
 }
 void CppParsingTree_var::clearNode() const {
-    // As any use, through the references; `clearValue` drops one.
-    if (node_) node_->getFinalNode()->clearNode();
+    // The node that a write reaches; `clearValue` drops a reference only.
+    if (node_) designated()->clearNode();
 }
 void CppParsingTree_var::clearValue() const {
     if (node_) node_->clearValue();
 }
 void CppParsingTree_var::setReference(const CppParsingTree_var& target) const {
     if (node_ == nullptr) throw UtlException("internal error: 'setReference' on an empty node");
-    node_->setValue(&requiredSource(target.node_, "setReference"));
+    node_->setValue(&requiredSource(target.designated(), "setReference"));
 }
 void CppParsingTree_var::setAll(const CppParsingTree_var& source) const {
-    required(node_, "").setAll(&requiredSource(source.node_, "setall"), false);
+    required(designated(), "").setAll(&requiredSource(source.designated(), "setall"), false);
 }
 void CppParsingTree_var::merge(const CppParsingTree_var& source) const {
-    required(node_, "").setAll(&requiredSource(source.node_, "merge"), true);
+    required(designated(), "").setAll(&requiredSource(source.designated(), "merge"), true);
 }
 std::vector<CppParsingTree_var> CppParsingTree_var::getArray() const {
     std::vector<CppParsingTree_var> items;
@@ -781,7 +797,7 @@ std::string callExternalFunction(std::string (*registered)(CppParsingTree_var*),
     return registered(arguments.data());
 }
 
-KXRuntime::NodePin::NodePin(const CppParsingTree_var& node) : node_(final(node.getInternalNode())) {
+KXRuntime::NodePin::NodePin(const CppParsingTree_var& node) : node_(node) {
     if (node_ != nullptr) node_->pin();
 }
 

@@ -109,8 +109,8 @@ void KXRuntimeOutputFile::closeGenerate() {
 KXRuntimeOutputString::KXRuntimeOutputString(const CppParsingTree_var& target)
     : redirection_(
           std::make_unique<KXRuntimeRedirection>(KXRuntimeRedirection::Kind::string, std::string())) {
-    DtaScriptVariable* node = target.getInternalNode();
-    redirection_->target = DtaNodePin(node != nullptr ? node->getFinalNode() : nullptr);
+    // The node that the handle writes: an item's target, one step.
+    redirection_->target = DtaNodePin(static_cast<DtaScriptVariable*>(target));
 }
 
 KXRuntimeOutputString::~KXRuntimeOutputString() noexcept(false) {

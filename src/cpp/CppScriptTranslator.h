@@ -221,6 +221,12 @@ protected:
     std::string declareLocal(const std::string& name);
     std::string argument(const ExprScriptExpression& argument, bool isNode, bool creates,
                          const char* function);
+    /// `handle`, the node of `variable`, as a node parameter of a function or
+    /// a rule refers to it: its uses follow references to the end, also when
+    /// the path ends on an array item, whose step designates its own target.
+    /// The path `null` itself, which names no node.
+    bool designatesNull(const ExprScriptExpression& argument) const;
+    static std::string parameterHandle(const ExprScriptVariable* variable, const std::string& handle);
     /// The node handed to a reference parameter (`before` declares it); the
     /// write-back into the caller's variable joins `after`, if given.
     std::string referenceArgument(const ExprScriptExpression& argument, const GrfFunction& function,
