@@ -228,7 +228,7 @@ int BNFMultiplicity::executeInternal(DtaScriptVariable& visibility) {
     }
     std::int64_t optional = std::int64_t(max) - min;
     bool unbounded = optional < 0;
-    // Reading at once the bytes that only the final `#readChar` takes gives
+    // Reading at once the bytes that only the final class takes gives
     // the long way's result when the other branches may be left out by their
     // first byte (`canSkipByFirstByte`), nothing is skipped before it, the
     // calls those branches would nest stay within the depth limit, and the
