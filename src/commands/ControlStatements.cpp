@@ -125,10 +125,15 @@ void GrfWriteText::accept(GrfVisitor& visitor) const {
 }
 
 int GrfWriteText::executeInternal(DtaScriptVariable& visibility) {
-    std::string text = expression_ ? expression_->getValue(visibility) : std::string();
+    // The text is borrowed where it can be (a constant, a node's text): nothing
+    // runs between reading it and writing it.
+    std::string scratch;
+    std::string_view text = expression_ ? expression_->getView(visibility, scratch) : std::string_view();
     auto write = language().writeText;
     if (write == nullptr) throw UtlException("writeText: no output is being generated");
     if (coverage_ != nullptr && *coverage_ != nullptr) {
+        // Recording builds nodes: the text is taken out of the tree first.
+        if (text.data() != scratch.data()) text = scratch.assign(text);
         DtaScriptVariable& coverage = **coverage_;
         DtaScriptVariable* item = coverage.pushItem("W");
         item->insertNode(scriptName)->setValue(getSourceLocation());

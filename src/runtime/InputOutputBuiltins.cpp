@@ -2,6 +2,8 @@
 
 #include "KXRuntime.h"
 #include "commands/Builtin.h"
+#include "core/stream/UtlTextStream.h"
+#include "runtime/CurrentStreams.h"
 
 namespace Quarnefold {
 
@@ -26,6 +28,12 @@ bool readNumberInto(DtaScriptVariable& node) {
 }
 int listFloatingLocations(DtaScriptVariable& list) {
     return KXRuntime::allFloatingLocations(&list);
+}
+// As KXRuntime::writeText, every byte written, but on a view: the text of a
+// node or a constant is borrowed rather than copied.
+int writeTextView(std::string_view text) {
+    currentOutputStream("writeText").writeString(text);
+    return 0;
 }
 
 template <auto Fn>
@@ -109,7 +117,7 @@ const Builtin outputFunctions[] = {
 };
 
 const Builtin outputProcedures[] = {
-    outputProcedure<static_cast<int (*)(const std::string&)>(&K::writeText)>("writeText"),
+    outputProcedure<&writeTextView>("writeText"),
     outputProcedure<&K::writeTextOnce>("writeTextOnce"),
     outputProcedure<&K::writeBytes>("writeBytes"),
     outputProcedure<&K::insertText>("insertText"),

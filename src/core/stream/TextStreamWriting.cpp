@@ -46,11 +46,6 @@ std::string cLiteral(std::string_view text, char quote) {
 
 } // namespace
 
-bool UtlTextStream::aliases(const char* data) const {
-    const char* base = buffer_.get();
-    return base != nullptr && data >= base && data < base + capacity_;
-}
-
 void UtlTextStream::shiftFloatingLocations(int from, int delta) {
     for (auto& [name, position] : floatingLocations_)
         if (position >= from) position += delta;
@@ -136,12 +131,12 @@ void UtlTextStream::writeIndented(const char* data, int length) {
     grown(writePosition);
 }
 
-int UtlTextStream::writeBinaryData(const char* data, int length) {
+int UtlTextStream::writeThroughCore(const char* data, int length) {
     if (length <= 0 && indentation_.empty()) return outputLocation_;
     if (length < 0) length = 0;
     if (length > 0 && aliases(data)) {
         std::string copied(data, static_cast<std::size_t>(length));
-        return writeBinaryData(copied.data(), length);
+        return writeThroughCore(copied.data(), length);
     }
     if (indentation_.empty())
         writeRaw(data, length);

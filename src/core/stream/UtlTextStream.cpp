@@ -68,14 +68,6 @@ void UtlTextStream::reserve(std::int64_t needed) {
     capacity_ = static_cast<int>(capacity);
 }
 
-void UtlTextStream::touched(int position) {
-    contentVersion_ = newContentVersion();
-    if (position < lineCachePosition_) lineCachePosition_ = -1;
-    if (position < outputLineCachePosition_) outputLineCachePosition_ = -1;
-    if (position < inputColumnCache_.position) inputColumnCache_.position = -1;
-    if (position < outputColumnCache_.position) outputColumnCache_.position = -1;
-}
-
 // --- callbacks ----------------------------------------------------------------
 
 void UtlTextStream::setEndOfInputCallback(UtlEndOfInputCallback callback, int data) {

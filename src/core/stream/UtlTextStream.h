@@ -20,6 +20,8 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "core/context/ShortCuts.h"
+
 namespace Quarnefold {
 
 namespace platform {
@@ -317,7 +319,21 @@ public:
     // the indentation and the insert mode. Beyond MAX_SIZE they throw.
 
     /// The write core; answers the new output location.
-    int writeBinaryData(const char* data, int length);
+    int writeBinaryData(const char* data, int length) {
+        // A plain overwrite (no indentation, no insert mode) that fits the
+        // storage, of bytes from outside it: the core would make this very
+        // copy, so it is made here without the calls.
+        if (shortCutsEnabled() && length > 0 && !insertMode_ && indentation_.empty() &&
+            std::int64_t(outputLocation_) + length < capacity_ && !aliases(data)) {
+            const int at = outputLocation_;
+            std::memcpy(buffer_.get() + at, data, static_cast<std::size_t>(length));
+            outputLocation_ = at + length;
+            if (outputLocation_ > size_) size_ = outputLocation_;
+            grown(at);
+            return outputLocation_;
+        }
+        return writeThroughCore(data, length);
+    }
     /// One byte at the output location, overwriting: no indentation, no insert.
     UtlTextStream& writeChar(char c);
     /// A null pointer writes "(null)".
@@ -419,7 +435,13 @@ private:
     /// beyond MAX_SIZE.
     void reserve(std::int64_t needed);
     /// The content changed from `position` on.
-    void touched(int position);
+    void touched(int position) {
+        contentVersion_ = newContentVersion();
+        if (position < lineCachePosition_) lineCachePosition_ = -1;
+        if (position < outputLineCachePosition_) outputLineCachePosition_ = -1;
+        if (position < inputColumnCache_.position) inputColumnCache_.position = -1;
+        if (position < outputColumnCache_.position) outputColumnCache_.position = -1;
+    }
     /// The library runs in one thread at a time, like all its global state.
     static std::uint64_t newContentVersion() {
         static std::uint64_t last = 0;
@@ -430,7 +452,12 @@ private:
         touched(position);
         if (size_ > extent_) extent_ = size_;
     }
-    bool aliases(const char* data) const;
+    bool aliases(const char* data) const {
+        const char* base = buffer_.get();
+        return base != nullptr && data >= base && data < base + capacity_;
+    }
+    /// `writeBinaryData` in every case: indentation, insert mode, growth.
+    int writeThroughCore(const char* data, int length);
     void shiftFloatingLocations(int from, int delta);
     /// Overwrites at the output location: no indentation, no insertion.
     void overwriteAt(const char* data, int length);
