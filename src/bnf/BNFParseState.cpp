@@ -196,8 +196,7 @@ void BNFParseState::writeBinaryData(std::string_view bytes) {
     out->writeBinaryData(value.data(), static_cast<int>(value.size()));
 }
 
-int BNFParseState::openArea(const GrfCommand* rule, bool isIgnoreClause) {
-    if (!recordAreas) return -1;
+int BNFParseState::recordArea(const GrfCommand* rule, bool isIgnoreClause) {
     areas.push_back({rule, input().getInputLocation(), -1, 0, isIgnoreClause});
     return static_cast<int>(areas.size()) - 1;
 }

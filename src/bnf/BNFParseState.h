@@ -124,6 +124,14 @@ private:
     };
     SkipMemo skipMemo_;
     int skipOrRemember(DtaScriptVariable& visibility);
+    int recordArea(const GrfCommand* rule, bool isIgnoreClause);
+    /// Whether a built-in mode may skip text that begins with the byte: a
+    /// blank or control byte, or the first byte of a comment of any of them
+    /// (`/`, `<!--`, `--`, `%`).
+    static bool mayBeginSkippedText(char byte) {
+        auto c = static_cast<unsigned char>(byte);
+        return c <= ' ' || c == '/' || c == '<' || c == '-' || c == '%';
+    }
 
 public:
     static UtlTextStream& input() { return *KXExecutionContext::getInputStream(); }
@@ -143,6 +151,11 @@ public:
         // condition (same content, start and mode).
         if (shortCutsEnabled() && !implicitCopy && ignoreMode > IGNORE_NONE && ignoreMode < IGNORE_CLAUSE) {
             UtlTextStream& in = input();
+            // Before a byte at hand that no built-in mode skips, the skip
+            // stays where it is; only the memo would change, which no
+            // result depends on.
+            if (int at = in.getInputLocation(); at < in.getSize() && !mayBeginSkippedText(in.data()[at]))
+                return -1;
             if (skipMemo_.holds(in, ignoreMode)) {
                 in.setInputLocation(skipMemo_.end);
                 return -1;
@@ -167,7 +180,9 @@ public:
     std::size_t areaCount() const { return areas.size(); }
     /// Opens an area at the input location; answers its index, or -1 when
     /// nothing is recorded.
-    int openArea(const GrfCommand* rule, bool isIgnoreClause = false);
+    int openArea(const GrfCommand* rule, bool isIgnoreClause = false) {
+        return recordAreas ? recordArea(rule, isIgnoreClause) : -1;
+    }
     /// Closes the area at the input location with its subtree.
     void validateArea(int index);
     /// Drops every area recorded from `count` on.

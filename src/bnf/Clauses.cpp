@@ -63,8 +63,10 @@ public:
     CallTrace(const CallTrace&) = delete;
     CallTrace& operator=(const CallTrace&) = delete;
 
-    int leave(int code) {
-        if (!run_.trace) return code;
+    int leave(int code) { return run_.trace ? traceOut(code) : code; }
+
+private:
+    int traceOut(int code) {
         if (!run_.traceIndentation.empty()) run_.traceIndentation.erase(0, 1);
         std::string text =
             run_.traceIndentation + "OUT " + (code == BNF_NO_MATCH ? "fail " : "OK ") + "'" + name_ + "'";
@@ -75,7 +77,6 @@ public:
         return code;
     }
 
-private:
     /// A key pressed during a trace suspends the parse until a line is
     /// entered. Piped input is the script's, and a console handler may block
     /// in its peek: the keyboard is polled only on a terminal of our own.
@@ -154,6 +155,21 @@ bool tokenFirstBytes(const GrfCommand& element, BNFCharSet& set) {
     if (const auto* reader = dynamic_cast<const BNFReadChar*>(&element)) {
         if (reader->isContinue()) return false;
         set.addRange(0, 255);
+        return true;
+    }
+    if (const auto* reader = dynamic_cast<const BNFReadInteger*>(&element)) {
+        if (reader->isContinue()) return false;
+        set.add('-');
+        set.addRange('0', '9');
+        return true;
+    }
+    if (const auto* reader = dynamic_cast<const BNFReadNumeric*>(&element)) {
+        // A sign, a digit, or the point of a number without integral part.
+        if (reader->isContinue()) return false;
+        set.add('+');
+        set.add('-');
+        set.add('.');
+        set.addRange('0', '9');
         return true;
     }
     if (const auto* reader = dynamic_cast<const BNFReadCString*>(&element)) {
@@ -261,6 +277,12 @@ BNFClause::BNFClause(BNFGrammarState* grammar, GrfBlock* parent, std::string nam
       parameterNames_(std::move(parameterNames)) {
     for (const std::string& parameter : parameterNames_)
         parameterIds_.push_back(NameTable::intern(parameter));
+    noteParameterTypes();
+}
+
+void BNFClause::noteParameterTypes() {
+    referenceParameters_ = std::any_of(parameterTypes_.begin(), parameterTypes_.end(),
+                                       [](int type) { return (type & 0xff) == PARAMETER_REFERENCE; });
 }
 
 BNFClause::BNFClause(BNFGrammarState* grammar, GrfBlock* parent, std::string name, int parameterCount)
@@ -279,6 +301,7 @@ void BNFClause::setParameter(int index, std::string name, int typeWord) {
     parameterIds_[static_cast<std::size_t>(index)] = NameTable::intern(name);
     parameterNames_[static_cast<std::size_t>(index)] = std::move(name);
     parameterTypes_[static_cast<std::size_t>(index)] = typeWord;
+    noteParameterTypes();
 }
 
 void BNFClause::setIgnoreMode(int mode, GrfCommand* ignoreClause) {
@@ -383,6 +406,7 @@ bool BNFClause::propagateParameters(const ExprScriptExpression& condition, const
             parameterIds_.push_back(NameTable::intern(names[i]));
             parameterTypes_.push_back(types[i]);
         }
+        noteParameterTypes();
     }
     bool any = selected;
     if (genericInstantiation_ != nullptr) {
@@ -484,8 +508,7 @@ void BNFClauseCall::addASTCommand(std::unique_ptr<ASTCommand> command) {
     astCommands_.push_back(std::move(command));
 }
 
-BNFClause* BNFClauseCall::resolveClause(DtaScriptVariable& visibility, std::string& key) const {
-    if (key_ == nullptr) return clause_;
+BNFClause* BNFClauseCall::resolveTemplate(DtaScriptVariable& visibility, std::string& key) const {
     key = key_->getValue(visibility);
     BNFClause* clause = clause_->getInstantiatedClause(key);
     if (clause == nullptr) {
@@ -685,7 +708,7 @@ int BNFClauseCall::executeInternal(DtaScriptVariable& visibility) {
         restore(cursor);
         return trace.leave(code);
     }
-    writeBackReferences(frame, visibility, *clause);
+    if (clause->hasReferenceParameters()) writeBackReferences(frame, visibility, *clause);
     // The frame dies now: only constants and a binding read the result.
     if (constants_.empty() && !binding_.isSet()) return trace.leave(BNF_MATCH);
     // Found again: the body may have removed it, or moved a result of its own

@@ -55,6 +55,9 @@ public:
     int getParameterType(int i) const { return parameterTypes_[static_cast<std::size_t>(i)]; }
     void setParameter(int index, std::string name, int typeWord);
     bool hasPropagatedParameters() const { return propagated_; }
+    /// Whether a parameter is passed by reference, whose target a call
+    /// writes back to the caller's variable.
+    bool hasReferenceParameters() const { return referenceParameters_; }
     int getIgnoreMode() const { return ignoreMode_; }
     GrfCommand* getIgnoreClause() const { return ignoreClause_; }
     /// Also on the main clause of an instantiation.
@@ -112,6 +115,8 @@ private:
     std::vector<std::string> parameterNames_;
     std::vector<NameId> parameterIds_;
     bool propagated_ = false;
+    bool referenceParameters_ = false;
+    void noteParameterTypes();
     int ignoreMode_ = IGNORE_UNDEFINED;
     GrfCommand* ignoreClause_ = nullptr;
     std::unique_ptr<BNFClause> newer_;
@@ -151,7 +156,9 @@ public:
     bool isNoCase() const { return noCase_; }
 
     /// The rule to run; throws when a template key selects nothing.
-    BNFClause* resolveClause(DtaScriptVariable& visibility, std::string& key) const;
+    BNFClause* resolveClause(DtaScriptVariable& visibility, std::string& key) const {
+        return key_ == nullptr ? clause_ : resolveTemplate(visibility, key);
+    }
     /// No arguments, no key and no `#continue`: a call that fails on its
     /// first byte has nothing else to do.
     bool isPlain() const { return key_ == nullptr && arguments_.empty() && !continue_ && superDepth_ == 0; }
@@ -161,6 +168,7 @@ public:
     int executeInternal(DtaScriptVariable& visibility) override;
 
 private:
+    BNFClause* resolveTemplate(DtaScriptVariable& visibility, std::string& key) const;
     void bindArguments(DtaScriptVariable& frame, DtaScriptVariable& visibility,
                        const BNFClause& clause) const;
     void bindPropagated(DtaScriptVariable& frame, DtaScriptVariable& visibility,
