@@ -1,8 +1,8 @@
 #include "commands/ExprScriptFunction.h"
 
 #include <cstring>
+#include <tsl/robin_map.h>
 #include <typeinfo>
-#include <unordered_map>
 
 #include "UtlException.h"
 #include "commands/GrfBlock.h"
@@ -34,10 +34,14 @@ const Deprecated deprecatedNames[] = {
     {"getMarkerKey", "getMarkupKey", "2.14"},
 };
 
-using Registry = std::unordered_map<std::string_view, const Builtin*>;
+using Registry = tsl::robin_map<std::string_view, const Builtin*>;
 
 Registry buildRegistry(const std::vector<std::span<const Builtin>>& tables) {
     Registry registry;
+    std::size_t rows = 0;
+    for (auto& table : tables)
+        rows += table.size();
+    registry.reserve(rows);
     for (auto& table : tables)
         for (const Builtin& row : table)
             registry.emplace(row.name, &row);

@@ -1,7 +1,7 @@
 #include "commands/GrfPredefinedProcedure.h"
 
 #include <cstring>
-#include <unordered_map>
+#include <tsl/robin_map.h>
 
 #include "UtlException.h"
 #include "commands/GrfVisitor.h"
@@ -11,7 +11,11 @@ namespace Quarnefold {
 
 const Builtin* GrfPredefinedProcedure::findProcedure(const std::string& name) {
     static const auto registry = [] {
-        std::unordered_map<std::string_view, const Builtin*> map;
+        tsl::robin_map<std::string_view, const Builtin*> map;
+        std::size_t rows = 0;
+        for (auto& table : language().procedureTables)
+            rows += table.size();
+        map.reserve(rows);
         for (auto& table : language().procedureTables)
             for (const Builtin& row : table)
                 map.emplace(row.name, &row);

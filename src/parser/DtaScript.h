@@ -10,7 +10,10 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include <tsl/robin_map.h>
 
 #include "UtlException.h"
 #include "commands/ExprScriptExpression.h"
@@ -103,7 +106,11 @@ public:
     virtual void parseInstruction(UtlTextStream& stream, GrfBlock& block);
 
     // --- hooks of the script kinds ------------------------------------------------
-    virtual std::map<std::string, int>& getParsingFunctionRegister();
+    /// Statement keywords (numbered from 1 in their order) and the procedures
+    /// that have a parse of their own (by a hash of their name); the names
+    /// are the library's own constants.
+    using KeywordTable = tsl::robin_map<std::string_view, int>;
+    virtual KeywordTable& getParsingFunctionRegister();
     virtual void beforeParsingABlock(UtlTextStream&, GrfBlock&) {}
     virtual void afterParsingABlock(UtlTextStream&, GrfBlock&) {}
     /// Reads what a kind keeps between two instructions (template text).

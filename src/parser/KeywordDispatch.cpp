@@ -154,7 +154,7 @@ int procedureCode(std::string_view name) {
     return h;
 }
 
-void enterProcedure(std::map<std::string, int>& table, const char* name) {
+void enterProcedure(DtaScript::KeywordTable& table, const char* name) {
     if (!table.emplace(name, procedureCode(name)).second)
         throw UtlException(std::string("DtaScript::getParsingFunctionRegister('") + name +
                            "') already exists");
@@ -168,9 +168,11 @@ bool isOneOf(const std::string& name, const auto& list) {
 
 } // namespace
 
-std::map<std::string, int>& DtaScript::getParsingFunctionRegister() {
-    static std::map<std::string, int> table;
+DtaScript::KeywordTable& DtaScript::getParsingFunctionRegister() {
+    static KeywordTable table;
     if (!table.empty()) return table;
+    table.reserve(statementKeywords.size() + commonProcedures.size() + inputProcedures.size() +
+                  outputProcedures.size() + 1);
     for (size_t i = 0; i < statementKeywords.size(); ++i)
         table[statementKeywords[i]] = static_cast<int>(i) + 1;
     for (const char* name : commonProcedures)
