@@ -89,6 +89,11 @@ void GrfReturn::accept(GrfVisitor& visitor) const {
 
 int GrfReturn::executeInternal(DtaScriptVariable& visibility) {
     if (expression_) {
+        int index;
+        if (DtaScriptVariable* frame = visibility.slotFrameOf(target_.getNameId(), index)) {
+            assignToSlot(*frame, index, *expression_, visibility);
+            return INTERRUPTION_RETURN;
+        }
         DtaScriptVariable* node =
             visibility.findInScope(target_.getNameId(), true, true, target_.lookupHint());
         if (node != nullptr) assignExpression(*node, *expression_, visibility);

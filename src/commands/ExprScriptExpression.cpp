@@ -211,4 +211,85 @@ void assignExpression(DtaScriptVariable& node, const ExprScriptExpression& expre
         node.setValue(formatDouble(value));
 }
 
+bool readSlot(DtaScriptVariable& visibility, const ExprScriptVariable& path, DtaFrameSlots::Kind& kind,
+              int& value) {
+    int index;
+    DtaScriptVariable* frame = path.isPlain() ? visibility.slotFrameOf(path.getNameId(), index) : nullptr;
+    if (frame == nullptr) return false;
+    const DtaFrameSlots* slots = frame->liveSlots();
+    kind = slots->kinds[index];
+    value = slots->values[index];
+    return true;
+}
+
+namespace {
+
+/// The node of the local once the frame's slots are nodes; null when script
+/// code removed it.
+DtaScriptVariable* localNode(DtaScriptVariable& frame, NameId name) {
+    frame.ensureNodes();
+    return frame.getAttribute(name);
+}
+
+/// A text that `assignText` keeps as a number when it reads as one.
+void storeSlotText(DtaScriptVariable& frame, int index, NameId name, std::string_view text) {
+    DtaFrameSlots* slots = frame.liveSlots();
+    int number;
+    if (slots != nullptr && text.empty()) {
+        slots->kinds[index] = DtaFrameSlots::empty;
+        return;
+    }
+    if (slots != nullptr && text.size() <= 11 && parseCanonicalInt(text, number)) {
+        slots->setInt(index, number);
+        return;
+    }
+    std::string copy(text);
+    if (DtaScriptVariable* node = localNode(frame, name)) node->setValue(std::string_view(copy));
+}
+
+} // namespace
+
+void assignToSlot(DtaScriptVariable& frame, int index, const ExprScriptExpression& expression,
+                  DtaScriptVariable& visibility) {
+    using Shape = ExprScriptExpression::ValueShape;
+    NameId name = frame.liveSlots()->names[index];
+    Shape shape = expression.valueShape();
+    if (shape == Shape::Numeric) {
+        double value = expression.getDoubleValue(visibility);
+        bool exact = value >= -2147483648.0 && value <= 2147483647.0 && value == static_cast<int>(value);
+        // Script code may have made the slots into nodes meanwhile.
+        if (DtaFrameSlots* slots = frame.liveSlots(); slots != nullptr && exact) {
+            slots->setInt(index, static_cast<int>(value));
+        } else if (DtaScriptVariable* node = localNode(frame, name)) {
+            if (exact)
+                node->setValue(static_cast<int>(value));
+            else
+                node->setValue(formatDouble(value));
+        }
+        return;
+    }
+    if (shape == Shape::PlainVariable) {
+        // Reading a plain name runs no script code.
+        const ExprScriptVariable& source = *expression.asVariable();
+        DtaFrameSlots::Kind kind;
+        int number;
+        bool inSlot = readSlot(visibility, source, kind, number);
+        DtaScriptVariable* node = inSlot ? nullptr : readPlainVariable(visibility, source);
+        if (inSlot && kind == DtaFrameSlots::empty) {
+            storeSlotText(frame, index, name, std::string_view());
+            return;
+        }
+        if (inSlot || (node != nullptr && node->holdsInt(number))) {
+            if (DtaFrameSlots* slots = frame.liveSlots())
+                slots->setInt(index, number);
+            else if (DtaScriptVariable* local = localNode(frame, name))
+                local->setValue(number);
+            return;
+        }
+        storeSlotText(frame, index, name, node != nullptr ? node->getValueView() : std::string_view());
+        return;
+    }
+    if (DtaScriptVariable* node = localNode(frame, name)) assignExpression(*node, expression, visibility);
+}
+
 } // namespace Quarnefold

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/node/DtaFrameSlots.h"
+
 namespace Quarnefold {
 
 class DtaScriptVariable;
@@ -89,6 +91,18 @@ using ExprPtr = std::unique_ptr<ExprScriptExpression>;
 /// node that script code removed takes nothing.
 void assignExpression(DtaScriptVariable& node, const ExprScriptExpression& expression,
                       DtaScriptVariable& visibility);
+/// `assignExpression` on the local in slot `index` of `frame` (live slots):
+/// a value that reads as a 32-bit integer, or as nothing, stays in the slot;
+/// any other makes the frame's slots into nodes, and its local's node takes
+/// the value as `assignExpression` would give it. A local that script code
+/// removed meanwhile takes nothing.
+void assignToSlot(DtaScriptVariable& frame, int index, const ExprScriptExpression& expression,
+                  DtaScriptVariable& visibility);
+/// The value of the plain variable `path` when a slot holds it (see
+/// `DtaScriptVariable::slotFrameOf`): false when no slot does; else `kind`
+/// and `value` are the slot's.
+bool readSlot(DtaScriptVariable& visibility, const ExprScriptVariable& path, DtaFrameSlots::Kind& kind,
+              int& value);
 
 /// A literal text; its numeric readings are computed once.
 class ExprScriptConstant : public ExprScriptExpression {

@@ -196,9 +196,8 @@ void ExprScriptFunction::appendValue(DtaScriptVariable& visibility, std::string&
     }
     if (function_ == nullptr) noImplementation();
     if (plainCall_ && !templateKey_) {
-        function_->callAndRead(visibility, parameters_, noKey, [&](DtaScriptVariable* node) {
-            if (node != nullptr) out += node->getValueView();
-        });
+        function_->callAndRead(visibility, parameters_, noKey,
+                               [&](const GrfCallResult& r) { r.appendTo(out); });
         return;
     }
     out += callUserFunction(visibility);
@@ -219,9 +218,8 @@ bool ExprScriptFunction::getBooleanValue(DtaScriptVariable& visibility) const {
     }
     if (plainCall_ && !templateKey_) {
         bool result = false;
-        function_->callAndRead(visibility, parameters_, noKey, [&](DtaScriptVariable* node) {
-            result = node != nullptr && node->getBooleanValue();
-        });
+        function_->callAndRead(visibility, parameters_, noKey,
+                               [&](const GrfCallResult& r) { result = r.getBooleanValue(); });
         return result;
     }
     return !getValue(visibility).empty();
@@ -241,9 +239,8 @@ int ExprScriptFunction::getIntValue(DtaScriptVariable& visibility) const {
     }
     if (plainCall_ && !templateKey_) {
         int result = 0;
-        function_->callAndRead(visibility, parameters_, noKey, [&](DtaScriptVariable* node) {
-            if (node != nullptr) result = node->getIntValue();
-        });
+        function_->callAndRead(visibility, parameters_, noKey,
+                               [&](const GrfCallResult& r) { result = r.getIntValue(); });
         return result;
     }
     return parseInt(getValue(visibility));
@@ -262,9 +259,8 @@ double ExprScriptFunction::getDoubleValue(DtaScriptVariable& visibility) const {
     }
     if (plainCall_ && !templateKey_) {
         double result = 0.0;
-        function_->callAndRead(visibility, parameters_, noKey, [&](DtaScriptVariable* node) {
-            if (node != nullptr) result = node->getDoubleValue();
-        });
+        function_->callAndRead(visibility, parameters_, noKey,
+                               [&](const GrfCallResult& r) { result = r.getDoubleValue(); });
         return result;
     }
     return parseDouble(getValue(visibility));
@@ -284,7 +280,7 @@ void ExprScriptFunction::evaluate(DtaScriptVariable& visibility) const {
         }
     }
     if (plainCall_ && !templateKey_) {
-        function_->callAndRead(visibility, parameters_, noKey, [](DtaScriptVariable*) {});
+        function_->callAndRead(visibility, parameters_, noKey, [](const GrfCallResult&) {});
         return;
     }
     ExprScriptExpression::evaluate(visibility);

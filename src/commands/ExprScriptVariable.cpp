@@ -52,31 +52,60 @@ bool ExprScriptVariable::mayRunCode() const {
     return false;
 }
 
+// Each reading first asks whether a slot of the call frame holds the name: a
+// slot reads as the node that the long way would have made for it.
+
 void ExprScriptVariable::appendValue(DtaScriptVariable& visibility, std::string& out) const {
+    DtaFrameSlots::Kind kind;
+    int value;
+    if (readSlot(visibility, *this, kind, value)) {
+        if (kind == DtaFrameSlots::integer) appendInt(out, value);
+        return;
+    }
     if (DtaScriptVariable* node = readPlainVariable(visibility, *this)) out += node->getValueView();
 }
 
 std::string ExprScriptVariable::getValue(DtaScriptVariable& visibility) const {
+    DtaFrameSlots::Kind kind;
+    int value;
+    if (readSlot(visibility, *this, kind, value))
+        return kind == DtaFrameSlots::integer ? formatInt(value) : std::string();
     DtaScriptVariable* node = readPlainVariable(visibility, *this);
     return node ? std::string(node->getValueView()) : std::string();
 }
 
-std::string_view ExprScriptVariable::getView(DtaScriptVariable& visibility, std::string&) const {
+std::string_view ExprScriptVariable::getView(DtaScriptVariable& visibility, std::string& scratch) const {
+    DtaFrameSlots::Kind kind;
+    int value;
+    if (readSlot(visibility, *this, kind, value)) {
+        scratch.clear();
+        if (kind == DtaFrameSlots::integer) appendInt(scratch, value);
+        return scratch;
+    }
     DtaScriptVariable* node = readPlainVariable(visibility, *this);
     return node ? node->getValueView() : std::string_view();
 }
 
 bool ExprScriptVariable::getBooleanValue(DtaScriptVariable& visibility) const {
+    DtaFrameSlots::Kind kind;
+    int value;
+    if (readSlot(visibility, *this, kind, value)) return kind == DtaFrameSlots::integer;
     DtaScriptVariable* node = readPlainVariable(visibility, *this);
     return node != nullptr && node->getBooleanValue();
 }
 
 int ExprScriptVariable::getIntValue(DtaScriptVariable& visibility) const {
+    DtaFrameSlots::Kind kind;
+    int value;
+    if (readSlot(visibility, *this, kind, value)) return kind == DtaFrameSlots::integer ? value : 0;
     DtaScriptVariable* node = readPlainVariable(visibility, *this);
     return node ? node->getIntValue() : 0;
 }
 
 double ExprScriptVariable::getDoubleValue(DtaScriptVariable& visibility) const {
+    DtaFrameSlots::Kind kind;
+    int value;
+    if (readSlot(visibility, *this, kind, value)) return kind == DtaFrameSlots::integer ? value : 0.0;
     DtaScriptVariable* node = readPlainVariable(visibility, *this);
     return node ? node->getDoubleValue() : 0.0;
 }

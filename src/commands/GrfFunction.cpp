@@ -12,7 +12,9 @@
 #include "commands/VariableLookup.h"
 #include "commands/VariableStatements.h"
 #include "core/context/KXExecutionContext.h"
+#include "core/context/ShortCuts.h"
 #include "core/project/DtaGlobalProject.h"
+#include "core/text/Numbers.h"
 #include <algorithm>
 #include <climits>
 
@@ -58,6 +60,7 @@ void raiseStackOverflow() {
 GrfFunction::GrfFunction(GrfBlock* parent, std::string name, std::string templateKey, bool generic)
     : GrfBlock(parent), name_(std::move(name)), templateKey_(std::move(templateKey)), generic_(generic),
       nameId_(NameTable::intern(name_)), frameName_(NameTable::intern("##stack## function '" + name_ + "'")) {
+    updateSlotted();
     if (templateKey_.empty() || parent == nullptr) return;
     GrfFunction* root = parent->getFunction(name_, "", false);
     if (root == nullptr) root = parent->addFunction(name_, "", false);
@@ -125,6 +128,7 @@ bool GrfFunction::addParameter(const std::string& name, int typeWord, ExprPtr de
     if (name == name_ || name == templateKey_) distinctNames_ = false;
     if ((typeWord & 0xff) == PARAMETER_REFERENCE) hasReferenceParameter_ = true;
     if ((typeWord & 0xff) != PARAMETER_VALUE) valueParametersOnly_ = false;
+    updateSlotted();
     return true;
 }
 
@@ -211,41 +215,81 @@ void GrfFunction::removeInstantiation(const std::string& templateKey) {
 std::string GrfFunction::call(DtaScriptVariable& visibility, const std::vector<ExprPtr>& arguments,
                               const std::string& templateKey) {
     std::string result;
-    callAndRead(visibility, arguments, templateKey, [&](DtaScriptVariable* node) {
-        if (node != nullptr) result = node->getValueView();
-    });
+    callAndRead(visibility, arguments, templateKey, [&](const GrfCallResult& r) { r.appendTo(result); });
     return result;
 }
 
-void GrfFunction::bindArguments(DtaScriptVariable& frame, DtaScriptVariable& visibility,
+void GrfCallResult::appendTo(std::string& out) const {
+    if (slot_) {
+        if (holdsInt_) appendInt(out, value_);
+    } else if (node_ != nullptr) {
+        out += node_->getValueView();
+    }
+}
+
+void GrfFunction::updateSlotted() {
+    slotted_ = valueParametersOnly_ && distinctNames_ && !generic_ &&
+               parameterIds_.size() < static_cast<size_t>(DtaFrameSlots::capacity) &&
+               nameId_ > NameTable::empty;
+    for (NameId id : parameterIds_)
+        if (id <= NameTable::empty) slotted_ = false;
+}
+
+void GrfFunction::bindIntoSlots(FunctionFrame& frame, DtaScriptVariable& visibility,
+                                const std::vector<ExprPtr>& arguments) {
+    DtaScriptVariable& node = frame.node();
+    DtaFrameSlots& slots = frame.keepInSlots();
+    slots.add(nameId_);
+    NameTable::addFrameUse(nameId_);
+    for (size_t i = 0; i < parameterIds_.size(); ++i) {
+        const ExprScriptExpression* argument = i < arguments.size() ? arguments[i].get() : nullptr;
+        if (argument == nullptr) argument = parameters_[i].defaultValue.get();
+        NameId name = parameterIds_[i];
+        if (node.liveSlots() == nullptr) {
+            DtaScriptVariable* parameter = node.addAttribute(name);
+            if (argument != nullptr) assignExpression(*parameter, *argument, visibility);
+            continue;
+        }
+        slots.add(name);
+        NameTable::addFrameUse(name);
+        if (argument != nullptr) assignToSlot(node, slots.count - 1, *argument, visibility);
+    }
+}
+
+void GrfFunction::bindArguments(FunctionFrame& frame, DtaScriptVariable& visibility,
                                 const std::vector<ExprPtr>& arguments, const std::string& templateKey) {
     if (!implemented_ && !external_)
         throw UtlException("function '" + getSignature() + "' hasn't been implemented");
+    if (slotted_ && !external_ && shortCutsEnabled()) {
+        bindIntoSlots(frame, visibility, arguments);
+        return;
+    }
     if (valueParametersOnly_ && distinctNames_ && !generic_) {
         // A fresh frame and names that cannot collide: appended without a lookup.
-        frame.addAttribute(nameId_);
+        frame.node().addAttribute(nameId_);
         for (size_t i = 0; i < parameterIds_.size(); ++i) {
-            DtaScriptVariable* node = frame.addAttribute(parameterIds_[i]);
+            DtaScriptVariable* node = frame.node().addAttribute(parameterIds_[i]);
             const ExprScriptExpression* argument = i < arguments.size() ? arguments[i].get() : nullptr;
             if (argument == nullptr) argument = parameters_[i].defaultValue.get();
             if (argument != nullptr) assignExpression(*node, *argument, visibility);
         }
         return;
     }
-    if (generic_ && !templateKey.empty()) frame.insertAttribute(templateKey_)->setValue(templateKey);
+    if (generic_ && !templateKey.empty()) frame.node().insertAttribute(templateKey_)->setValue(templateKey);
     // A fresh frame: names that cannot collide are appended without a lookup.
     bool append = !(generic_ && !templateKey.empty()) && distinctNames_;
     if (append)
-        frame.addAttribute(nameId_);
+        frame.node().addAttribute(nameId_);
     else
-        frame.insertAttribute(nameId_);
+        frame.node().insertAttribute(nameId_);
     for (size_t i = 0; i < parameters_.size(); ++i) {
         const ExprScriptExpression* argument = i < arguments.size() ? arguments[i].get() : nullptr;
         if (argument == nullptr) argument = parameters_[i].defaultValue.get();
         NameId name = parameterIds_[i];
         int kind = parameters_[i].typeWord & 0xff;
         if (kind == PARAMETER_VALUE) {
-            DtaScriptVariable* node = append ? frame.addAttribute(name) : frame.insertAttribute(name);
+            DtaScriptVariable* node =
+                append ? frame.node().addAttribute(name) : frame.node().insertAttribute(name);
             if (argument != nullptr) assignExpression(*node, *argument, visibility);
             continue;
         }
@@ -262,9 +306,9 @@ void GrfFunction::bindArguments(DtaScriptVariable& frame, DtaScriptVariable& vis
         }
         // `null` for a node parameter gives an empty parameter.
         if (target != nullptr)
-            frame.insertReferenceAttribute(name, target);
+            frame.node().insertReferenceAttribute(name, target);
         else
-            frame.insertAttribute(name);
+            frame.node().insertAttribute(name);
     }
 }
 

@@ -19,6 +19,41 @@ namespace Quarnefold {
 
 class DtaScript;
 
+/// What a call answers: its result node (null when it has none), or the
+/// result slot of a frame that never needed nodes. Read it as the node's
+/// value would be read.
+class GrfCallResult {
+public:
+    explicit GrfCallResult(const DtaScriptVariable* node) : node_(node) {}
+    explicit GrfCallResult(const DtaFrameSlots& slots)
+        : slot_(true), holdsInt_(slots.kinds[0] == DtaFrameSlots::integer), value_(slots.values[0]) {}
+
+    void appendTo(std::string& out) const;
+    std::string getValue() const {
+        std::string text;
+        appendTo(text);
+        return text;
+    }
+    bool getBooleanValue() const {
+        if (slot_) return holdsInt_;
+        return node_ != nullptr && node_->getBooleanValue();
+    }
+    int getIntValue() const {
+        if (slot_) return value_;
+        return node_ != nullptr ? node_->getIntValue() : 0;
+    }
+    double getDoubleValue() const {
+        if (slot_) return value_;
+        return node_ != nullptr ? node_->getDoubleValue() : 0.0;
+    }
+
+private:
+    const DtaScriptVariable* node_ = nullptr;
+    bool slot_ = false;
+    bool holdsInt_ = false;
+    int value_ = 0;
+};
+
 class GrfFunction : public GrfBlock {
 public:
     struct Parameter {
@@ -99,18 +134,25 @@ public:
     static inline int callDepth = 0;
     static inline int maxCallDepth = 1000;
 
-    /// The call, handing the return-value node (null when it has none) to
-    /// `read` before the frame dies; what `call` and the typed readings of a
-    /// call expression use.
+    /// The call, handing the return value (a `GrfCallResult`) to `read`
+    /// before the frame dies; what `call` and the typed readings of a call
+    /// expression use.
     template <class Read>
     void callAndRead(DtaScriptVariable& visibility, const std::vector<ExprPtr>& arguments,
                      const std::string& templateKey, Read&& read);
 
 private:
-    void bindArguments(DtaScriptVariable& frame, DtaScriptVariable& visibility,
+    void bindArguments(FunctionFrame& frame, DtaScriptVariable& visibility,
                        const std::vector<ExprPtr>& arguments, const std::string& templateKey);
+    /// The short cut of `bindArguments` for `slotted_` functions: each
+    /// argument that reads as a 32-bit integer (or as nothing) goes to its
+    /// slot; the first that does not makes the slots so far into nodes, and
+    /// it and the rest are bound as the long way does.
+    void bindIntoSlots(FunctionFrame& frame, DtaScriptVariable& visibility,
+                       const std::vector<ExprPtr>& arguments);
     void writeBackReferences(DtaScriptVariable& frame, DtaScriptVariable& visibility,
                              const std::vector<ExprPtr>& arguments);
+    void updateSlotted();
     void runInFrame(DtaScriptVariable& frame);
     void detachFromTemplate();
     int runBody(DtaScriptVariable& frame) {
@@ -139,6 +181,10 @@ private:
     bool valueParametersOnly_ = true;
     /// No parameter is named like the function or its key variable.
     bool distinctNames_ = true;
+    /// The result and every parameter may live in the slots of the frame:
+    /// value parameters only, distinct ordinary names, few enough of them,
+    /// no generic key.
+    bool slotted_ = false;
     /// Whether the body needs a frame of its own; computed for a command count.
     bool bodyFrame_ = true;
     int bodyFrameCount_ = -1;
@@ -178,7 +224,10 @@ void GrfFunction::callAndRead(DtaScriptVariable& visibility, const std::vector<E
     bindArguments(frame, visibility, arguments, templateKey);
     runInFrame(frame);
     if (hasReferenceParameter_) writeBackReferences(frame, visibility, arguments);
-    read(frame.node().getAttribute(nameId_));
+    if (const DtaFrameSlots* slots = frame.node().liveSlots())
+        read(GrfCallResult(*slots));
+    else
+        read(GrfCallResult(frame.node().getAttribute(nameId_)));
 }
 
 } // namespace Quarnefold

@@ -23,21 +23,31 @@ private:
 };
 
 /// The frame of a call, which also holds the room of its first locals (the
-/// result and the parameters), so that a call allocates no attribute block.
+/// result and the parameters), so that a call allocates no attribute block,
+/// and the slots that can keep them without nodes (`keepInSlots`).
 /// Blocks and loops do without it: their frames nest at every level of a
 /// recursion, and the native stack is small in a host's threads.
 class FunctionFrame {
 public:
     FunctionFrame(DtaScriptVariable* parent, NameId name) : frame_(parent, name) {
-        frame_.node().useAttributeStorage(storage_);
+        frame_.node().useAttributeStorage(slots_.storage);
     }
+    /// Slots that no node took leave the name table's frame counts.
+    ~FunctionFrame() { frame_.node().endSlots(); }
+    FunctionFrame(const FunctionFrame&) = delete;
+    FunctionFrame& operator=(const FunctionFrame&) = delete;
 
     DtaScriptVariable& node() { return frame_.node(); }
     operator DtaScriptVariable&() { return frame_.node(); }
+    /// Makes the still empty frame keep its first locals in slots.
+    DtaFrameSlots& keepInSlots() {
+        frame_.node().useSlots(slots_);
+        return slots_;
+    }
 
 private:
     /// Declared first, so that it outlives the node that borrows it.
-    DtaAttributeList::Storage storage_;
+    DtaFrameSlots slots_;
     LocalFrame frame_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/context/ShortCuts.h"
 #include "core/node/DtaArrayIterator.h"
 #include "core/node/DtaScriptVariable.h"
 
@@ -58,14 +59,14 @@ int DtaArrayContainer::positionOf(const DtaScriptVariable* item) const {
 }
 
 void DtaArrayContainer::buildHash() {
-    hash_ = std::make_unique<KeyHash>();
+    hash_ = std::make_unique<DtaKeyIndex>();
     hash_->reserve(static_cast<std::size_t>(size()));
     duplicates_ = false;
     for (DtaScriptVariable* item : *this) {
-        auto [it, inserted] = hash_->try_emplace(item->name_, item);
+        auto [slot, inserted] = hash_->tryEmplace(item);
         if (!inserted) {
             duplicates_ = true;
-            if (lastWins_) it.value() = item;
+            if (lastWins_) slot->item = item;
         }
     }
 }
@@ -94,15 +95,26 @@ DtaScriptVariable* DtaArrayContainer::find(NameId key) {
         if (size() <= scanLimit) return survivorOf(key, false);
         buildHash();
     }
-    auto it = hash_->find(key);
-    return it == hash_->end() ? nullptr : it->second;
+    DtaKeyIndex::Slot* slot = hash_->find(key);
+    return slot ? slot->item : nullptr;
+}
+
+DtaScriptVariable* DtaArrayContainer::find(std::string_view key) {
+    // Short cut: every item's name is an interned text and the index holds
+    // each text once, so a text and its id answer the same item; an array of
+    // positions, or one short enough to scan, is looked up by id.
+    if (dense_ || !shortCutsEnabled() || (!hash_ && size() <= scanLimit)) return find(NameTable::find(key));
+    if (!lastWins_ && size() >= indexSize) useLastDuplicate();
+    if (!hash_) buildHash();
+    DtaKeyIndex::Slot* slot = hash_->find(key);
+    return slot ? slot->item : nullptr;
 }
 
 DtaScriptVariable* DtaArrayContainer::findFirst(NameId key) {
     if (dense_) return denseFind(key);
     if (hash_ && !duplicates_) {
-        auto it = hash_->find(key);
-        return it == hash_->end() ? nullptr : it->second;
+        DtaKeyIndex::Slot* slot = hash_->find(key);
+        return slot ? slot->item : nullptr;
     }
     return survivorOf(key, false);
 }
@@ -125,13 +137,13 @@ DtaSortedIndex& DtaArrayContainer::sortedIndex() {
 
 void DtaArrayContainer::enterKey(DtaScriptVariable* item, bool appended) {
     if (hash_) {
-        auto [it, inserted] = hash_->try_emplace(item->name_, item);
+        auto [slot, inserted] = hash_->tryEmplace(item);
         if (!inserted) {
             duplicates_ = true;
             if (lastWins_)
-                it.value() = item;
+                slot->item = item;
             else if (!appended)
-                it.value() = survivorOf(item->name_, false);
+                slot->item = survivorOf(item->name_, false);
         }
     }
     if (sorted_) (*sorted_)[item->getNameView()] = item;
@@ -140,13 +152,13 @@ void DtaArrayContainer::enterKey(DtaScriptVariable* item, bool appended) {
 void DtaArrayContainer::eraseKey(DtaScriptVariable* item) {
     // A key shared by several items stays found through its survivors.
     if (hash_) {
-        auto it = hash_->find(item->name_);
-        if (it != hash_->end() && it->second == item) {
+        DtaKeyIndex::Slot* slot = hash_->find(item->name_);
+        if (slot && slot->item == item) {
             DtaScriptVariable* survivor = duplicates_ ? survivorOf(item->name_, lastWins_) : nullptr;
             if (survivor)
-                it.value() = survivor;
+                slot->item = survivor;
             else
-                hash_->erase(it);
+                hash_->erase(slot);
         }
     }
     if (sorted_) {
@@ -289,10 +301,10 @@ void DtaArrayContainer::prependAll(DtaArrayContainer& front) {
             // From the back: the first of a shared key wins unless the last does.
             for (int i = count - 1; i >= 0; --i) {
                 DtaScriptVariable* item = front.at(i);
-                auto [it, inserted] = hash_->try_emplace(item->name_, item);
+                auto [slot, inserted] = hash_->tryEmplace(item);
                 if (inserted) continue;
                 duplicates_ = true;
-                if (!lastWins_) it.value() = item;
+                if (!lastWins_) slot->item = item;
             }
         } else if (lastWins_) {
             buildHash();
@@ -314,8 +326,8 @@ void DtaArrayContainer::replace(int position, DtaScriptVariable* item) {
     DtaScriptVariable* old = at(position);
     items_[head_ + position] = item;
     if (hash_) {
-        auto it = hash_->find(old->name_);
-        if (it != hash_->end() && it->second == old) it.value() = item;
+        DtaKeyIndex::Slot* slot = hash_->find(old->name_);
+        if (slot && slot->item == old) slot->item = item;
     }
     if (sorted_) {
         auto it = sorted_->find(old->getNameView());

@@ -1,7 +1,8 @@
 // The array of a node: its items in order, each named by its key. Items live in
 // a vector with a head offset, so position, back, push and removal at either
 // end take constant time. Keys are hashed only when a lookup needs it, and not
-// at all while the keys are the positions themselves ("0" to "n-1").
+// at all while the keys are the positions themselves ("0" to "n-1"). The index
+// hashes the keys' texts, so a lookup by text needs no interned name.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include <tsl/robin_map.h>
-
 #include "core/node/DtaArrayIterator.h"
+#include "core/node/DtaKeyIndex.h"
 #include "core/node/Name.h"
 
 namespace Quarnefold {
@@ -43,6 +43,8 @@ public:
     /// dictates: the first until the index has been built, the last entered
     /// afterwards.
     DtaScriptVariable* find(NameId key);
+    /// The same lookup by the key's text, which need not be interned.
+    DtaScriptVariable* find(std::string_view key);
     /// The first item of that key in array order, whatever the history.
     DtaScriptVariable* findFirst(NameId key);
     /// Position of an item of this array, -1 when it is not one.
@@ -85,8 +87,6 @@ private:
     /// Stable sort by key in byte order.
     void sortByKey();
 
-    using KeyHash = tsl::robin_map<NameId, DtaScriptVariable*>;
-
     void buildHash();
     DtaScriptVariable* denseFind(NameId key) const;
     void afterReorderKeys(bool wasDense);
@@ -108,7 +108,7 @@ private:
     bool lastWins_ = false;
     /// Maintained while the hash exists.
     bool duplicates_ = false;
-    std::unique_ptr<KeyHash> hash_;
+    std::unique_ptr<DtaKeyIndex> hash_;
     std::unique_ptr<DtaSortedIndex> sorted_;
     DtaArrayIterator* iterators_ = nullptr;
 };

@@ -44,6 +44,11 @@ public:
     /// Only on an empty list that never held a block; later growth moves to
     /// a pool block as usual.
     void useStorage(Storage& storage);
+    /// The lent storage while the list still lives in it, else null.
+    Storage* lentStorage() const {
+        Block* b = block();
+        return b && b->lent ? reinterpret_cast<Storage*>(b) : nullptr;
+    }
 
     int size() const {
         if (Block* b = block()) return b->size;

@@ -46,7 +46,8 @@ DtaScriptVariable* DtaScriptVariable::getArrayNodeFromPosition(int position) {
 }
 
 DtaScriptVariable* DtaScriptVariable::getArrayNodeFromKey(std::string_view key) {
-    return getArrayNodeFromKey(NameTable::find(key));
+    DtaArrayContainer* array = getArray();
+    return array ? array->find(key) : nullptr;
 }
 
 DtaScriptVariable* DtaScriptVariable::getArrayNodeFromKey(NameId key) {

@@ -36,7 +36,9 @@ void DtaScriptVariable::unlinkAttributeAt(int i) {
 
 DtaScriptVariable* DtaScriptVariable::getAttribute(std::string_view name) const {
     NameId id = NameTable::find(name);
-    return id == NameTable::none ? nullptr : attributes_.find(id);
+    if (id == NameTable::none) return nullptr;
+    ensureNodeFor(id);
+    return attributes_.find(id);
 }
 
 DtaScriptVariable* DtaScriptVariable::findNode(std::string_view name, bool special, bool create,
@@ -139,6 +141,7 @@ DtaScriptVariable* DtaScriptVariable::walkScope(NameId name, bool create, bool f
     // beyond the frames, which still decide whether "this" is seen.
     bool inFrames = NameTable::liveFrameUses(name) != 0;
     for (int hops = 0;; ++hops) {
+        if (inFrames) frame->ensureNodeFor(name);
         int i = inFrames ? frame->attributes_.indexOf(name) : -1;
         if (i >= 0) {
             if (hops <= 0xffff && i < DtaLookupHint::noIndex)
@@ -184,6 +187,7 @@ DtaScriptVariable* DtaScriptVariable::getArgument(std::string_view name) {
     NameId id = NameTable::find(name);
     if (id != NameTable::none) {
         for (DtaScriptVariable* node = this; node; node = node->parent_) {
+            node->ensureNodeFor(id);
             if (DtaScriptVariable* found = node->attributes_.find(id)) return found;
         }
     }

@@ -90,6 +90,7 @@ void DtaScriptVariable::traceObject(int depth) {
 
 void DtaScriptVariable::traceObject(int depth, const std::string& indent) {
     if (depth < 0) return;
+    ensureNodes();
     // The depth comes from the script, and a tree can be far deeper than
     // the native stack allows.
     if (platform::remainingStack() < 64 * 1024)
@@ -180,6 +181,7 @@ void DtaScriptVariable::traceStack() {
         chain.push_back(node);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         DtaScriptVariable* node = *it;
+        node->ensureNodes();
         traceLine(std::string(node->getNameView()) + ":");
         for (int i = 0; i < node->attributes_.size(); ++i) {
             DtaScriptVariable* attribute = node->attributes_[i].node;

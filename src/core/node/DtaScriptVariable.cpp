@@ -267,6 +267,7 @@ DtaScriptVariable* DtaScriptVariable::getIteratorVariable(std::string_view name)
     NameId id = NameTable::find(name);
     if (id == NameTable::none) return nullptr;
     for (DtaScriptVariable* node = this; node; node = node->parent_) {
+        node->ensureNodeFor(id);
         DtaScriptVariable* found = node->attributes_.find(id);
         if (!found) continue;
         while (found->store_ == storeRef)
@@ -634,6 +635,7 @@ void DtaScriptVariable::setNodeValue(std::string_view name, const char* text, bo
 }
 
 DtaScriptVariable* DtaScriptVariable::insertIteratorAttribute(NameId name, DtaIteratorSlot* slot) {
+    ensureNodes();
     DtaScriptVariable* attribute = attributes_.find(name);
     if (!attribute) attribute = addAttribute(name);
     attribute->setIteratorSlot(slot);
@@ -641,10 +643,23 @@ DtaScriptVariable* DtaScriptVariable::insertIteratorAttribute(NameId name, DtaIt
 }
 
 DtaScriptVariable* DtaScriptVariable::insertReferenceAttribute(NameId name, DtaScriptVariable* target) {
+    ensureNodes();
     DtaScriptVariable* attribute = attributes_.find(name);
     if (!attribute) attribute = addAttribute(name);
     attribute->setValue(target);
     return attribute;
+}
+
+void DtaScriptVariable::materialiseSlots() {
+    DtaFrameSlots* slots = liveSlots();
+    bits_ &= static_cast<std::uint8_t>(~slotsBit);
+    // The slots' names are counted as frame uses already.
+    for (int i = 0; i < slots->count; ++i) {
+        DtaScriptVariable* child = newChild(slots->names[i], DtaNodeRole::Attribute);
+        if (slots->kinds[i] == DtaFrameSlots::integer) child->setValue(static_cast<int>(slots->values[i]));
+        attributes_.append(child->name_, child);
+    }
+    forgetMovable();
 }
 
 // --- listeners ---

@@ -24,6 +24,7 @@
 #include "core/node/DtaArrayIterator.h"
 #include "core/node/DtaAttributeList.h"
 #include "core/node/DtaExternalValueNode.h"
+#include "core/node/DtaFrameSlots.h"
 #include "core/node/DtaNodeListener.h"
 #include "core/node/DtaNodePool.h"
 #include "core/node/Name.h"
@@ -214,17 +215,75 @@ public:
 
     // --- attributes ---
 
-    const DtaAttributeList& getAttributes() const { return attributes_; }
-    int getAttributeCount() const { return attributes_.size(); }
+    /// The attribute accessors of a frame make its slots into nodes first.
+    const DtaAttributeList& getAttributes() const {
+        ensureNodes();
+        return attributes_;
+    }
+    int getAttributeCount() const {
+        ensureNodes();
+        return attributes_.size();
+    }
     /// The first attribute of that name, not followed; null when none.
-    DtaScriptVariable* getAttribute(NameId name) const { return attributes_.find(name); }
+    DtaScriptVariable* getAttribute(NameId name) const {
+        ensureNodeFor(name);
+        return attributes_.find(name);
+    }
     DtaScriptVariable* getAttribute(std::string_view name) const;
     /// Appends a new attribute without looking for an existing one (listeners
     /// `onAddAttribute`).
     DtaScriptVariable* addAttribute(NameId name) {
+        ensureNodes();
         DtaScriptVariable* child = newChild(name, DtaNodeRole::Attribute);
         appendAttributeNode(child);
         return child;
+    }
+
+    // --- slots of a call frame (see DtaFrameSlots) ---
+
+    /// Makes this empty frame keep its first locals in `slots`, which outlive
+    /// the frame's use of them (`endSlots`).
+    void useSlots(DtaFrameSlots& slots) {
+        attributes_.useStorage(slots.storage);
+        bits_ |= slotsBit;
+    }
+    /// The slots while no node holds them, else null.
+    DtaFrameSlots* liveSlots() const {
+        return (bits_ & slotsBit) ? reinterpret_cast<DtaFrameSlots*>(attributes_.lentStorage()) : nullptr;
+    }
+    /// The frame whose slot a scope lookup of the name from this frame would
+    /// find, setting `index`: the nearest call frame, reached through block
+    /// frames that miss the name, while its first locals are still slots.
+    /// Null otherwise, and then the lookup decides as usual.
+    DtaScriptVariable* slotFrameOf(NameId name, int& index) {
+        if (!isFrame()) return nullptr;
+        DtaScriptVariable* frame = this;
+        while (!(frame->bits_ & slotsBit)) {
+            if (!frame->seesParentFrame()) return nullptr;
+            if (!NameTable::singleFrameUse(name) && frame->attributes_.indexOf(name) >= 0) return nullptr;
+            frame = frame->parent_;
+        }
+        index = frame->liveSlots()->indexOf(name);
+        return index < 0 ? nullptr : frame;
+    }
+    /// The end of the slots of a frame that still has them: they leave the
+    /// frame counts of the name table.
+    void endSlots() {
+        if (DtaFrameSlots* slots = liveSlots()) {
+            for (int i = 0; i < slots->count; ++i)
+                NameTable::removeFrameUse(slots->names[i]);
+            bits_ &= static_cast<std::uint8_t>(~slotsBit);
+        }
+    }
+    /// Makes the slots into attribute nodes now (see DtaFrameSlots).
+    void ensureNodes() const {
+        if (bits_ & slotsBit) const_cast<DtaScriptVariable*>(this)->materialiseSlots();
+    }
+    /// The same, only when a slot bears the name: while the slots live the
+    /// frame holds no other attribute, so any other name misses as it would.
+    void ensureNodeFor(NameId name) const {
+        if ((bits_ & slotsBit) && liveSlots()->indexOf(name) >= 0)
+            const_cast<DtaScriptVariable*>(this)->materialiseSlots();
     }
 
     // --- lookup and navigation ---
@@ -418,6 +477,8 @@ private:
     static constexpr std::uint8_t movableBit = 8;
     /// Listeners watch the node; its bag lies in a table beside the tree.
     static constexpr std::uint8_t listenedBit = 16;
+    /// A call frame whose first locals are still slots (`liveSlots`).
+    static constexpr std::uint8_t slotsBit = 32;
     static constexpr int inlineCapacity = 23;
 
     struct HeapText {
@@ -472,6 +533,7 @@ private:
         inlineLength_ = 0;
     }
     void releaseValue();
+    void materialiseSlots();
     void linkReference(DtaScriptVariable* target);
     void unlinkReference();
     void loseReferrers();
@@ -506,6 +568,7 @@ private:
                                            bool followReferences);
     /// The attribute of that name, followed if asked; the name is no special one.
     DtaScriptVariable* ownAttribute(NameId name, bool followReferences) const {
+        ensureNodeFor(name);
         DtaScriptVariable* found = attributes_.find(name);
         return found && followReferences ? found->getFinalNode() : found;
     }

@@ -36,6 +36,7 @@ bool isInSubtree(const DtaScriptVariable* node, const DtaScriptVariable* root) {
 // --- clearing and removal ---
 
 void DtaScriptVariable::clearNode() {
+    ensureNodes();
     clearValue();
     if (!attributes_.empty()) {
         DtaAttributeList old = std::move(attributes_);
@@ -76,6 +77,7 @@ void DtaScriptVariable::clearLocals() {
 void DtaScriptVariable::removeNode(DtaScriptVariable* child) {
     DtaScriptVariable* final = getFinalNode();
     if (!child || child->parent_ != final) return;
+    final->ensureNodes();
     DtaNodePin pin(child); // a listener may remove it meanwhile
     if (child->isAttribute()) {
         final->notify([&](DtaNodeListener& l) { l.onRemoveAttribute(child); });
@@ -95,6 +97,7 @@ void DtaScriptVariable::removeNode(DtaScriptVariable* child) {
 }
 
 void DtaScriptVariable::removeAttributeById(NameId name) {
+    ensureNodes();
     DtaScriptVariable* child = attributes_.find(name);
     if (!child) return;
     DtaNodePin pin(child);
@@ -118,6 +121,7 @@ void DtaScriptVariable::removeRecursive(std::string_view name) {
         DtaScriptVariable* node = work.back();
         work.pop_back();
         node->removeAttributeById(id);
+        node->ensureNodes();
         for (const DtaAttributeEntry& entry : node->attributes_)
             work.push_back(entry.node);
         if (DtaArrayContainer* array = node->getOwnArray()) {
@@ -183,6 +187,8 @@ bool DtaScriptVariable::equalNodes(DtaScriptVariable& other, NodePairs& work) {
 
 bool DtaScriptVariable::equalTrees(DtaScriptVariable* other) {
     if (!other) return false;
+    ensureNodes();
+    other->ensureNodes();
     NodePairs work{{this, other}};
     while (!work.empty()) {
         auto [a, b] = work.back();
@@ -209,6 +215,8 @@ void copyReference(DtaScriptVariable* destination, DtaScriptVariable* target) {
 } // namespace
 
 void DtaScriptVariable::copyFrom(DtaScriptVariable& source, bool merge) {
+    ensureNodes();
+    source.ensureNodes();
     NodePairs work{{this, &source}};
     auto member = [&](DtaScriptVariable* destination, DtaScriptVariable* from) {
         if (from->store_ == storeRef) {
@@ -378,6 +386,8 @@ void DtaScriptVariable::tradePlaces(DtaScriptVariable& source) {
 }
 
 bool DtaScriptVariable::moveFrom(DtaScriptVariable& source, bool asItems) {
+    ensureNodes();
+    source.ensureNodes();
     if (isInSubtree(this, &source) || isInSubtree(&source, this)) return false;
     if (!asItems && listeners()) return false; // they would miss the copy's events
     std::vector<DtaScriptVariable*> copiedArrays;
@@ -461,6 +471,7 @@ void DtaScriptVariable::moveContent(DtaScriptVariable& from, DtaScriptVariable& 
 
 void DtaScriptVariable::slideNodeContent(
     const std::function<DtaScriptVariable*(DtaScriptVariable&)>& resolveDestination) {
+    ensureNodes();
     auto* moved = new DtaScriptVariable(nullptr, NameTable::none);
     moveContent(*this, *moved);
     clearNode(); // nothing left to delete; tells the listeners
