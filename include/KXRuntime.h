@@ -154,7 +154,7 @@ public:
     /// At most length bytes from the position; "" unless 0 <= position < size and length > 0.
     static std::string midString(std::string_view text, int position, int length);
     /// The bytes from the position on; "" from the end on; a negative position throws.
-    static std::string subString(const std::string& text, int position);
+    static std::string subString(std::string_view text, int position);
     /// The text without its last count bytes; "" unless 0 < count < size.
     static std::string rsubString(const std::string& text, int count);
     /// The text without its first position and its last lastRemoved bytes;
@@ -185,8 +185,8 @@ public:
     /// Tabs expanded to the next multiple of tabSize (columns restart after a
     /// line feed); a tabSize below 1 leaves the text unchanged.
     static std::string replaceTabulations(const std::string& text, int tabSize);
-    static std::string toLowerString(const std::string& text);
-    static std::string toUpperString(const std::string& text);
+    static std::string toLowerString(std::string_view text);
+    static std::string toUpperString(std::string_view text);
     /// Removes the leading bytes 1 to 32 and answers how many went.
     static int trimLeft(std::string& text);
     /// Removes the trailing bytes 1 to 32 and answers how many went.
@@ -442,7 +442,7 @@ public:
     static double increment(DtaScriptVariable* node);
     static double decrement(DtaScriptVariable* node);
     static bool existVariable(DtaScriptVariable* node);
-    static bool findElement(const std::string& key, DtaScriptVariable* node);
+    static bool findElement(std::string_view key, DtaScriptVariable* node);
     static int getArraySize(DtaScriptVariable* node);
     /// True for a null node and for one without items.
     static bool isEmpty(DtaScriptVariable* node);

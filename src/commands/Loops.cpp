@@ -1,11 +1,14 @@
 #include "commands/Loops.h"
 
 #include <algorithm>
+#include <climits>
+#include <optional>
 
 #include "commands/GrfFunction.h"
 #include "commands/GrfVisitor.h"
 #include "commands/LocalFrame.h"
 #include "commands/VariableLookup.h"
+#include "core/context/ShortCuts.h"
 #include "core/node/DtaArrayContainer.h"
 #include "core/node/DtaScriptVariable.h"
 
@@ -15,6 +18,7 @@ namespace {
 
 const NameId foreachFrameName = NameTable::intern("##stack## foreach");
 const NameId selectFrameName = NameTable::intern("##stack## select");
+const NameId blockFrameName = NameTable::intern("##stack## block");
 
 /// Points the slot to an iterator for the scope; nested walks put theirs back.
 class SlotSwitch {
@@ -37,6 +41,37 @@ bool goesOn(int code) {
 
 } // namespace
 
+/// The block frame in which a loop runs the passes of a body that declares
+/// locals. Short cut: one frame serves every pass and is emptied at the end of
+/// each, which equals a frame made and ended per pass as long as nothing
+/// outside the frame holds it (a referrer, a listener, a pin); a frame that is
+/// held is ended and the next pass gets a new one.
+class LoopBodyFrame {
+public:
+    explicit LoopBodyFrame(DtaScriptVariable& around) : around_(around) {}
+
+    int run(GrfBlock& body) {
+        if (!body.hasLocalVariables() || !shortCutsEnabled()) return body.GrfBlock::executeInternal(around_);
+        if (!frame_) frame_.emplace(&around_, blockFrameName);
+        PassEnd end{*this};
+        return body.executeRange(frame_->node(), 0, INT_MAX);
+    }
+
+private:
+    struct PassEnd {
+        LoopBodyFrame& body;
+        ~PassEnd() { body.endPass(); }
+    };
+    void endPass() {
+        DtaScriptVariable& node = frame_->node();
+        node.clearLocals();
+        if (!node.isUnobserved()) frame_.reset();
+    }
+
+    DtaScriptVariable& around_;
+    std::optional<LocalFrame> frame_;
+};
+
 /// The state of one execution: the frame, the slot of the index variable,
 /// the attribute that cascading descends through and the descent path.
 struct GrfForeach::Walk {
@@ -44,6 +79,7 @@ struct GrfForeach::Walk {
     DtaIteratorSlot& slot;
     NameId cascadingName;
     std::vector<const DtaScriptVariable*> path;
+    LoopBodyFrame body;
 };
 
 void GrfForeach::setIndexVariable(std::unique_ptr<ExprScriptVariable> variable) {
@@ -67,13 +103,9 @@ int GrfForeach::executeInternal(DtaScriptVariable& visibility) {
     DtaIteratorSlot slot;
     LocalFrame frame(&visibility, foreachFrameName);
     frame.node().insertIteratorAttribute(index_->getNameId(), &slot);
-    Walk walk{frame, slot, container->getNameId(), {}};
+    Walk walk{frame, slot, container->getNameId(), {}, LoopBodyFrame(frame)};
     int code = iterate(walk, *container);
     return code == INTERRUPTION_BREAK ? INTERRUPTION_NONE : code;
-}
-
-int GrfForeach::runBody(DtaScriptVariable& frame) {
-    return GrfBlock::executeInternal(frame);
 }
 
 // Out of line: the sorted views' temporaries would widen the native frame of
@@ -124,7 +156,7 @@ int GrfForeach::iterate(Walk& walk, DtaScriptVariable& container) {
             if (!goesOn(code)) return code;
             walk.slot.iterator = iterator.get();
         }
-        int code = runBody(walk.frame);
+        int code = walk.body.run(*this);
         if (!goesOn(code)) return code;
         if (cascading_ == CASCADING_LAST) {
             code = descend(iterator->item());
@@ -151,8 +183,9 @@ int GrfSelect::executeInternal(DtaScriptVariable& visibility) {
     // A snapshot: nodes removed meanwhile are skipped.
     DtaVectorIterator iterator(std::move(selection));
     SlotSwitch slotSwitch(slot, &iterator);
+    LoopBodyFrame body(frame);
     for (; !iterator.end(); iterator.next()) {
-        int code = runBody(frame);
+        int code = body.run(*this);
         if (!goesOn(code)) return code == INTERRUPTION_BREAK ? INTERRUPTION_NONE : code;
     }
     return INTERRUPTION_NONE;
@@ -165,8 +198,9 @@ void GrfDo::accept(GrfVisitor& visitor) const {
 }
 
 int GrfDo::executeInternal(DtaScriptVariable& visibility) {
+    LoopBodyFrame body(visibility);
     for (;;) {
-        int code = GrfBlock::executeInternal(visibility);
+        int code = body.run(*this);
         if (code == INTERRUPTION_BREAK) return INTERRUPTION_NONE;
         if (!goesOn(code)) return code;
         if (!condition_->getBooleanValue(visibility)) return INTERRUPTION_NONE;
@@ -178,8 +212,9 @@ void GrfWhile::accept(GrfVisitor& visitor) const {
 }
 
 int GrfWhile::executeInternal(DtaScriptVariable& visibility) {
+    LoopBodyFrame body(visibility);
     while (condition_->getBooleanValue(visibility)) {
-        int code = GrfBlock::executeInternal(visibility);
+        int code = body.run(*this);
         if (code == INTERRUPTION_BREAK) return INTERRUPTION_NONE;
         if (!goesOn(code)) return code;
     }

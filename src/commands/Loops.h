@@ -40,8 +40,6 @@ public:
     int executeInternal(DtaScriptVariable& visibility) override;
 
 protected:
-    /// Runs the body once for `item`, with `frame` holding the index variable.
-    int runBody(DtaScriptVariable& frame);
     std::unique_ptr<ExprScriptVariable> index_;
 
 private:

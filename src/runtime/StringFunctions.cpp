@@ -53,12 +53,12 @@ std::string KXRuntime::midString(std::string_view text, int position, int length
     return std::string(text.substr(position, static_cast<std::size_t>(length)));
 }
 
-std::string KXRuntime::subString(const std::string& text, int position) {
+std::string KXRuntime::subString(std::string_view text, int position) {
     if (position < 0) {
         throw UtlException("subString(): position " + std::to_string(position) + " lies before the text");
     }
     if (static_cast<std::size_t>(position) >= text.size()) return {};
-    return text.substr(position);
+    return std::string(text.substr(position));
 }
 
 std::string KXRuntime::rsubString(const std::string& text, int count) {
@@ -179,14 +179,14 @@ std::string KXRuntime::replaceTabulations(const std::string& text, int tabSize) 
     return out;
 }
 
-std::string KXRuntime::toLowerString(const std::string& text) {
+std::string KXRuntime::toLowerString(std::string_view text) {
     std::string out(text);
     for (char& c : out)
         c = Ascii::toLower(c);
     return out;
 }
 
-std::string KXRuntime::toUpperString(const std::string& text) {
+std::string KXRuntime::toUpperString(std::string_view text) {
     std::string out(text);
     for (char& c : out)
         c = Ascii::toUpper(c);

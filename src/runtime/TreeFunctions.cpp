@@ -138,7 +138,7 @@ bool KXRuntime::existVariable(DtaScriptVariable* node) {
     return node != nullptr;
 }
 
-bool KXRuntime::findElement(const std::string& key, DtaScriptVariable* node) {
+bool KXRuntime::findElement(std::string_view key, DtaScriptVariable* node) {
     return node != nullptr && node->getArrayNodeFromKey(key) != nullptr;
 }
 

@@ -367,9 +367,9 @@ Outcome runShell(const std::string& command) {
 
 // --- the grammar cases, the long way ---
 //
-// Every case that runs a grammar or a translation runs twice, once as it is
-// and once with QUARNEFOLD_SHORTCUTS=off, which sets every short cut of the
-// grammar engine aside; each run starts from the case's files in a folder of
+// Every case runs twice, once as it is and once with QUARNEFOLD_SHORTCUTS=off,
+// which sets every short cut of the engine aside (the grammar engine's and
+// the interpreter's alike); each run starts from the case's files in a folder of
 // its own. Both must give the same exit status, the same output (error texts
 // and call stacks included) and leave the same files behind. A main.qfs that
 // ends normally also saves the project's tree as text, so the trees are
@@ -461,10 +461,9 @@ bool profiles(const ScriptCase& c) {
                        [](const auto& file) { return file.second.find("quantify") != std::string::npos; });
 }
 
-std::vector<ScriptCase> grammarCases() {
+std::vector<ScriptCase> comparableCases() {
     std::vector<ScriptCase> cases = allCases();
-    cases.erase(std::remove_if(cases.begin(), cases.end(),
-                               [](const ScriptCase& c) { return !runsAGrammar(c) || profiles(c); }),
+    cases.erase(std::remove_if(cases.begin(), cases.end(), [](const ScriptCase& c) { return profiles(c); }),
                 cases.end());
     return cases;
 }
@@ -484,7 +483,7 @@ TEST_P(LongWayCaseTest, GivesTheSameResults) {
         << "case: " << c.topic << " / " << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(LongWay, LongWayCaseTest, testing::ValuesIn(grammarCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(LongWay, LongWayCaseTest, testing::ValuesIn(comparableCases()), caseName);
 
 // Each grammar of examples/ parses (or translates) every file of its folder,
 // the tree saved as text, both ways; an error shows its message and stack.

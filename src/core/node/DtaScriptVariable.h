@@ -455,6 +455,11 @@ public:
     /// Frees the node when it was removed while pinned and this was the last pin.
     void unpin();
     bool isPinned() const { return pins_ != 0; }
+    /// Nothing outside the node holds it: no referrer, listener or pin, and
+    /// it was not removed. Emptied, such a node is as good as a new one.
+    bool isUnobserved() const {
+        return referrers_ == nullptr && (bits_ & listenedBit) == 0 && pins_ == 0 && !isRemoved();
+    }
 
 private:
     friend class DtaArrayContainer;
