@@ -5,7 +5,8 @@
 // grammars mix rules with and without modes of their own, named ignore
 // clauses, `#overload`, template rules, `#noCase`, ranges over bytes above
 // 127, branches that match nothing, jumps with bounds, `~` and `!`,
-// repetitions of `#readChar` under `#implicitCopy` with a copy function,
+// repetitions of `#readChar` and of reads behind negated texts under
+// `#implicitCopy` with a copy function,
 // `#parsedString`, `#parsedFile`, `#insert`, `#pushItem`, `#try` and
 // `#foreach`. Half of the inputs arrive a few bytes at a time through the
 // end-of-input callback, as a socket's do.
@@ -103,7 +104,7 @@ struct Generator {
             return std::string("->") + bounds[in.pick(3)] + (in.pick(2) == 0 ? byteLiteral() : "\"bx\"");
         }
         case 9:
-            return (in.pick(2) == 0 ? "~" : "!") + byteLiteral();
+            return (in.pick(2) == 0 ? "~" : "!") + (in.pick(3) == 0 ? std::string("\"ab\"") : byteLiteral());
         case 10:
             return "#!ignore " + sequence(depth + 1);
         case 11:
@@ -132,8 +133,11 @@ struct Generator {
             repeated = outerRepeated;
             return loop;
         }
-        case 21:
-            return "[#readChar]*";
+        case 21: {
+            const char* runs[] = {"[#readChar]*", "[!\"ab\" #readChar]*", "[~\"bx\"]+",
+                                  "[!\"ab\" !'c' ~'x']*"};
+            return runs[in.pick(4)];
+        }
         case 22:
             return "#check(true)";
         default:

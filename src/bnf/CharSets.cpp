@@ -1,5 +1,8 @@
 #include "bnf/CharSets.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "bnf/BNFParseState.h"
 #include "bnf/Composites.h"
 #include "bnf/Literals.h"
@@ -163,6 +166,67 @@ bool compileCharClassSequence(const GrfBlock& block, BNFCharClass& compiled, boo
     compiled.bytes.addAll(last.bytes.without(excluded));
     compiled.flat = compiled.flat && last.flat;
     return true;
+}
+
+namespace {
+
+/// The one command of a block when it is a literal of two bytes or more
+/// that binds nothing and keeps its case.
+const BNFString* plainText(const GrfBlock& block) {
+    if (block.getCommandCount() != 1) return nullptr;
+    const auto* text = dynamic_cast<const BNFString*>(block.getCommand(0));
+    return text != nullptr && text->isPlain() && !text->isNoCase() && text->getText().size() >= 2 ? text
+                                                                                                  : nullptr;
+}
+
+void addGuard(BNFGuardedClass& compiled, const std::string& text) {
+    compiled.guards.push_back(text);
+    compiled.guardStarts.add(static_cast<unsigned char>(text[0]));
+    compiled.longestGuard = std::max(compiled.longestGuard, text.size());
+}
+
+} // namespace
+
+bool BNFGuardedClass::guardedAt(const char* at) const {
+    for (const std::string& guard : guards) {
+        if (std::memcmp(at, guard.data(), guard.size()) == 0) return true;
+    }
+    return false;
+}
+
+bool compileGuardedClass(const GrfBlock& block, BNFGuardedClass& compiled) {
+    int count = block.getCommandCount();
+    // A sequence of several elements is a block of its own.
+    if (const auto* sequence =
+            count == 1 ? dynamic_cast<const BNFConjunction*>(block.getCommand(0)) : nullptr)
+        return !sequence->hasLocalVariables() && compileGuardedClass(*sequence, compiled);
+    if (count == 0) return false;
+    BNFCharSet excluded;
+    for (int i = 0; i + 1 < count; ++i) {
+        const BNFNot* negation = plainNegation(*block.getCommand(i));
+        if (negation == nullptr) return false;
+        if (const BNFString* text = plainText(*negation)) {
+            addGuard(compiled, text->getText());
+            continue;
+        }
+        BNFCharClass operand;
+        if (!compileCharClassSequence(*negation, operand, false)) return false;
+        excluded.addAll(operand.bytes);
+    }
+    const GrfCommand& last = *block.getCommand(count - 1);
+    const auto* complement = dynamic_cast<const BNFComplementary*>(&last);
+    if (const BNFString* text =
+            complement != nullptr && isPlainComplement(*complement) ? plainText(*complement) : nullptr) {
+        // The complement tests the text where the byte is, then reads the byte.
+        addGuard(compiled, text->getText());
+        compiled.bytes = BNFCharSet().complement();
+    } else {
+        BNFCharClass reader;
+        if (!compileCharClass(last, reader)) return false;
+        compiled.bytes = reader.bytes;
+    }
+    compiled.bytes = compiled.bytes.without(excluded);
+    return !compiled.guards.empty();
 }
 
 const GrfCommand& lastRunOn(const GrfCommand& element, int c) {

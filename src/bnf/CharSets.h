@@ -5,7 +5,10 @@
 // repetition of one scans the input directly when nothing is skipped.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace Quarnefold {
 
@@ -62,6 +65,30 @@ bool compileCharClass(const GrfCommand& element, BNFCharClass& compiled, bool co
 /// The same for the commands of a block run one after the other: negations
 /// of classes, then the class that reads.
 bool compileCharClassSequence(const GrfBlock& block, BNFCharClass& compiled, bool consumed = true);
+/// An element that reads one byte of a class where none of a few texts
+/// begins: negations of literals of two bytes or more before a class
+/// (`!"*/" #readChar`), or the complement of such a literal (`~"*/"`).
+struct BNFGuardedClass {
+    /// The bytes it may read.
+    BNFCharSet bytes;
+    /// The texts that must not begin at the byte, compared as written.
+    std::vector<std::string> guards;
+    /// Their first bytes.
+    BNFCharSet guardStarts;
+    std::size_t longestGuard = 0;
+
+    /// Whether one of the texts begins at `at`, which holds at least
+    /// `longestGuard` bytes.
+    bool guardedAt(const char* at) const;
+};
+
+/// Compiles the commands of a block run one after the other, with nothing
+/// bound and nothing skipped, into such an element: its run equals the long
+/// way's while each byte at hand is in the class and begins none of the
+/// texts. False for any other block, and for one without a text (which
+/// `compileCharClassSequence` takes).
+bool compileGuardedClass(const GrfBlock& block, BNFGuardedClass& compiled);
+
 /// For a compiled element: the command whose location the long way records
 /// last when it tries the byte c (-1: the end of the input).
 const GrfCommand& lastRunOn(const GrfCommand& element, int c);

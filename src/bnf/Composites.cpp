@@ -238,8 +238,17 @@ int BNFMultiplicity::executeInternal(DtaScriptVariable& visibility) {
                                 (run.ignoreMode != IGNORE_NONE && run.ignoreMode != IGNORE_UNDEFINED) ||
                                 GrfFunction::callDepth + fallbackCalls_ > GrfFunction::maxCallDepth))
         fallback = nullptr;
+    // The same for an element that tests texts before it reads its byte,
+    // when nothing is skipped before those tests and nothing watches them
+    // (`canTestBytesDirectly`, with the ratchet checked at each run): an
+    // iteration of the long way follows every run and records its location.
+    const BNFGuardedClass* guarded = unbounded && fallback == nullptr ? getGuardedClass() : nullptr;
+    if (guarded != nullptr &&
+        (!canTestBytesDirectly(run) || (run.ignoreMode != IGNORE_NONE && run.ignoreMode != IGNORE_UNDEFINED)))
+        guarded = nullptr;
     for (std::int64_t i = 0; unbounded || i < optional; ++i) {
-        if (fallback != nullptr && readFallbackRun(*fallback)) {
+        if ((fallback != nullptr && readFallbackRun(*fallback)) ||
+            (guarded != nullptr && readGuardedRun(*guarded))) {
             last.moveHere();
             continue;
         }
@@ -315,6 +324,39 @@ bool BNFMultiplicity::readFallbackRun(const BNFCharSet& bytes) {
     if (location == from) return false;
     in.setInputLocation(location);
     BNFParseState& run = state();
+    if (run.outputMark() >= 0)
+        run.writeBinaryData(std::string_view(data + from, static_cast<std::size_t>(location - from)));
+    return true;
+}
+
+const BNFGuardedClass* BNFMultiplicity::getGuardedClass() const {
+    if (guardedFold_ == Fold::Unknown) {
+        guardedFold_ = !hasLocalVariables() && getCharSet() == nullptr && compileGuardedClass(*this, guarded_)
+                           ? Fold::Yes
+                           : Fold::No;
+    }
+    return guardedFold_ == Fold::Yes ? &guarded_ : nullptr;
+}
+
+bool BNFMultiplicity::readGuardedRun(const BNFGuardedClass& guarded) {
+    BNFParseState& run = state();
+    UtlTextStream& in = BNFParseState::input();
+    int from = in.getInputLocation();
+    if (run.ratchetPosition > from) return false;
+    // Only where the longest text fits in the bytes at hand: a test that
+    // reaches beyond them asks the input for more, which the long way does.
+    const char* data = in.data();
+    int end = in.getSize() - static_cast<int>(guarded.longestGuard) + 1;
+    int location = from;
+    while (location < end) {
+        auto c = static_cast<unsigned char>(data[location]);
+        if (!guarded.bytes.contains(c) ||
+            (guarded.guardStarts.contains(c) && guarded.guardedAt(data + location)))
+            break;
+        ++location;
+    }
+    if (location <= from) return false;
+    in.setInputLocation(location);
     if (run.outputMark() >= 0)
         run.writeBinaryData(std::string_view(data + from, static_cast<std::size_t>(location - from)));
     return true;

@@ -144,6 +144,11 @@ private:
     /// Reads and copies at once the run of such bytes that the iterations
     /// would have read one by one; answers whether there was one.
     bool readFallbackRun(const BNFCharSet& bytes);
+    /// For an element that tests texts before it reads a byte; null for any other.
+    const BNFGuardedClass* getGuardedClass() const;
+    /// Reads and copies at once the bytes that iterations of such an element
+    /// would have read one by one; answers whether there were any.
+    bool readGuardedRun(const BNFGuardedClass& guarded);
 
     enum class Fold : unsigned char { Unknown, No, Yes };
     mutable Fold fold_ = Fold::Unknown;
@@ -152,6 +157,8 @@ private:
     mutable Fold fallbackFold_ = Fold::Unknown;
     mutable BNFCharSet fallbackBytes_;
     mutable int fallbackCalls_ = 0;
+    mutable Fold guardedFold_ = Fold::Unknown;
+    mutable BNFGuardedClass guarded_;
     BNFBinding binding_;
     BNFConstants constants_;
     BNFMultiplicityBoundaries bounds_{1, 1};
