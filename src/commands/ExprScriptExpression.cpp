@@ -211,17 +211,6 @@ void assignExpression(DtaScriptVariable& node, const ExprScriptExpression& expre
         node.setValue(formatDouble(value));
 }
 
-bool readSlot(DtaScriptVariable& visibility, const ExprScriptVariable& path, DtaFrameSlots::Kind& kind,
-              int& value) {
-    int index;
-    DtaScriptVariable* frame = path.isPlain() ? visibility.slotFrameOf(path.getNameId(), index) : nullptr;
-    if (frame == nullptr) return false;
-    const DtaFrameSlots* slots = frame->liveSlots();
-    kind = slots->kinds[index];
-    value = slots->values[index];
-    return true;
-}
-
 namespace {
 
 /// The node of the local once the frame's slots are nodes; null when script

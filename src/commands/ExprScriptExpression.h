@@ -9,8 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "core/node/DtaFrameSlots.h"
-
 namespace Quarnefold {
 
 class DtaScriptVariable;
@@ -98,11 +96,6 @@ void assignExpression(DtaScriptVariable& node, const ExprScriptExpression& expre
 /// removed meanwhile takes nothing.
 void assignToSlot(DtaScriptVariable& frame, int index, const ExprScriptExpression& expression,
                   DtaScriptVariable& visibility);
-/// The value of the plain variable `path` when a slot holds it (see
-/// `DtaScriptVariable::slotFrameOf`): false when no slot does; else `kind`
-/// and `value` are the slot's.
-bool readSlot(DtaScriptVariable& visibility, const ExprScriptVariable& path, DtaFrameSlots::Kind& kind,
-              int& value);
 
 /// A literal text; its numeric readings are computed once.
 class ExprScriptConstant : public ExprScriptExpression {

@@ -74,6 +74,20 @@ private:
     mutable DtaLookupHint hint_;
 };
 
+/// The value of the plain variable `path` when a slot holds it (see
+/// `DtaScriptVariable::slotFrameOf`): false when no slot does; else `kind`
+/// and `value` are the slot's. Inline: every read of a name asks it.
+inline bool readSlot(DtaScriptVariable& visibility, const ExprScriptVariable& path, DtaFrameSlots::Kind& kind,
+                     int& value) {
+    int index;
+    DtaScriptVariable* frame = path.isPlain() ? visibility.slotFrameOf(path.getNameId(), index) : nullptr;
+    if (frame == nullptr) return false;
+    const DtaFrameSlots* slots = frame->liveSlots();
+    kind = slots->kinds[index];
+    value = slots->values[index];
+    return true;
+}
+
 /// A variable written in the target language of a translation.
 class ExprScriptAlienVariable : public ExprScriptAlienCode<ExprScriptVariable> {
 public:

@@ -47,6 +47,20 @@ void writeValue(DtaScriptVariable& node, const ExprScriptExpression& value, bool
         assignExpression(node, value, visibility);
 }
 
+/// A plain value written to a local that a slot of the call frame holds: the
+/// slot takes it as the local's node would have (`assignToSlot`). False when
+/// no slot holds the name, or the write is no plain store of a value.
+bool writeToSlot(DtaScriptVariable& visibility, const ExprScriptVariable& variable,
+                 const ExprScriptExpression& value, bool concatenate) {
+    int index;
+    DtaScriptVariable* frame = !concatenate && variable.isPlain() && value.asConstantTree() == nullptr
+                                   ? visibility.slotFrameOf(variable.getNameId(), index)
+                                   : nullptr;
+    if (frame == nullptr) return false;
+    assignToSlot(*frame, index, value, visibility);
+    return true;
+}
+
 /// `set` of a missing variable: the warning, then the variable.
 [[gnu::noinline]] DtaScriptVariable* insertMissing(DtaScriptVariable& visibility,
                                                    const ExprScriptVariable& variable) {
@@ -159,6 +173,7 @@ void GrfSetAssignment::accept(GrfVisitor& visitor) const {
 int GrfSetAssignment::executeInternal(DtaScriptVariable& visibility) {
     if (variable_->getNameId() == NameTable::null && variable_->isPlain())
         requireNode(nullptr, *variable_, "set");
+    if (!selfAppend_ && writeToSlot(visibility, *variable_, *value_, concatenate_)) return INTERRUPTION_NONE;
     DtaScriptVariable* found = getExistingVariableNoWarning(visibility, *variable_);
     if (found == nullptr) found = insertMissing(visibility, *variable_);
     DtaScriptVariable& node = requireNode(found, *variable_, "set");
@@ -178,6 +193,7 @@ void GrfInsertAssignment::accept(GrfVisitor& visitor) const {
 }
 
 int GrfInsertAssignment::executeInternal(DtaScriptVariable& visibility) {
+    if (value_ && writeToSlot(visibility, *variable_, *value_, concatenate_)) return INTERRUPTION_NONE;
     DtaScriptVariable& node = requireNode(insertVariable(visibility, *variable_), *variable_, "insert");
     if (!value_) return INTERRUPTION_NONE;
     if (asTree(value_) && !concatenate_) node.clearNode();

@@ -653,6 +653,7 @@ DtaScriptVariable* DtaScriptVariable::insertReferenceAttribute(NameId name, DtaS
 void DtaScriptVariable::materialiseSlots() {
     DtaFrameSlots* slots = liveSlots();
     bits_ &= static_cast<std::uint8_t>(~slotsBit);
+    --slotFrames_;
     // The slots' names are counted as frame uses already.
     for (int i = 0; i < slots->count; ++i) {
         DtaScriptVariable* child = newChild(slots->names[i], DtaNodeRole::Attribute);

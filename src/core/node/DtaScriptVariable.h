@@ -246,6 +246,7 @@ public:
     void useSlots(DtaFrameSlots& slots) {
         attributes_.useStorage(slots.storage);
         bits_ |= slotsBit;
+        ++slotFrames_;
     }
     /// The slots while no node holds them, else null.
     DtaFrameSlots* liveSlots() const {
@@ -256,7 +257,7 @@ public:
     /// frames that miss the name, while its first locals are still slots.
     /// Null otherwise, and then the lookup decides as usual.
     DtaScriptVariable* slotFrameOf(NameId name, int& index) {
-        if (!isFrame()) return nullptr;
+        if (slotFrames_ == 0 || !isFrame()) return nullptr;
         DtaScriptVariable* frame = this;
         while (!(frame->bits_ & slotsBit)) {
             if (!frame->seesParentFrame()) return nullptr;
@@ -273,6 +274,7 @@ public:
             for (int i = 0; i < slots->count; ++i)
                 NameTable::removeFrameUse(slots->names[i]);
             bits_ &= static_cast<std::uint8_t>(~slotsBit);
+            --slotFrames_;
         }
     }
     /// Makes the slots into attribute nodes now (see DtaFrameSlots).
@@ -620,6 +622,8 @@ private:
     void dismantle(WorkList& work);
 
     static inline bool varExistWarning_ = false;
+    /// Frames that still have slots: while there is none, no lookup asks.
+    static inline std::uint32_t slotFrames_ = 0;
 
     DtaScriptVariable* parent_ = nullptr;
     DtaAttributeList attributes_;
