@@ -15,8 +15,7 @@ void BNFBinding::set(std::unique_ptr<ExprScriptVariable> variable, bool concaten
     variable_ = std::move(variable);
 }
 
-void BNFBinding::assign(DtaScriptVariable& visibility, std::string_view text) const {
-    if (variable_ == nullptr) return;
+void BNFBinding::assignTo(DtaScriptVariable& visibility, std::string_view text) const {
     DtaScriptVariable* node = insertVariable(visibility, *variable_);
     if (node == nullptr) return;
     if (returnType_ == LIST_CLAUSE_RETURN_TYPE) {

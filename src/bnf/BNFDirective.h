@@ -73,11 +73,15 @@ public:
     bool concatenates() const { return concatenate_; }
     int returnType() const { return returnType_; }
 
-    void assign(DtaScriptVariable& visibility, std::string_view text) const;
+    void assign(DtaScriptVariable& visibility, std::string_view text) const {
+        if (variable_ != nullptr) assignTo(visibility, text);
+    }
     /// "", ":var" or ":+var".
     std::string toString() const;
 
 private:
+    void assignTo(DtaScriptVariable& visibility, std::string_view text) const;
+
     std::unique_ptr<ExprScriptVariable> variable_;
     bool concatenate_ = false;
     int returnType_ = NO_CLAUSE_RETURN_TYPE;

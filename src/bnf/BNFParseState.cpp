@@ -208,20 +208,11 @@ void BNFParseState::validateArea(int index) {
     area.size = static_cast<int>(areas.size()) - index - 1;
 }
 
-void BNFCheckpoint::rewind(const GrfCommand& directive) const {
-    if (state_->ratchetPosition > input_)
-        throwBNFExecutionError(directive.toString(), "#ratchet position reached");
-    rewindUnchecked();
+void BNFCheckpoint::refuseBehindRatchet(const GrfCommand& directive) {
+    throwBNFExecutionError(directive.toString(), "#ratchet position reached");
 }
 
-void BNFCheckpoint::rewindUnchecked() const {
-    BNFParseState::input().setInputLocation(input_);
-    truncateOutput(output_);
-    state_->dropAreas(areas_);
-}
-
-void truncateOutput(int location) {
-    if (location < 0) return;
+void truncateOutputTo(int location) {
     if (UtlTextStream* out = BNFParseState::output()) {
         if (out->getSize() > location) out->resize(location);
     }

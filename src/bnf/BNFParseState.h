@@ -214,20 +214,34 @@ public:
 
     /// Puts input, output and areas back. Going back behind the ratchet is
     /// an error that names `directive`.
-    void rewind(const GrfCommand& directive) const;
+    void rewind(const GrfCommand& directive) const {
+        if (state_->ratchetPosition > input_) refuseBehindRatchet(directive);
+        rewindUnchecked();
+    }
     /// The same without the ratchet test, for readers that never advance past
     /// their own start before failing.
     void rewindUnchecked() const;
 
 private:
+    [[noreturn]] static void refuseBehindRatchet(const GrfCommand& directive);
+
     BNFParseState* state_;
     int input_;
     int output_;
     std::size_t areas_;
 };
 
+void truncateOutputTo(int location);
 /// Cuts the current output back to `location` unless it is -1.
-void truncateOutput(int location);
+inline void truncateOutput(int location) {
+    if (location >= 0) truncateOutputTo(location);
+}
+
+inline void BNFCheckpoint::rewindUnchecked() const {
+    BNFParseState::input().setInputLocation(input_);
+    truncateOutput(output_);
+    state_->dropAreas(areas_);
+}
 
 /// The parse error of a token that does not match at the input location;
 /// never returns. Built out of line: mismatches on the hot path never reach it.

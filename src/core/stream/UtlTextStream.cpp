@@ -41,12 +41,6 @@ std::string_view UtlTextStream::viewFrom(int location) const {
     return {buffer_.get() + location, static_cast<std::size_t>(size_ - location)};
 }
 
-bool UtlTextStream::setInputLocation(int location) {
-    if (location < 0 || location > size_) return false;
-    inputLocation_ = location;
-    return true;
-}
-
 bool UtlTextStream::setOutputLocation(int location) {
     if (location < 0 || location > size_) return false;
     outputLocation_ = location;

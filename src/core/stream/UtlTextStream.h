@@ -140,7 +140,11 @@ public:
 
     int getInputLocation() const { return inputLocation_; }
     /// Accepted only within 0 .. size; false (nothing changes) otherwise.
-    bool setInputLocation(int location);
+    bool setInputLocation(int location) {
+        if (location < 0 || location > size_) return false;
+        inputLocation_ = location;
+        return true;
+    }
     int getOutputLocation() const { return outputLocation_; }
     /// Accepted only within 0 .. size; false (nothing changes) otherwise.
     bool setOutputLocation(int location);
