@@ -241,14 +241,16 @@ void storeSlotText(DtaScriptVariable& frame, int index, NameId name, std::string
 void assignToSlot(DtaScriptVariable& frame, int index, const ExprScriptExpression& expression,
                   DtaScriptVariable& visibility) {
     using Shape = ExprScriptExpression::ValueShape;
-    NameId name = frame.liveSlots()->names[index];
+    // The slots stay where they are while the frame lives, nodes or not.
+    DtaFrameSlots& slots = *frame.liveSlots();
+    NameId name = slots.names[index];
     Shape shape = expression.valueShape();
     if (shape == Shape::Numeric) {
         double value = expression.getDoubleValue(visibility);
         bool exact = value >= -2147483648.0 && value <= 2147483647.0 && value == static_cast<int>(value);
         // Script code may have made the slots into nodes meanwhile.
-        if (DtaFrameSlots* slots = frame.liveSlots(); slots != nullptr && exact) {
-            slots->setInt(index, static_cast<int>(value));
+        if (frame.hasLiveSlots() && exact) {
+            slots.setInt(index, static_cast<int>(value));
         } else if (DtaScriptVariable* node = localNode(frame, name)) {
             if (exact)
                 node->setValue(static_cast<int>(value));

@@ -245,7 +245,7 @@ void GrfFunction::bindIntoSlots(FunctionFrame& frame, DtaScriptVariable& visibil
         const ExprScriptExpression* argument = i < arguments.size() ? arguments[i].get() : nullptr;
         if (argument == nullptr) argument = parameters_[i].defaultValue.get();
         NameId name = parameterIds_[i];
-        if (node.liveSlots() == nullptr) {
+        if (!node.hasLiveSlots()) {
             DtaScriptVariable* parameter = node.addAttribute(name);
             if (argument != nullptr) assignExpression(*parameter, *argument, visibility);
             continue;

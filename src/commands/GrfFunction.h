@@ -224,8 +224,8 @@ void GrfFunction::callAndRead(DtaScriptVariable& visibility, const std::vector<E
     bindArguments(frame, visibility, arguments, templateKey);
     runInFrame(frame);
     if (hasReferenceParameter_) writeBackReferences(frame, visibility, arguments);
-    if (const DtaFrameSlots* slots = frame.node().liveSlots())
-        read(GrfCallResult(*slots));
+    if (frame.node().hasLiveSlots())
+        read(GrfCallResult(frame.slots()));
     else
         read(GrfCallResult(frame.node().getAttribute(nameId_)));
 }

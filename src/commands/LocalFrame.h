@@ -33,12 +33,13 @@ public:
         frame_.node().useAttributeStorage(slots_.storage);
     }
     /// Slots that no node took leave the name table's frame counts.
-    ~FunctionFrame() { frame_.node().endSlots(); }
+    ~FunctionFrame() { frame_.node().endSlots(slots_); }
     FunctionFrame(const FunctionFrame&) = delete;
     FunctionFrame& operator=(const FunctionFrame&) = delete;
 
     DtaScriptVariable& node() { return frame_.node(); }
     operator DtaScriptVariable&() { return frame_.node(); }
+    const DtaFrameSlots& slots() const { return slots_; }
     /// Makes the still empty frame keep its first locals in slots.
     DtaFrameSlots& keepInSlots() {
         frame_.node().useSlots(slots_);

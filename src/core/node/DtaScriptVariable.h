@@ -248,6 +248,7 @@ public:
         bits_ |= slotsBit;
         ++slotFrames_;
     }
+    bool hasLiveSlots() const { return (bits_ & slotsBit) != 0; }
     /// The slots while no node holds them, else null.
     DtaFrameSlots* liveSlots() const {
         return (bits_ & slotsBit) ? reinterpret_cast<DtaFrameSlots*>(attributes_.lentStorage()) : nullptr;
@@ -267,15 +268,14 @@ public:
         index = frame->liveSlots()->indexOf(name);
         return index < 0 ? nullptr : frame;
     }
-    /// The end of the slots of a frame that still has them: they leave the
-    /// frame counts of the name table.
-    void endSlots() {
-        if (DtaFrameSlots* slots = liveSlots()) {
-            for (int i = 0; i < slots->count; ++i)
-                NameTable::removeFrameUse(slots->names[i]);
-            bits_ &= static_cast<std::uint8_t>(~slotsBit);
-            --slotFrames_;
-        }
+    /// The end of this frame's `slots`, when it still has them: they leave
+    /// the frame counts of the name table.
+    void endSlots(const DtaFrameSlots& slots) {
+        if (!(bits_ & slotsBit)) return;
+        for (int i = 0; i < slots.count; ++i)
+            NameTable::removeFrameUse(slots.names[i]);
+        bits_ &= static_cast<std::uint8_t>(~slotsBit);
+        --slotFrames_;
     }
     /// Makes the slots into attribute nodes now (see DtaFrameSlots).
     void ensureNodes() const {
