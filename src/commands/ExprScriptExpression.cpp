@@ -203,6 +203,9 @@ void assignExpression(DtaScriptVariable& node, const ExprScriptExpression& expre
         assignText(node, expression, visibility);
         return;
     }
+    // Arithmetic over calls may remove the node meanwhile: pinned, it stays
+    // readable and takes nothing.
+    DtaNodePin pin(expression.runsCode() ? &node : nullptr);
     double value = expression.getDoubleValue(visibility);
     if (node.isRemoved()) return;
     if (value >= -2147483648.0 && value <= 2147483647.0 && value == static_cast<int>(value))
