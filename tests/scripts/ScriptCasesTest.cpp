@@ -433,6 +433,25 @@ CaseRun runInFolder(ScriptCase c, const fs::path& directory, const std::vector<s
     return run;
 }
 
+/// The file's text with the date and time of its generation header, which
+/// changes from one run to the next, written as "<date>".
+std::string withoutGenerationTime(std::string text) {
+    static const std::string mark = "##generation header##";
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) {
+        // The fields after the mark: the program, its version, then the date.
+        std::size_t field = at + mark.size();
+        for (int skipped = 0; skipped < 2 && field != std::string::npos; ++skipped) {
+            field = text.find("##", field);
+            if (field != std::string::npos) field += 2;
+        }
+        if (field == std::string::npos) break;
+        std::size_t end = text.find("##", field);
+        if (end == std::string::npos) break;
+        text.replace(field, end - field, "<date>");
+    }
+    return text;
+}
+
 /// The differences of two runs, one line each; empty when they agree.
 std::string differences(const Outcome& shortWay, const std::map<std::string, std::string>& shortFiles,
                         const Outcome& longWay, const std::map<std::string, std::string>& longFiles) {
@@ -445,7 +464,7 @@ std::string differences(const Outcome& shortWay, const std::map<std::string, std
         auto other = longFiles.find(name);
         if (other == longFiles.end())
             text += "file " + name + " only the short way\n";
-        else if (other->second != content)
+        else if (withoutGenerationTime(other->second) != withoutGenerationTime(content))
             text += "file " + name + ":\n" + content + "--- the long way:\n" + other->second + "\n";
     }
     for (const auto& [name, content] : longFiles)
