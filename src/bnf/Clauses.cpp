@@ -679,7 +679,12 @@ int BNFClauseCall::executeInternal(DtaScriptVariable& visibility) {
                                              ? clause->getFrameName()
                                              : NameTable::intern("##stack## clause '" + display + "'"));
     DtaScriptVariable& frame = callFrame.node();
-    frame.insertAttribute(clause->getNameId());
+    // The frame is still empty: its result is appended without a search.
+    if (NameId result = clause->getNameId(); result > NameTable::empty) {
+        frame.addAttribute(result);
+    } else {
+        frame.insertAttribute(result);
+    }
     if (!key.empty() && clause->isGeneric()) frame.insertAttribute(clause->getTemplateKey())->setValue(key);
 
     UtlTextStream& input = BNFParseState::input();
@@ -688,7 +693,7 @@ int BNFClauseCall::executeInternal(DtaScriptVariable& visibility) {
     BNFCheckpoint cursor(run);
     if (clause->getIgnoreMode() == IGNORE_UNDEFINED) run.skipEmptyChars(visibility);
     int start = binding_.isSet() || !constants_.empty() ? input.getInputLocation() : 0;
-    bindArguments(frame, visibility, *clause);
+    if (!arguments_.empty() || clause->getParameterCount() != 0) bindArguments(frame, visibility, *clause);
     if (clause->hasPropagatedParameters()) bindPropagated(frame, visibility, *clause);
     if (!arguments_.empty()) ++run.codeRuns;
 
