@@ -453,6 +453,15 @@ private:
     BNFClause* callee_;
 };
 
+/// Whether a call of `clause` keeps its frame's first locals in slots. The
+/// frame then has the long way's attributes as soon as anything reads them;
+/// the slots stand aside wherever the grammar's other short cuts do, and for
+/// matching areas.
+bool keepsFrameInSlots(const BNFClause& clause, const BNFGrammarState& grammar, const BNFParseState& run) {
+    return clause.getParameterCount() == 0 && !clause.hasPropagatedParameters() && !run.recordAreas &&
+           canSkipByFirstByte(grammar, run);
+}
+
 // The definition that a call runs, heard by the execution contexts.
 int runDefinition(BNFClause& definition, DtaScriptVariable& frame) {
     ClauseCallNotice notice(definition);
@@ -679,11 +688,17 @@ int BNFClauseCall::executeInternal(DtaScriptVariable& visibility) {
                                              ? clause->getFrameName()
                                              : NameTable::intern("##stack## clause '" + display + "'"));
     DtaScriptVariable& frame = callFrame.node();
-    // The frame is still empty: its result is appended without a search.
-    if (NameId result = clause->getNameId(); result > NameTable::empty) {
-        frame.addAttribute(result);
-    } else {
+    if (NameId result = clause->getNameId(); result <= NameTable::empty) {
         frame.insertAttribute(result);
+    } else if (key.empty() && keepsFrameInSlots(*clause, *grammar_, run)) {
+        // The result stays a slot until something looks at the frame as a
+        // node, which makes it the frame's first attribute, as the long way
+        // has it (see DtaFrameSlots).
+        callFrame.keepInSlots().add(result);
+        NameTable::addFrameUse(result);
+    } else {
+        // The frame is still empty: its result is appended without a search.
+        frame.addAttribute(result);
     }
     if (!key.empty() && clause->isGeneric()) frame.insertAttribute(clause->getTemplateKey())->setValue(key);
 

@@ -130,7 +130,8 @@ int BNFDisjunction::tryBranches(DtaScriptVariable& scope, BNFParseState& run, co
             const BranchStart& branch = branchStarts_[static_cast<std::size_t>(i)];
             if (branch.known && GrfFunction::callDepth + branch.first.calls <= GrfFunction::maxCallDepth) {
                 int& next = branch.first.atInput ? atInput : afterSkip;
-                if (next == -3) next = branch.first.atInput ? BNFParseState::peekInput() : run.peekToken(scope);
+                if (next == -3)
+                    next = branch.first.atInput ? BNFParseState::peekInput() : run.peekToken(scope);
                 if (next != -2 && !branch.first.bytes.contains(next)) {
                     recordLocationOf(*branch.first.lastRun);
                     continue;
