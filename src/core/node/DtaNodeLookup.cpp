@@ -113,7 +113,9 @@ DtaScriptVariable* DtaScriptVariable::beyondFrames(NameId name, const DtaScriptV
 
 DtaScriptVariable* DtaScriptVariable::findInScopeSlowly(NameId name, bool create, bool followReferences,
                                                         DtaLookupHint& hint) {
-    if (hint.hops != 0 && hint.index != DtaLookupHint::noIndex && name > NameTable::empty && isFrame()) {
+    // The reserved names mean the same from every frame; no hint is kept for them.
+    if (name <= NameTable::empty) return findReservedName(name, true, create, followReferences);
+    if (hint.hops != 0 && hint.index != DtaLookupHint::noIndex && isFrame()) {
         // While a single frame holds the name, the nearer ones miss it surely.
         bool single = NameTable::singleFrameUse(name);
         DtaScriptVariable* frame = this;
