@@ -192,10 +192,11 @@ bool DtaScriptVariable::isLocal() const {
 
 // --- following ---
 
-const DtaScriptVariable* DtaScriptVariable::nextInChain() const {
+// Inline here: every read through a reference or a foreach variable takes it.
+[[gnu::always_inline]] inline const DtaScriptVariable* DtaScriptVariable::nextInChain() const {
     if (store_ == storeRef) return value_.ref.target;
-    if (store_ != storeIterator) return nullptr;
-    DtaArrayIterator* iterator = getIterator();
+    if (store_ != storeIterator || value_.slot == nullptr) return nullptr;
+    DtaArrayIterator* iterator = value_.slot->iterator;
     return iterator ? iterator->node() : nullptr;
 }
 
