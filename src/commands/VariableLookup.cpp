@@ -88,8 +88,9 @@ DtaScriptVariable* indexStep(DtaScriptVariable* node, DtaScriptVariable& context
                                std::string(text) + "\"");
         return (follow || hasNext) ? followedOnce(item) : item;
     }
-    DtaScriptVariable* item = node->getArrayNodeFromKey(text);
-    if (item == nullptr) return create ? node->getFinalNode()->createArrayItem(text) : nullptr;
+    bool created = false;
+    DtaScriptVariable* item = create ? node->addItem(text, created) : node->getArrayNodeFromKey(text);
+    if (item == nullptr || created) return item;
     return (follow || hasNext) ? followedOnce(item) : item;
 }
 

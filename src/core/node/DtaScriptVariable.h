@@ -364,6 +364,8 @@ public:
     DtaScriptVariable* pushItem(std::string_view value);
     /// The item of that key in the final node, else a new one there.
     DtaScriptVariable* addItem(std::string_view key);
+    /// As `addItem`; `created` tells whether the item is new.
+    DtaScriptVariable* addItem(std::string_view key, bool& created);
     DtaScriptVariable* addItem(int key);
     /// Follows; a new item before position, appended at position == size;
     /// null for an existing key or a bad position. An empty key gets the first
