@@ -149,7 +149,8 @@ public:
         // Every branch and call skips again where the last one did: without
         // a copy to make, that repeat is taken inline, on the memo's own
         // condition (same content, start and mode).
-        if (shortCutsEnabled() && !implicitCopy && ignoreMode > IGNORE_NONE && ignoreMode < IGNORE_CLAUSE) {
+        if (ignoreMode == IGNORE_UNDEFINED || ignoreMode == IGNORE_NONE) return outputMark();
+        if (shortCutsEnabled() && !implicitCopy && ignoreMode < IGNORE_CLAUSE) {
             UtlTextStream& in = input();
             // Before a byte at hand that no built-in mode skips, the skip
             // stays where it is; only the memo would change, which no

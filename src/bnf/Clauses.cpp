@@ -187,11 +187,6 @@ bool tokenFirstBytes(const GrfCommand& element, BNFCharSet& set) {
 
 } // namespace
 
-bool canSkipByFirstByte(const BNFGrammarState& grammar, const BNFParseState& run) {
-    return shortCutsEnabled() && !run.trace && grammar.stepintoHook == nullptr &&
-           grammar.stepoutHook == nullptr && canTestBytesDirectly(run);
-}
-
 bool firstBytesOf(const GrfCommand& element, BNFFirstBytes& first) {
     first = BNFFirstBytes{};
     first.lastRun = &element;
@@ -453,6 +448,15 @@ private:
     BNFClause* callee_;
 };
 
+/// Whether a call of `clause` keeps its frame's first locals in slots. The
+/// frame then has the long way's attributes as soon as anything reads them;
+/// the slots stand aside wherever the grammar's other short cuts do, and for
+/// matching areas.
+bool keepsFrameInSlots(const BNFClause& clause, const BNFGrammarState& grammar, const BNFParseState& run) {
+    return clause.getParameterCount() == 0 && !clause.hasPropagatedParameters() && !run.recordAreas &&
+           canSkipByFirstByte(grammar, run);
+}
+
 // The definition that a call runs, heard by the execution contexts.
 int runDefinition(BNFClause& definition, DtaScriptVariable& frame) {
     ClauseCallNotice notice(definition);
@@ -679,7 +683,18 @@ int BNFClauseCall::executeInternal(DtaScriptVariable& visibility) {
                                              ? clause->getFrameName()
                                              : NameTable::intern("##stack## clause '" + display + "'"));
     DtaScriptVariable& frame = callFrame.node();
-    frame.insertAttribute(clause->getNameId());
+    if (NameId result = clause->getNameId(); result <= NameTable::empty) {
+        frame.insertAttribute(result);
+    } else if (key.empty() && keepsFrameInSlots(*clause, *grammar_, run)) {
+        // The result stays a slot until something looks at the frame as a
+        // node, which makes it the frame's first attribute, as the long way
+        // has it (see DtaFrameSlots).
+        callFrame.keepInSlots().add(result);
+        NameTable::addFrameUse(result);
+    } else {
+        // The frame is still empty: its result is appended without a search.
+        frame.addAttribute(result);
+    }
     if (!key.empty() && clause->isGeneric()) frame.insertAttribute(clause->getTemplateKey())->setValue(key);
 
     UtlTextStream& input = BNFParseState::input();
@@ -688,7 +703,7 @@ int BNFClauseCall::executeInternal(DtaScriptVariable& visibility) {
     BNFCheckpoint cursor(run);
     if (clause->getIgnoreMode() == IGNORE_UNDEFINED) run.skipEmptyChars(visibility);
     int start = binding_.isSet() || !constants_.empty() ? input.getInputLocation() : 0;
-    bindArguments(frame, visibility, *clause);
+    if (!arguments_.empty() || clause->getParameterCount() != 0) bindArguments(frame, visibility, *clause);
     if (clause->hasPropagatedParameters()) bindPropagated(frame, visibility, *clause);
     if (!arguments_.empty()) ++run.codeRuns;
 
@@ -699,7 +714,12 @@ int BNFClauseCall::executeInternal(DtaScriptVariable& visibility) {
         if (grammar_->stepintoHook->getCommandCount() > 0) ++run.codeRuns;
         grammar_->stepintoHook->callHook(*thisNode, shown, frame);
     }
-    int code = clause->executeClause(frame, superDepth_);
+    // With no older definition asked for, no newer one, no area to record and
+    // no execution context to hear the call, running the rule is running its body.
+    int code = superDepth_ == 0 && clause->getNewerDefinition() == nullptr && !run.recordAreas &&
+                       GrfExecutionContext::getCurrentContext() == nullptr
+                   ? clause->execute(frame)
+                   : clause->executeClause(frame, superDepth_);
     if (grammar_->stepoutHook != nullptr && thisNode != nullptr) {
         if (grammar_->stepoutHook->getCommandCount() > 0) ++run.codeRuns;
         grammar_->stepoutHook->callHook(*thisNode, shown, frame, code != BNF_NO_MATCH);

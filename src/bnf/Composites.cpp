@@ -56,13 +56,11 @@ int BNFConjunction::executeInternal(DtaScriptVariable& visibility) {
     return code;
 }
 
-const BNFCharClass* BNFDisjunction::getCharClass() const {
-    if (fold_ == Fold::Unknown) {
-        fold_ = compileCharClass(*this, charClass_) ? Fold::Yes : Fold::No;
-        if (fold_ == Fold::Yes) {
-            for (int c = -1; c < 256; ++c)
-                lastRuns_.push_back(&lastRunOn(*this, c));
-        }
+const BNFCharClass* BNFDisjunction::compileClass() const {
+    fold_ = compileCharClass(*this, charClass_) ? Fold::Yes : Fold::No;
+    if (fold_ == Fold::Yes) {
+        for (int c = -1; c < 256; ++c)
+            lastRuns_.push_back(&lastRunOn(*this, c));
     }
     return fold_ == Fold::Yes ? &charClass_ : nullptr;
 }
@@ -111,6 +109,12 @@ int BNFDisjunction::executeInternal(DtaScriptVariable& visibility) {
         }
         if (any && !hasLocalVariables()) branchStarts_ = std::move(starts);
     }
+    if (!hasLocalVariables()) return tryBranches(visibility, run, start);
+    DtaScriptVariable frame(&visibility, "##stack## block");
+    return tryBranches(frame, run, start);
+}
+
+int BNFDisjunction::tryBranches(DtaScriptVariable& scope, BNFParseState& run, const BNFCheckpoint& start) {
     // A branch that cannot begin with the next byte would fail at once. That
     // is the long way's result when nothing would show the attempt
     // (`canSkipByFirstByte`) and the byte is the one that the branch's first
@@ -121,30 +125,24 @@ int BNFDisjunction::executeInternal(DtaScriptVariable& visibility) {
     bool filter = !branchStarts_.empty() && canSkipByFirstByte(*grammar_, run);
     int afterSkip = -3;
     int atInput = -3;
-    auto tryBranches = [&](DtaScriptVariable& scope) {
-        for (int i = 0; i < getCommandCount(); ++i) {
-            if (filter) {
-                const BranchStart& branch = branchStarts_[static_cast<std::size_t>(i)];
-                if (branch.known &&
-                    GrfFunction::callDepth + branch.first.calls <= GrfFunction::maxCallDepth) {
-                    int& next = branch.first.atInput ? atInput : afterSkip;
-                    if (next == -3)
-                        next = branch.first.atInput ? BNFParseState::peekInput() : run.peekToken(scope);
-                    if (next != -2 && !branch.first.bytes.contains(next)) {
-                        recordLocationOf(*branch.first.lastRun);
-                        continue;
-                    }
+    for (int i = 0; i < getCommandCount(); ++i) {
+        if (filter) {
+            const BranchStart& branch = branchStarts_[static_cast<std::size_t>(i)];
+            if (branch.known && GrfFunction::callDepth + branch.first.calls <= GrfFunction::maxCallDepth) {
+                int& next = branch.first.atInput ? atInput : afterSkip;
+                if (next == -3)
+                    next = branch.first.atInput ? BNFParseState::peekInput() : run.peekToken(scope);
+                if (next != -2 && !branch.first.bytes.contains(next)) {
+                    recordLocationOf(*branch.first.lastRun);
+                    continue;
                 }
             }
-            int code = executeRange(scope, i, i + 1);
-            if (code != BNF_NO_MATCH) return code;
-            start.rewind(*this);
         }
-        return BNF_NO_MATCH;
-    };
-    if (!hasLocalVariables()) return tryBranches(visibility);
-    DtaScriptVariable frame(&visibility, "##stack## block");
-    return tryBranches(frame);
+        int code = executeRange(scope, i, i + 1);
+        if (code != BNF_NO_MATCH) return code;
+        start.rewind(*this);
+    }
+    return BNF_NO_MATCH;
 }
 
 BNFMultiplicityBoundaries::BNFMultiplicityBoundaries(std::unique_ptr<ExprScriptExpression> begin,

@@ -52,9 +52,13 @@ public:
     int executeInternal(DtaScriptVariable& visibility) override;
     /// The class that the alternative compiles to when every branch is a
     /// character-level element; null otherwise. Decided on first use.
-    const BNFCharClass* getCharClass() const;
+    const BNFCharClass* getCharClass() const {
+        return fold_ == Fold::No ? nullptr : fold_ == Fold::Yes ? &charClass_ : compileClass();
+    }
 
 private:
+    const BNFCharClass* compileClass() const;
+    int tryBranches(DtaScriptVariable& scope, BNFParseState& run, const BNFCheckpoint& start);
     enum class Fold : unsigned char { Unknown, No, Yes };
     mutable Fold fold_ = Fold::Unknown;
     mutable BNFCharClass charClass_;

@@ -1,8 +1,11 @@
 #include "bnf/TokenReaders.h"
 
+#include <algorithm>
+
 #include "UtlException.h"
 #include "bnf/Composites.h"
 #include "commands/ExprScriptExpression.h"
+#include "core/context/ShortCuts.h"
 #include "core/text/Ascii.h"
 #include "core/text/HexText.h"
 #include "runtime/InputReaders.h"
@@ -15,6 +18,30 @@ namespace {
 std::string_view consumedSince(UtlTextStream& input, int start) {
     return input.view().substr(static_cast<std::size_t>(start),
                                static_cast<std::size_t>(input.getInputLocation() - start));
+}
+
+/// Reads a C string literal that holds no escape and no line break and
+/// closes within the bytes at hand, answering its text as a view into the
+/// input: what `readString` decodes there, without building a copy byte by
+/// byte. False, the input untouched, wherever only the reader can tell (an
+/// escape, a line break, the end of the bytes at hand, a literal too long
+/// for the reader's limit).
+bool readPlainCString(UtlTextStream& input, std::string_view& text) {
+    constexpr int longest = 32000;
+    const char* data = input.data();
+    int at = input.getInputLocation();
+    int end = std::min(input.getSize(), at + 2 + longest);
+    if (at >= end || data[at] != '"') return false;
+    for (int p = at + 1; p < end; ++p) {
+        char c = data[p];
+        if (c == '"') {
+            text = std::string_view(data + at + 1, static_cast<std::size_t>(p - at - 1));
+            input.setInputLocation(p + 1);
+            return true;
+        }
+        if (c == '\\' || c == '\n') return false;
+    }
+    return false;
 }
 
 } // namespace
@@ -130,7 +157,19 @@ int BNFReadPythonString::executeInternal(DtaScriptVariable& visibility) {
 }
 
 int BNFReadCString::executeInternal(DtaScriptVariable& visibility) {
-    return readLiteral<&UtlTextStream::readString>(visibility);
+    if (!shortCutsEnabled()) return readLiteral<&UtlTextStream::readString>(visibility);
+    BNFParseState& run = state();
+    BNFCheckpoint checkpoint = skip(run, visibility);
+    UtlTextStream& input = BNFParseState::input();
+    int literalStart = input.getInputLocation();
+    std::string_view plain;
+    if (readPlainCString(input, plain))
+        return conclude(visibility, checkpoint, plain, consumedSince(input, literalStart), constants_,
+                        noCase_, binding_);
+    std::string decoded;
+    if (!input.readString(decoded)) return fail(checkpoint);
+    return conclude(visibility, checkpoint, decoded, consumedSince(input, literalStart), constants_, noCase_,
+                    binding_);
 }
 
 int BNFReadAdaString::executeInternal(DtaScriptVariable& visibility) {

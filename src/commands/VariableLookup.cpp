@@ -88,53 +88,85 @@ DtaScriptVariable* indexStep(DtaScriptVariable* node, DtaScriptVariable& context
                                std::string(text) + "\"");
         return (follow || hasNext) ? followedOnce(item) : item;
     }
-    DtaScriptVariable* item = node->getArrayNodeFromKey(text);
-    if (item == nullptr) return create ? node->getFinalNode()->createArrayItem(text) : nullptr;
+    bool created = false;
+    DtaScriptVariable* item = create ? node->addItem(text, created) : node->getArrayNodeFromKey(text);
+    if (item == nullptr || created) return item;
     return (follow || hasNext) ? followedOnce(item) : item;
 }
 
-// Paths of several steps, evaluated names and module variables.
+/// A step that names an attribute of the node before it: no index, module or
+/// evaluated name.
+bool isAttributeStep(const ExprScriptVariable& step) {
+    return (step.getFlags() & ~EXPRVAR_HAS_NEXT) == EXPRVAR_PLAIN && step.getModule() == nullptr;
+}
+
+/// `node->findNode(name, false, create, follow)` for an attribute step, spelt
+/// out: a name above the reserved ones is only ever an attribute of the node.
+DtaScriptVariable* attributeStep(DtaScriptVariable* node, NameId name, bool create, bool follow) {
+    if (name <= NameTable::empty) return node->findNode(name, false, create, follow);
+    if (DtaScriptVariable* found = node->getAttribute(name)) return follow ? found->getFinalNode() : found;
+    return create ? node->addAttribute(name) : nullptr;
+}
+
+/// A step that computes its name or reads a module variable.
+[[gnu::noinline]] DtaScriptVariable* unusualStep(DtaScriptVariable& current, DtaScriptVariable& context,
+                                                 const ExprScriptVariable& step, bool special, bool create,
+                                                 bool follow) {
+    if (step.hasFlag(EXPRVAR_EVALUATED)) {
+        checkNativeStack();
+        const ExprScriptVariable* parsed = parsedEvaluatedPath(step.getIndexExpression()->getValue(context));
+        if (parsed == nullptr) return nullptr;
+        return getVariable(current, context, *parsed, special, create, follow);
+    }
+    auto lookup = language().moduleVariable;
+    DtaScriptVariable* node = lookup ? lookup(*step.getModule(), step.getName()) : nullptr;
+    if (node != nullptr && follow)
+        if (DtaScriptVariable* target = node->getReference()) node = target;
+    return node;
+}
+
+// Paths of several steps, evaluated names and module variables. The first
+// step is looked up from the visibility (special) or in the start node; the
+// others are looked up in the final node of the step before.
 [[gnu::noinline]] DtaScriptVariable* walkPath(DtaScriptVariable& start, DtaScriptVariable& context,
                                               const ExprScriptVariable& path, bool special, bool create,
                                               bool followReferences) {
-    DtaScriptVariable* current = &start;
-    for (const ExprScriptVariable* step = &path; step != nullptr; step = step->getNext(), special = false) {
-        unsigned char flags = step->getFlags();
-        bool hasNext = (flags & EXPRVAR_HAS_NEXT) != 0;
-        DtaScriptVariable* node;
-        if (step != &path) current = current->getFinalNode();
-        if (flags & EXPRVAR_EVALUATED) {
-            checkNativeStack();
-            const ExprScriptVariable* parsed =
-                parsedEvaluatedPath(step->getIndexExpression()->getValue(context));
-            if (parsed == nullptr) return nullptr;
-            node = getVariable(*current, context, *parsed, special, create, followReferences || hasNext);
-        } else if (step->getModule() != nullptr) {
-            auto lookup = language().moduleVariable;
-            node = lookup ? lookup(*step->getModule(), step->getName()) : nullptr;
-            if (node != nullptr && (followReferences || hasNext))
-                if (DtaScriptVariable* target = node->getReference()) node = target;
-        } else {
-            bool follow = followReferences || flags != EXPRVAR_PLAIN;
-            node = special ? current->findInScope(step->getNameId(), create, follow, step->lookupHint())
-                           : current->findNode(step->getNameId(), special, create, follow);
-        }
+    DtaScriptVariable* node;
+    const ExprScriptVariable* step = &path;
+    if (step->getModule() != nullptr || step->hasFlag(EXPRVAR_EVALUATED)) {
+        node = unusualStep(start, context, *step, special, create,
+                           followReferences || step->hasFlag(EXPRVAR_HAS_NEXT));
+    } else {
+        bool follow = followReferences || step->getFlags() != EXPRVAR_PLAIN;
+        node = special ? start.findInScope(step->getNameId(), create, follow, step->lookupHint())
+                       : start.findNode(step->getNameId(), false, create, follow);
+    }
+    for (;;) {
         if (node == nullptr) return nullptr;
+        unsigned char flags = step->getFlags();
         if ((flags & EXPRVAR_ARRAY) && !(flags & EXPRVAR_EVALUATED)) {
             node = indexStep(node, context, *step, path, create, followReferences);
             if (node == nullptr) return nullptr;
         }
-        if (!hasNext) return node;
-        current = node;
+        if (!(flags & EXPRVAR_HAS_NEXT)) return node;
+        step = step->getNext();
+        DtaScriptVariable* current = node->getFinalNode();
+        if (isAttributeStep(*step)) {
+            node = attributeStep(current, step->getNameId(), create,
+                                 followReferences || step->getFlags() != EXPRVAR_PLAIN);
+        } else if (step->getModule() != nullptr || step->hasFlag(EXPRVAR_EVALUATED)) {
+            node = unusualStep(*current, context, *step, false, create,
+                               followReferences || step->hasFlag(EXPRVAR_HAS_NEXT));
+        } else {
+            node = current->findNode(step->getNameId(), false, create, true);
+        }
     }
-    return current;
 }
 
-} // namespace
-
-DtaScriptVariable* getVariable(DtaScriptVariable& start, DtaScriptVariable& context,
-                               const ExprScriptVariable& path, bool special, bool create,
-                               bool followReferences) {
+/// `getVariable`, inline for the callers in this file.
+inline DtaScriptVariable* lookupPath(DtaScriptVariable& start, DtaScriptVariable& context,
+                                     const ExprScriptVariable& path, bool special, bool create,
+                                     bool followReferences) {
     if (path.isPlain()) {
         if (special) return start.findInScope(path.getNameId(), create, followReferences, path.lookupHint());
         return start.findNode(path.getNameId(), special, create, followReferences);
@@ -149,8 +181,16 @@ DtaScriptVariable* getVariable(DtaScriptVariable& start, DtaScriptVariable& cont
     return node ? indexStep(node, context, path, path, create, followReferences) : nullptr;
 }
 
+} // namespace
+
+DtaScriptVariable* getVariable(DtaScriptVariable& start, DtaScriptVariable& context,
+                               const ExprScriptVariable& path, bool special, bool create,
+                               bool followReferences) {
+    return lookupPath(start, context, path, special, create, followReferences);
+}
+
 DtaScriptVariable* getExistingVariable(DtaScriptVariable& visibility, const ExprScriptVariable& path) {
-    DtaScriptVariable* node = getVariable(visibility, visibility, path, true, false, true);
+    DtaScriptVariable* node = lookupPath(visibility, visibility, path, true, false, true);
     if (node == nullptr && DtaScriptVariable::getVarExistWarning())
         DtaNodeContext::warnOnce("warning: variable '" + path.toString() + "' doesn't exist yet" +
                                  UtlScriptCallStack::getTrace());

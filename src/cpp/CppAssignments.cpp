@@ -125,8 +125,20 @@ void CppScriptTranslator::visit(const GrfSetAssignment& statement) {
     const ExprScriptConstantTree* tree = value.asConstantTree();
     // A tree replaces the whole content, unless it is added with "+=".
     auto write = [&](const std::string& handle, const std::string& indent) {
-        if (tree == nullptr) {
+        if (tree == nullptr && !value.runsCode()) {
             line(indent + handle + operation + text(value) + ");");
+            return;
+        }
+        // A value that runs script code may remove the target meanwhile:
+        // pinned, the node stays readable and takes nothing, as interpreted.
+        if (tree == nullptr) {
+            std::string n = std::to_string(context_.newVariableNumber());
+            std::string pin = "_compilerPin_" + n, read = "_compilerValue_" + n;
+            line(indent + "{");
+            line(indent + "\tconst KXRuntime::NodePin " + pin + "(" + handle + ");");
+            line(indent + "\tconst std::string " + read + " = " + text(value) + ";");
+            line(indent + "\tif (!" + pin + ".isRemoved()) " + handle + operation + read + ");");
+            line(indent + "}");
             return;
         }
         if (!statement.getConcatenate()) line(indent + handle + ".clearNode();");

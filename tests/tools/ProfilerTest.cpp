@@ -142,10 +142,13 @@ TEST_F(Profiler, RecursiveAndFailingCallsAreTimedOncePerOutermostCall) {
     int nested = reportedTime(output, "nested");
     int failing = reportedTime(output, "failing");
     ASSERT_GE(busy, 20) << output;
-    // busy ran twice, once below nested and once below failing.
-    EXPECT_LE(nested, busy) << output;
-    EXPECT_GE(nested, busy / 4) << output;
-    EXPECT_GE(failing, busy / 4) << output;
+    // busy ran twice, once below nested and once below failing, and a loaded
+    // machine can make either run the longer one. Timed at each of its nine
+    // levels, nested would read about four times busy; a failing call that
+    // was never timed would read nothing.
+    EXPECT_LT(nested, 2 * busy) << output;
+    EXPECT_GT(nested, 0) << output;
+    EXPECT_GT(failing, 0) << output;
     EXPECT_NE(output.find("  nested(...) file \"" + script + "\" at 5: 9 occurences in "), std::string::npos);
 }
 

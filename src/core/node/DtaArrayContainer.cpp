@@ -95,23 +95,32 @@ DtaScriptVariable* DtaArrayContainer::find(NameId key) {
         if (size() <= scanLimit) return survivorOf(key, false);
         buildHash();
     }
+    // `none` (a text that was never interned) names no item, though the index
+    // would read its text as the empty key's.
+    if (key == NameTable::none) return nullptr;
     DtaKeyIndex::Slot* slot = hash_->find(key);
     return slot ? slot->item : nullptr;
 }
 
 DtaScriptVariable* DtaArrayContainer::find(std::string_view key) {
+    DtaKeyIndex::Miss miss;
+    return find(key, miss);
+}
+
+DtaScriptVariable* DtaArrayContainer::find(std::string_view key, DtaKeyIndex::Miss& miss) {
     // Short cut: every item's name is an interned text and the index holds
     // each text once, so a text and its id answer the same item; an array of
     // positions, or one short enough to scan, is looked up by id.
     if (dense_ || !shortCutsEnabled() || (!hash_ && size() <= scanLimit)) return find(NameTable::find(key));
     if (!lastWins_ && size() >= indexSize) useLastDuplicate();
     if (!hash_) buildHash();
-    DtaKeyIndex::Slot* slot = hash_->find(key);
+    DtaKeyIndex::Slot* slot = hash_->find(key, miss);
     return slot ? slot->item : nullptr;
 }
 
 DtaScriptVariable* DtaArrayContainer::findFirst(NameId key) {
     if (dense_) return denseFind(key);
+    if (key == NameTable::none) return nullptr;
     if (hash_ && !duplicates_) {
         DtaKeyIndex::Slot* slot = hash_->find(key);
         return slot ? slot->item : nullptr;
@@ -135,9 +144,9 @@ DtaSortedIndex& DtaArrayContainer::sortedIndex() {
     return *sorted_;
 }
 
-void DtaArrayContainer::enterKey(DtaScriptVariable* item, bool appended) {
+void DtaArrayContainer::enterKey(DtaScriptVariable* item, bool appended, const DtaKeyIndex::Miss* miss) {
     if (hash_) {
-        auto [slot, inserted] = hash_->tryEmplace(item);
+        auto [slot, inserted] = hash_->tryEmplace(item, miss);
         if (!inserted) {
             duplicates_ = true;
             if (lastWins_)
@@ -173,7 +182,7 @@ void DtaArrayContainer::eraseKey(DtaScriptVariable* item) {
     }
 }
 
-void DtaArrayContainer::append(DtaScriptVariable* item) {
+void DtaArrayContainer::append(DtaScriptVariable* item, const DtaKeyIndex::Miss* miss) {
     changed();
     int position = size();
     if (dense_ && item->name_ != NameTable::fromIndex(base_ + static_cast<std::uint32_t>(position))) {
@@ -186,7 +195,7 @@ void DtaArrayContainer::append(DtaScriptVariable* item) {
     }
     items_.push_back(item);
     if (!dense_)
-        enterKey(item, true);
+        enterKey(item, true, miss);
     else if (sorted_)
         (*sorted_)[item->getNameView()] = item;
     for (DtaArrayIterator* i = iterators_; i; i = i->nextIterator_)

@@ -45,6 +45,9 @@ public:
     DtaScriptVariable* find(NameId key);
     /// The same lookup by the key's text, which need not be interned.
     DtaScriptVariable* find(std::string_view key);
+    /// As `find(key)`; a miss in the index fills `miss`, which `append` of an
+    /// item of that key takes to enter it without a second search.
+    DtaScriptVariable* find(std::string_view key, DtaKeyIndex::Miss& miss);
     /// The first item of that key in array order, whatever the history.
     DtaScriptVariable* findFirst(NameId key);
     /// Position of an item of this array, -1 when it is not one.
@@ -65,8 +68,9 @@ private:
 
     // Changes go through the node, which keeps parents, listeners and
     // destruction right.
-    /// Appends an item whose name and parent are already set.
-    void append(DtaScriptVariable* item);
+    /// Appends an item whose name and parent are already set; `miss` as
+    /// `find` left it for the text of the item's name, or null.
+    void append(DtaScriptVariable* item, const DtaKeyIndex::Miss* miss = nullptr);
     /// Inserts before position (0 <= position <= size).
     void insert(int position, DtaScriptVariable* item);
     /// Unlinks the item at position and answers it (not deleted).
@@ -90,7 +94,7 @@ private:
     void buildHash();
     DtaScriptVariable* denseFind(NameId key) const;
     void afterReorderKeys(bool wasDense);
-    void enterKey(DtaScriptVariable* item, bool appended);
+    void enterKey(DtaScriptVariable* item, bool appended, const DtaKeyIndex::Miss* miss = nullptr);
     void eraseKey(DtaScriptVariable* item);
     DtaScriptVariable* survivorOf(NameId key, bool last) const;
     void compactHead();

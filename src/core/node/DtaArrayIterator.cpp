@@ -60,7 +60,11 @@ bool DtaListIterator::end() const {
 }
 
 DtaScriptVariable* DtaListIterator::node() const {
-    return end() || removed_ ? nullptr : array()->at(position_);
+    // An item is current while the position lies within the array, in either
+    // direction (a forward position never goes below 0): `!end()`, without
+    // asking the subclass.
+    DtaArrayContainer* items = array();
+    return items && !removed_ && position_ >= 0 && position_ < items->size() ? items->at(position_) : nullptr;
 }
 
 std::string_view DtaListIterator::key() const {

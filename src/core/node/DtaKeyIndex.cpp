@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "core/context/ShortCuts.h"
 #include "core/node/DtaScriptVariable.h"
 
 namespace Quarnefold {
@@ -36,6 +37,7 @@ void DtaKeyIndex::reserve(std::size_t count) {
     std::size_t oldCapacity = old ? mask_ + 1 : 0;
     slots_ = std::make_unique<Slot[]>(capacity); // value-initialised: all free
     mask_ = capacity - 1;
+    stamp_ = newStamp();
     for (std::size_t i = 0; i < oldCapacity; ++i) {
         const Slot& slot = old[i];
         if (slot.item == nullptr) continue;
@@ -61,14 +63,28 @@ void DtaKeyIndex::place(DtaScriptVariable* item, std::string_view key, std::uint
         slot.length = longKey;
     }
     ++size_;
+    stamp_ = newStamp();
 }
 
-std::pair<DtaKeyIndex::Slot*, bool> DtaKeyIndex::tryEmplace(DtaScriptVariable* item) {
+std::pair<DtaKeyIndex::Slot*, bool> DtaKeyIndex::tryEmplace(DtaScriptVariable* item, const Miss* miss) {
     char buffer[16];
     std::string_view key = keyText(item->getNameId(), buffer);
-    std::uint32_t hash = hashOf(key);
-    if (Slot* found = find(key, hash)) return {found, false};
-    if (!slots_ || size_ + 1 > (mask_ + 1) / 4 * 3) grow();
+    const bool full = !slots_ || size_ + 1 > (mask_ + 1) / 4 * 3;
+    // Short cut: a miss of the current stamp was a probe for this key over
+    // these very slots, so the key is absent, its hash is known and, unless the
+    // slots must grow first, the probe would end at the same free slot.
+    std::uint32_t hash;
+    if (miss != nullptr && miss->stamp == stamp_ && shortCutsEnabled()) {
+        hash = miss->hash;
+        if (!full) {
+            place(item, key, hash, miss->slot);
+            return {&slots_[miss->slot], true};
+        }
+    } else {
+        hash = hashOf(key);
+        if (Slot* found = find(key, hash)) return {found, false};
+    }
+    if (full) grow();
     std::size_t i = hash & mask_;
     while (slots_[i].item != nullptr)
         i = (i + 1) & mask_;
@@ -90,6 +106,7 @@ void DtaKeyIndex::erase(Slot* slot) {
     }
     slots_[hole].item = nullptr;
     --size_;
+    stamp_ = newStamp();
 }
 
 } // namespace Quarnefold

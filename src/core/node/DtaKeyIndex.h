@@ -30,6 +30,14 @@ public:
     };
     static constexpr std::uint8_t longKey = 0xff;
 
+    /// Where a key that `find` missed would go: its hash and the free slot
+    /// that ended the probe, as of the index's state `stamp`.
+    struct Miss {
+        std::uint64_t stamp = 0; ///< 0: nothing missed
+        std::uint32_t hash = 0;
+        std::size_t slot = 0;
+    };
+
     /// The hash of a key's text; the same for every array.
     static std::uint32_t hashOf(std::string_view key) noexcept {
         std::uint64_t h = 0x9e3779b97f4a7c15ull ^ key.size();
@@ -73,14 +81,28 @@ public:
         }
     }
     Slot* find(std::string_view key) { return find(key, hashOf(key)); }
+    /// As `find`; a miss fills `miss` for `tryEmplace`.
+    Slot* find(std::string_view key, Miss& miss) {
+        const std::uint32_t hash = hashOf(key);
+        if (size_ == 0) return nullptr;
+        for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+            Slot& slot = slots_[i];
+            if (slot.item == nullptr) {
+                miss = {stamp_, hash, i};
+                return nullptr;
+            }
+            if (slot.hash == hash && matches(slot, key)) return &slot;
+        }
+    }
     Slot* find(NameId key) {
         char buffer[16];
         return find(keyText(key, buffer));
     }
 
     /// Enters the item under its own name unless the name is there already;
-    /// answers the key's slot and whether it was entered.
-    std::pair<Slot*, bool> tryEmplace(DtaScriptVariable* item);
+    /// answers the key's slot and whether it was entered. `miss`, when given,
+    /// is what `find` answered for the text of that very name.
+    std::pair<Slot*, bool> tryEmplace(DtaScriptVariable* item, const Miss* miss = nullptr);
     /// Frees the slot of a found key.
     void erase(Slot* slot);
 
@@ -97,6 +119,13 @@ private:
     std::unique_ptr<Slot[]> slots_;
     std::size_t mask_ = 0; ///< capacity - 1, or 0 with no slots
     std::size_t size_ = 0;
+    /// Drawn afresh at every change of the slots, never twice in a process:
+    /// a miss of the same stamp still describes them.
+    std::uint64_t stamp_ = newStamp();
+    static std::uint64_t newStamp() {
+        static std::uint64_t last = 0;
+        return ++last;
+    }
 };
 
 static_assert(sizeof(DtaKeyIndex::Slot) == 24);

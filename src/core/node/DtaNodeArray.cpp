@@ -83,12 +83,25 @@ DtaScriptVariable* DtaScriptVariable::pushItem(std::string_view value) {
 }
 
 DtaScriptVariable* DtaScriptVariable::addItem(std::string_view key) {
+    bool created;
+    return addItem(key, created);
+}
+
+DtaScriptVariable* DtaScriptVariable::addItem(std::string_view key, bool& created) {
     // On a reference, the item is looked up and made in the referenced node,
-    // as a path step does.
+    // as a path step does. The search that misses tells the array where the
+    // new key goes.
     DtaScriptVariable* final = getFinalNode();
-    NameId id = NameTable::intern(key);
-    if (DtaScriptVariable* found = final->getArrayNodeFromKey(id)) return found;
-    return final->createArrayItem(id);
+    DtaKeyIndex::Miss miss;
+    DtaArrayContainer* array = final->getOwnArray();
+    DtaScriptVariable* found = array ? array->find(key, miss) : nullptr;
+    created = found == nullptr;
+    if (found) return found;
+    DtaArrayContainer& items = final->ensureArray();
+    DtaScriptVariable* item = final->newChild(NameTable::intern(key), DtaNodeRole::Item);
+    items.append(item, &miss);
+    final->notify([](DtaNodeListener& l) { l.onArrayHasChanged(); });
+    return item;
 }
 
 DtaScriptVariable* DtaScriptVariable::addItem(int key) {

@@ -1,6 +1,7 @@
 // One step of a variable path: attributes first, then the scope rules that
 // walk the frames of locals, the "this" node and the project's globals.
 #include "UtlException.h"
+#include "core/context/ShortCuts.h"
 #include "core/context/UtlScriptCallStack.h"
 #include "core/node/DtaNodeContext.h"
 #include "core/node/DtaScriptVariable.h"
@@ -113,7 +114,13 @@ DtaScriptVariable* DtaScriptVariable::beyondFrames(NameId name, const DtaScriptV
 
 DtaScriptVariable* DtaScriptVariable::findInScopeSlowly(NameId name, bool create, bool followReferences,
                                                         DtaLookupHint& hint) {
-    if (hint.hops != 0 && hint.index != DtaLookupHint::noIndex && name > NameTable::empty && isFrame()) {
+    // The reserved names mean the same from every frame; no hint is kept for them.
+    if (name <= NameTable::empty) return findReservedName(name, true, create, followReferences);
+    // The hint gives what the walk of the frames would: the frames nearer than
+    // its hops miss the name (looked at, or sure while a single frame holds
+    // it) and each sees the frame around it, and the entry at its index bears
+    // the name; as a frame holds each name once, that entry is the walk's.
+    if (hint.hops != 0 && hint.index != DtaLookupHint::noIndex && isFrame() && shortCutsEnabled()) {
         // While a single frame holds the name, the nearer ones miss it surely.
         bool single = NameTable::singleFrameUse(name);
         DtaScriptVariable* frame = this;
@@ -145,7 +152,8 @@ DtaScriptVariable* DtaScriptVariable::walkScope(NameId name, bool create, bool f
             if (DtaScriptVariable* target = frame->slotTargetOrNodes(name, followReferences)) return target;
         int i = inFrames ? frame->attributes_.indexOf(name) : -1;
         if (i >= 0) {
-            if (hops <= 0xffff && i < DtaLookupHint::noIndex)
+            // Under QUARNEFOLD_SHORTCUTS=off no hint is kept, so none is tried.
+            if (hops <= 0xffff && i < DtaLookupHint::noIndex && shortCutsEnabled())
                 hint = {static_cast<std::uint16_t>(hops), static_cast<std::uint16_t>(i)};
             DtaScriptVariable* found = frame->attributes_[i].node;
             return followReferences ? found->getFinalNode() : found;

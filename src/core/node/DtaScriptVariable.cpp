@@ -193,10 +193,11 @@ bool DtaScriptVariable::isLocal() const {
 
 // --- following ---
 
-const DtaScriptVariable* DtaScriptVariable::nextInChain() const {
+// Inline here: every read through a reference or a foreach variable takes it.
+[[gnu::always_inline]] inline const DtaScriptVariable* DtaScriptVariable::nextInChain() const {
     if (store_ == storeRef) return value_.ref.target;
-    if (store_ != storeIterator) return nullptr;
-    DtaArrayIterator* iterator = getIterator();
+    if (store_ != storeIterator || value_.slot == nullptr) return nullptr;
+    DtaArrayIterator* iterator = value_.slot->iterator;
     return iterator ? iterator->node() : nullptr;
 }
 
@@ -265,7 +266,10 @@ DtaExternalValueNode* DtaScriptVariable::getExternalValue() const {
 }
 
 DtaScriptVariable* DtaScriptVariable::getIteratorVariable(std::string_view name) {
-    NameId id = NameTable::find(name);
+    return getIteratorVariable(NameTable::find(name));
+}
+
+DtaScriptVariable* DtaScriptVariable::getIteratorVariable(NameId id) {
     if (id == NameTable::none) return nullptr;
     for (DtaScriptVariable* node = this; node; node = node->parent_) {
         node->ensureNodeFor(id);

@@ -148,6 +148,7 @@ public:
     /// found one is followed through references only, and answered when it
     /// holds an iterator.
     DtaScriptVariable* getIteratorVariable(std::string_view name);
+    DtaScriptVariable* getIteratorVariable(NameId id);
 
     // --- value setters (listeners are told as each one says) ---
 
@@ -393,6 +394,8 @@ public:
     DtaScriptVariable* pushItem(std::string_view value);
     /// The item of that key in the final node, else a new one there.
     DtaScriptVariable* addItem(std::string_view key);
+    /// As `addItem`; `created` tells whether the item is new.
+    DtaScriptVariable* addItem(std::string_view key, bool& created);
     DtaScriptVariable* addItem(int key);
     /// Follows; a new item before position, appended at position == size;
     /// null for an existing key or a bad position. An empty key gets the first

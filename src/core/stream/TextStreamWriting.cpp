@@ -299,14 +299,17 @@ std::string UtlTextStream::getLastWrittenChars(int n) const {
 
 void UtlTextStream::incrementIndentLevel(int n) {
     if (n > 0) indentation_.append(static_cast<std::size_t>(n), '\t');
+    updatePlainEnd();
 }
 
 bool UtlTextStream::decrementIndentLevel(int n) {
     if (n < 0 || static_cast<std::size_t>(n) > indentation_.size()) {
         indentation_.clear();
+        updatePlainEnd();
         return false;
     }
     indentation_.resize(indentation_.size() - static_cast<std::size_t>(n));
+    updatePlainEnd();
     return true;
 }
 

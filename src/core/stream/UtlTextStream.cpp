@@ -60,6 +60,7 @@ void UtlTextStream::reserve(std::int64_t needed) {
     (void)buffer_.release();
     buffer_.reset(storage);
     capacity_ = static_cast<int>(capacity);
+    updatePlainEnd();
 }
 
 // --- callbacks ----------------------------------------------------------------
@@ -147,6 +148,7 @@ int UtlTextStream::getLineNumber() const {
     else
         lineCacheCount_ -= countNewlines(base + position, base + lineCachePosition_);
     lineCachePosition_ = position;
+    cacheSetAt(position);
     // A '#line' directive may name any int: the lines after it stop at the largest.
     std::int64_t line = std::int64_t{lineDirectiveLine_} + lineCacheCount_;
     return static_cast<int>(std::min<std::int64_t>(line, std::numeric_limits<int>::max()));
@@ -169,6 +171,7 @@ int UtlTextStream::columnOf(int position, ColumnCache& cache) const {
         from = cache.position;
     } else if (cache.position >= 0 && position >= cache.lineStart) {
         cache.position = position;
+        cacheSetAt(position);
         return position - cache.lineStart + 1;
     }
     const void* found =
@@ -178,7 +181,17 @@ int UtlTextStream::columnOf(int position, ColumnCache& cache) const {
     else if (from == 0)
         cache.lineStart = 0;
     cache.position = position;
+    cacheSetAt(position);
     return position - cache.lineStart + 1;
+}
+
+void UtlTextStream::forgetCachesFrom(int position) const {
+    if (position < lineCachePosition_) lineCachePosition_ = -1;
+    if (position < outputLineCachePosition_) outputLineCachePosition_ = -1;
+    if (position < inputColumnCache_.position) inputColumnCache_.position = -1;
+    if (position < outputColumnCache_.position) outputColumnCache_.position = -1;
+    cacheCeiling_ = std::max({lineCachePosition_, outputLineCachePosition_, inputColumnCache_.position,
+                              outputColumnCache_.position});
 }
 
 int UtlTextStream::getOutputLineNumber() const {
@@ -196,6 +209,7 @@ int UtlTextStream::getOutputLineNumber() const {
     else
         outputLineCacheCount_ -= countNewlines(base + position, base + outputLineCachePosition_);
     outputLineCachePosition_ = position;
+    cacheSetAt(position);
     return 1 + outputLineCacheCount_;
 }
 

@@ -154,7 +154,10 @@ public:
     int getOpenFlags() const { return openFlags_; }
 
     bool getInsertMode() const { return insertMode_; }
-    void setInsertMode(bool insertMode) { insertMode_ = insertMode; }
+    void setInsertMode(bool insertMode) {
+        insertMode_ = insertMode;
+        updatePlainEnd();
+    }
 
     /// The stream into which this one was written by `writeStream`, or the
     /// enclosing output of a nested one; floating-location lookups continue
@@ -325,12 +328,12 @@ public:
     /// The write core; answers the new output location.
     int writeBinaryData(const char* data, int length) {
         // A plain overwrite (no indentation, no insert mode) that fits the
-        // storage, of bytes from outside it: the core would make this very
-        // copy, so it is made here without the calls.
-        if (shortCutsEnabled() && length > 0 && !insertMode_ && indentation_.empty() &&
-            std::int64_t(outputLocation_) + length < capacity_ && !aliases(data)) {
+        // storage: the core would make this very copy. Bytes taken from the
+        // content itself are all read before any is written, as the core's
+        // copy of them would be, and nothing is reallocated here.
+        if (shortCutsEnabled() && length > 0 && std::int64_t(outputLocation_) + length < plainEnd_) {
             const int at = outputLocation_;
-            std::memcpy(buffer_.get() + at, data, static_cast<std::size_t>(length));
+            moveBytes(buffer_.get() + at, data, length);
             outputLocation_ = at + length;
             if (outputLocation_ > size_) size_ = outputLocation_;
             grown(at);
@@ -441,10 +444,40 @@ private:
     /// The content changed from `position` on.
     void touched(int position) {
         contentVersion_ = newContentVersion();
-        if (position < lineCachePosition_) lineCachePosition_ = -1;
-        if (position < outputLineCachePosition_) outputLineCachePosition_ = -1;
-        if (position < inputColumnCache_.position) inputColumnCache_.position = -1;
-        if (position < outputColumnCache_.position) outputColumnCache_.position = -1;
+        if (position < cacheCeiling_) forgetCachesFrom(position);
+    }
+    /// Drops the line and column caches at or after `position`.
+    void forgetCachesFrom(int position) const;
+    /// A cache now holds `position`.
+    void cacheSetAt(int position) const {
+        if (position > cacheCeiling_) cacheCeiling_ = position;
+    }
+    /// `plainEnd_` after a change of the insert mode, the indentation or the storage.
+    void updatePlainEnd() { plainEnd_ = !insertMode_ && indentation_.empty() ? capacity_ : 0; }
+    /// memmove for the short texts that make most writes, inline: every byte
+    /// is read before any is written.
+    static void moveBytes(char* to, const char* from, int length) {
+        const std::size_t n = static_cast<std::size_t>(length);
+        if (n > 16) {
+            std::memmove(to, from, n);
+        } else if (n >= 8) {
+            std::uint64_t head, tail;
+            std::memcpy(&head, from, 8);
+            std::memcpy(&tail, from + n - 8, 8);
+            std::memcpy(to, &head, 8);
+            std::memcpy(to + n - 8, &tail, 8);
+        } else if (n >= 4) {
+            std::uint32_t head, tail;
+            std::memcpy(&head, from, 4);
+            std::memcpy(&tail, from + n - 4, 4);
+            std::memcpy(to, &head, 4);
+            std::memcpy(to + n - 4, &tail, 4);
+        } else {
+            const char first = from[0], middle = from[n / 2], last = from[n - 1];
+            to[0] = first;
+            to[n / 2] = middle;
+            to[n - 1] = last;
+        }
     }
     /// The library runs in one thread at a time, like all its global state.
     static std::uint64_t newContentVersion() {
@@ -478,6 +511,9 @@ private:
     /// Grown with realloc, which can move large blocks without copying them.
     std::unique_ptr<char[], FreeStorage> buffer_;
     int capacity_ = 0;
+    /// The capacity while writes are plain overwrites (no insert mode, no
+    /// indentation), else 0: a write ending below it fits without the core.
+    int plainEnd_ = 0;
     int size_ = 0;
     std::uint64_t contentVersion_ = newContentVersion();
     /// Valid bytes in storage; beyond `size_` while a cut is in force.
@@ -504,6 +540,9 @@ private:
     };
     mutable ColumnCache inputColumnCache_;
     mutable ColumnCache outputColumnCache_;
+    /// At or above the position of every cache above: a change at or after it
+    /// leaves them all true.
+    mutable int cacheCeiling_ = -1;
     int columnOf(int position, ColumnCache& cache) const;
     std::map<std::string, int> floatingLocations_;
     UtlTextSet textsWrittenOnce_;
