@@ -107,7 +107,12 @@ const char* iteratorQueryName(IteratorQuery query) {
 
 void askIterator(IteratorQuery query, DtaScriptVariable& visibility, std::string_view name,
                  std::string& out) {
-    DtaScriptVariable* variable = visibility.getIteratorVariable(name);
+    askIterator(query, visibility, NameTable::find(name), name, out);
+}
+
+void askIterator(IteratorQuery query, DtaScriptVariable& visibility, NameId id, std::string_view name,
+                 std::string& out) {
+    DtaScriptVariable* variable = visibility.getIteratorVariable(id);
     if (variable == nullptr) notAnIterator(query, name);
     DtaArrayIterator* iterator = variable->getIterator();
     if (iterator == nullptr) noIterator(query, name);

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/node/Name.h"
+
 namespace Quarnefold {
 
 class DtaScriptVariable;
@@ -21,5 +23,8 @@ const char* iteratorQueryName(IteratorQuery query);
 /// index as decimal text). prec and next move the iterator. Throws the
 /// query's error when no such variable exists or when it holds no iterator.
 void askIterator(IteratorQuery query, DtaScriptVariable& visibility, std::string_view name, std::string& out);
+/// As above for the iterator named `id`, the interned `name`.
+void askIterator(IteratorQuery query, DtaScriptVariable& visibility, NameId id, std::string_view name,
+                 std::string& out);
 
 } // namespace Quarnefold

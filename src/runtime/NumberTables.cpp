@@ -1,6 +1,7 @@
 // The rows of the number built-ins: every parameter is a value, none has a
 // default.
 #include <string>
+#include <string_view>
 
 #include "KXRuntime.h"
 #include "commands/Builtin.h"
@@ -11,7 +12,7 @@ namespace Quarnefold {
 namespace {
 
 // Any text but the empty one is true.
-bool notText(const std::string& condition) {
+bool notText(std::string_view condition) {
     return condition.empty();
 }
 

@@ -24,7 +24,7 @@ DtaScriptVariable* iteratorArgument(DtaScriptVariable& visibility, const ExprScr
     const ExprScriptVariable* variable = argument.asVariable();
     if (variable == nullptr) return nullptr;
     if (variable->isPlain())
-        if (DtaScriptVariable* iterator = visibility.getIteratorVariable(variable->getName()))
+        if (DtaScriptVariable* iterator = visibility.getIteratorVariable(variable->getNameId()))
             return iterator;
     return insertVariable(visibility, *variable);
 }
@@ -41,8 +41,11 @@ void appendBool(std::string& out, bool value) {
 template <IteratorQuery query>
 void ask(DtaScriptVariable& visibility, Builtin::Arguments arguments, std::string& out) {
     const ExprScriptVariable* variable = arguments[0]->asVariable();
-    askIterator(query, visibility,
-                variable ? std::string_view(variable->getName()) : arguments[0]->toString(), out);
+    // A path interns its name when it is parsed: its id is that of its text.
+    if (variable)
+        askIterator(query, visibility, variable->getNameId(), variable->getName(), out);
+    else
+        askIterator(query, visibility, arguments[0]->toString(), out);
 }
 
 template <bool (*make)(DtaScriptVariable*, DtaScriptVariable*)>

@@ -265,7 +265,10 @@ DtaExternalValueNode* DtaScriptVariable::getExternalValue() const {
 }
 
 DtaScriptVariable* DtaScriptVariable::getIteratorVariable(std::string_view name) {
-    NameId id = NameTable::find(name);
+    return getIteratorVariable(NameTable::find(name));
+}
+
+DtaScriptVariable* DtaScriptVariable::getIteratorVariable(NameId id) {
     if (id == NameTable::none) return nullptr;
     for (DtaScriptVariable* node = this; node; node = node->parent_) {
         node->ensureNodeFor(id);

@@ -148,6 +148,7 @@ public:
     /// found one is followed through references only, and answered when it
     /// holds an iterator.
     DtaScriptVariable* getIteratorVariable(std::string_view name);
+    DtaScriptVariable* getIteratorVariable(NameId id);
 
     // --- value setters (listeners are told as each one says) ---
 
