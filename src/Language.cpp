@@ -96,7 +96,9 @@ int outputLocation() {
 
 } // namespace
 
-Language& language() {
+Language* language_detail::filled = nullptr;
+
+Language& language_detail::fill() {
     static Language table = [] {
         Language l;
         // Every built-in of every topic, each name in exactly one table.
@@ -153,6 +155,7 @@ Language& language() {
         };
         return l;
     }();
+    filled = &table;
     return table;
 }
 

@@ -12,6 +12,8 @@
 #include "bnf/BNFParseState.h"
 #include "commands/ExprScriptVariable.h"
 #include "commands/GrfCommand.h"
+#include "commands/GrfExecutionContext.h"
+#include "core/context/ShortCuts.h"
 
 namespace Quarnefold {
 
@@ -38,6 +40,25 @@ private:
     friend class BNFParseRun;
     BNFParseState* run_ = nullptr;
 };
+
+/// Whether the matcher may test bytes itself instead of running the
+/// directives. It gives the long way's result when nothing but blanks or
+/// comments is skipped, no copy function has to see each piece, no trace,
+/// debugger or profiler watches, and the input stands at or beyond the
+/// ratchet, so that no failure the short cut decides would have raised.
+inline bool canTestBytesDirectly(const BNFParseState& run) {
+    return shortCutsEnabled() && run.ignoreMode != IGNORE_CLAUSE && run.copyFunction.call == nullptr &&
+           !run.trace && GrfExecutionContext::getCurrentContext() == nullptr &&
+           run.ratchetPosition <= BNFParseState::input().getInputLocation();
+}
+
+/// Whether a branch or call may be left out by its first byte: nothing
+/// would show the attempt (trace, hooks, debugger, profiler, copy function)
+/// and no failure behind the ratchet would raise.
+inline bool canSkipByFirstByte(const BNFGrammarState& grammar, const BNFParseState& run) {
+    return shortCutsEnabled() && !run.trace && grammar.stepintoHook == nullptr &&
+           grammar.stepoutHook == nullptr && canTestBytesDirectly(run);
+}
 
 /// One run of a grammar: a fresh state started from the grammar's settings,
 /// installed for the lifetime of the object; the outer run, if any, comes back.

@@ -257,10 +257,4 @@ const GrfCommand& lastRunOnSequence(const GrfBlock& block, int c) {
     return lastRunOn(*block.getCommand(last), c);
 }
 
-bool canTestBytesDirectly(const BNFParseState& run) {
-    return shortCutsEnabled() && run.ignoreMode != IGNORE_CLAUSE && run.copyFunction.call == nullptr &&
-           !run.trace && GrfExecutionContext::getCurrentContext() == nullptr &&
-           run.ratchetPosition <= BNFParseState::input().getInputLocation();
-}
-
 } // namespace Quarnefold

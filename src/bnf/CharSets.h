@@ -111,12 +111,4 @@ struct BNFFirstBytes {
     int calls = 0;
 };
 
-/// Whether the matcher may test bytes itself instead of running the
-/// directives. It gives the long way's result when nothing but blanks or
-/// comments is skipped, no copy function has to see each piece, no trace,
-/// debugger or profiler watches, and the input stands at or beyond the
-/// ratchet, so that no failure the short cut decides would have raised.
-class BNFParseState;
-bool canTestBytesDirectly(const BNFParseState& run);
-
 } // namespace Quarnefold

@@ -187,11 +187,6 @@ bool tokenFirstBytes(const GrfCommand& element, BNFCharSet& set) {
 
 } // namespace
 
-bool canSkipByFirstByte(const BNFGrammarState& grammar, const BNFParseState& run) {
-    return shortCutsEnabled() && !run.trace && grammar.stepintoHook == nullptr &&
-           grammar.stepoutHook == nullptr && canTestBytesDirectly(run);
-}
-
 bool firstBytesOf(const GrfCommand& element, BNFFirstBytes& first) {
     first = BNFFirstBytes{};
     first.lastRun = &element;

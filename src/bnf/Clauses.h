@@ -206,10 +206,6 @@ public:
 bool firstBytesOf(const GrfCommand& element, BNFFirstBytes& first);
 /// Adds those bytes, wherever the element reads them; false when unknown.
 bool addFirstBytes(const GrfCommand& element, BNFCharSet& set);
-/// Whether a branch or call may be left out by its first byte: nothing
-/// would show the attempt (trace, hooks, debugger, profiler, copy function)
-/// and no failure behind the ratchet would raise.
-bool canSkipByFirstByte(const BNFGrammarState& grammar, const BNFParseState& run);
 
 /// Stores the areas of a run under target ("rules" lists the signatures of
 /// `rules` in that order); signatures are computed once per rule.

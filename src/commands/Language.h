@@ -72,7 +72,17 @@ struct Language {
     int (*runDelay)(const BodyRunner& body) = nullptr;
 };
 
-/// The table, filled on first use.
-Language& language();
+namespace language_detail {
+/// The table once filled; null before the first use.
+extern Language* filled;
+Language& fill();
+} // namespace language_detail
+
+/// The table, filled on first use. Commands ask for it on every run of a
+/// hook, so the filled table is read inline.
+inline Language& language() {
+    Language* table = language_detail::filled;
+    return table != nullptr ? *table : language_detail::fill();
+}
 
 } // namespace Quarnefold
