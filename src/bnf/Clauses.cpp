@@ -714,7 +714,12 @@ int BNFClauseCall::executeInternal(DtaScriptVariable& visibility) {
         if (grammar_->stepintoHook->getCommandCount() > 0) ++run.codeRuns;
         grammar_->stepintoHook->callHook(*thisNode, shown, frame);
     }
-    int code = clause->executeClause(frame, superDepth_);
+    // With no older definition asked for, no newer one, no area to record and
+    // no execution context to hear the call, running the rule is running its body.
+    int code = superDepth_ == 0 && clause->getNewerDefinition() == nullptr && !run.recordAreas &&
+                       GrfExecutionContext::getCurrentContext() == nullptr
+                   ? clause->execute(frame)
+                   : clause->executeClause(frame, superDepth_);
     if (grammar_->stepoutHook != nullptr && thisNode != nullptr) {
         if (grammar_->stepoutHook->getCommandCount() > 0) ++run.codeRuns;
         grammar_->stepoutHook->callHook(*thisNode, shown, frame, code != BNF_NO_MATCH);
