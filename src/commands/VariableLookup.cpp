@@ -108,6 +108,13 @@ DtaScriptVariable* attributeStep(DtaScriptVariable* node, NameId name, bool crea
     return create ? node->addAttribute(name) : nullptr;
 }
 
+/// Every step from this one on names an attribute.
+bool onlyAttributeSteps(const ExprScriptVariable* step) {
+    for (; step != nullptr; step = step->getNext())
+        if (!isAttributeStep(*step)) return false;
+    return true;
+}
+
 /// A step that computes its name or reads a module variable.
 [[gnu::noinline]] DtaScriptVariable* unusualStep(DtaScriptVariable& current, DtaScriptVariable& context,
                                                  const ExprScriptVariable& step, bool special, bool create,
@@ -171,9 +178,23 @@ inline DtaScriptVariable* lookupPath(DtaScriptVariable& start, DtaScriptVariable
         if (special) return start.findInScope(path.getNameId(), create, followReferences, path.lookupHint());
         return start.findNode(path.getNameId(), special, create, followReferences);
     }
+    unsigned char flags = path.getFlags();
+    if (flags == (EXPRVAR_PLAIN | EXPRVAR_HAS_NEXT) && path.getModule() == nullptr &&
+        onlyAttributeSteps(path.getNext())) {
+        // A name and its attributes (entity.name, a.b.c): the walk's steps,
+        // without the walk's tests of each step.
+        DtaScriptVariable* node = special
+                                      ? start.findInScope(path.getNameId(), create, true, path.lookupHint())
+                                      : start.findNode(path.getNameId(), false, create, true);
+        for (const ExprScriptVariable* step = path.getNext(); node != nullptr; step = step->getNext()) {
+            bool last = !step->hasFlag(EXPRVAR_HAS_NEXT);
+            node = attributeStep(node->getFinalNode(), step->getNameId(), create, followReferences || !last);
+            if (last) break;
+        }
+        return node;
+    }
     // One indexed step (a[k], a#[i]), the commonest path after a plain name:
     // as the walk takes it, without the walk.
-    unsigned char flags = path.getFlags();
     if ((flags & (EXPRVAR_HAS_NEXT | EXPRVAR_EVALUATED)) || !(flags & EXPRVAR_ARRAY) || path.getModule())
         return walkPath(start, context, path, special, create, followReferences);
     DtaScriptVariable* node = special ? start.findInScope(path.getNameId(), create, true, path.lookupHint())

@@ -1,5 +1,7 @@
 #include "core/stream/UtlTextStream.h"
 
+#include "core/context/ShortCuts.h"
+
 #include <gtest/gtest.h>
 
 using namespace Quarnefold;
@@ -212,4 +214,32 @@ TEST(TextStreamWrite, CopyAndSelfWrites) {
     self.setOutputLocation(self.getSize());
     EXPECT_TRUE(self.copy(self, 0, 3));
     EXPECT_EQ(self.getLastWrittenChars(6), "abcabc");
+}
+
+TEST(TextStreamWrite, OverlappingSelfWritesReadEveryByteFirst) {
+    // A write of bytes taken from the content itself, overlapping where they
+    // land, gives what a copy of them written afterwards gives: for every
+    // length around the inline copy's steps, in both directions, both ways.
+    const std::string content = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOP";
+    const bool before = shortCutsEnabled();
+    for (bool shortCuts : {true, false}) {
+        setShortCutsEnabled(shortCuts);
+        for (int length = 1; length <= 20; ++length) {
+            for (int from : {2, 6}) {
+                for (int shift : {-2, -1, 1, 3, 8}) {
+                    UtlTextStream stream(content);
+                    stream.setOutputLocation(from + shift);
+                    stream.writeBinaryData(stream.data() + from, length);
+                    std::string expected = content;
+                    expected.replace(
+                        static_cast<std::size_t>(from + shift), static_cast<std::size_t>(length),
+                        content.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(length)));
+                    EXPECT_EQ(stream.getText(), expected)
+                        << "length " << length << " from " << from << " shift " << shift << " short cuts "
+                        << shortCuts;
+                }
+            }
+        }
+    }
+    setShortCutsEnabled(before);
 }
