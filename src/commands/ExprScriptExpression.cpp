@@ -235,6 +235,7 @@ void storeSlotText(DtaScriptVariable& frame, int index, NameId name, std::string
         slots->setInt(index, number);
         return;
     }
+    if (slots != nullptr && slots->setText(index, text)) return;
     std::string copy(text);
     if (DtaScriptVariable* node = localNode(frame, name)) node->setValue(std::string_view(copy));
 }
@@ -254,6 +255,9 @@ void assignToSlot(DtaScriptVariable& frame, int index, const ExprScriptExpressio
         // Script code may have made the slots into nodes meanwhile.
         if (frame.hasLiveSlots() && exact) {
             slots.setInt(index, static_cast<int>(value));
+        } else if (frame.hasLiveSlots()) {
+            // The text that the long way stores for a double.
+            storeSlotText(frame, index, name, formatDouble(value));
         } else if (DtaScriptVariable* node = localNode(frame, name)) {
             if (exact)
                 node->setValue(static_cast<int>(value));
@@ -265,15 +269,19 @@ void assignToSlot(DtaScriptVariable& frame, int index, const ExprScriptExpressio
     if (shape == Shape::PlainVariable) {
         // Reading a plain name runs no script code.
         const ExprScriptVariable& source = *expression.asVariable();
-        DtaFrameSlots::Kind kind;
-        int number;
-        bool inSlot = readSlot(visibility, source, kind, number);
-        DtaScriptVariable* node = inSlot ? nullptr : readPlainVariable(visibility, source);
-        if (inSlot && kind == DtaFrameSlots::empty) {
-            storeSlotText(frame, index, name, std::string_view());
+        int from;
+        const DtaFrameSlots* sourceSlots = readSlot(visibility, source, from);
+        DtaScriptVariable* node = sourceSlots ? nullptr : readPlainVariable(visibility, source);
+        int number = 0;
+        if (sourceSlots != nullptr && sourceSlots->kinds[from] != DtaFrameSlots::integer) {
+            std::string_view text = sourceSlots->kinds[from] == DtaFrameSlots::text
+                                        ? sourceSlots->textAt(from)
+                                        : std::string_view();
+            storeSlotText(frame, index, name, text);
             return;
         }
-        if (inSlot || (node != nullptr && node->holdsInt(number))) {
+        if (sourceSlots != nullptr) number = sourceSlots->values[from].number;
+        if (sourceSlots != nullptr || (node != nullptr && node->holdsInt(number))) {
             if (DtaFrameSlots* slots = frame.liveSlots())
                 slots->setInt(index, number);
             else if (DtaScriptVariable* local = localNode(frame, name))

@@ -53,33 +53,37 @@ bool ExprScriptVariable::mayRunCode() const {
 }
 
 // Each reading first asks whether a slot of the call frame holds the name: a
-// slot reads as the node that the long way would have made for it.
+// slot reads as the node that the long way would have made for it (a text as
+// a node's text: parsed for a number, true for a boolean).
 
 void ExprScriptVariable::appendValue(DtaScriptVariable& visibility, std::string& out) const {
-    DtaFrameSlots::Kind kind;
-    int value;
-    if (readSlot(visibility, *this, kind, value)) {
-        if (kind == DtaFrameSlots::integer) appendInt(out, value);
+    int i;
+    if (const DtaFrameSlots* slots = readSlot(visibility, *this, i)) {
+        if (slots->kinds[i] == DtaFrameSlots::integer)
+            appendInt(out, slots->values[i].number);
+        else if (slots->kinds[i] == DtaFrameSlots::text)
+            out += slots->textAt(i);
         return;
     }
     if (DtaScriptVariable* node = readPlainVariable(visibility, *this)) out += node->getValueView();
 }
 
 std::string ExprScriptVariable::getValue(DtaScriptVariable& visibility) const {
-    DtaFrameSlots::Kind kind;
-    int value;
-    if (readSlot(visibility, *this, kind, value))
-        return kind == DtaFrameSlots::integer ? formatInt(value) : std::string();
+    int i;
+    if (const DtaFrameSlots* slots = readSlot(visibility, *this, i)) {
+        if (slots->kinds[i] == DtaFrameSlots::integer) return formatInt(slots->values[i].number);
+        return std::string(slots->kinds[i] == DtaFrameSlots::text ? slots->textAt(i) : std::string_view());
+    }
     DtaScriptVariable* node = readPlainVariable(visibility, *this);
     return node ? std::string(node->getValueView()) : std::string();
 }
 
 std::string_view ExprScriptVariable::getView(DtaScriptVariable& visibility, std::string& scratch) const {
-    DtaFrameSlots::Kind kind;
-    int value;
-    if (readSlot(visibility, *this, kind, value)) {
+    int i;
+    if (const DtaFrameSlots* slots = readSlot(visibility, *this, i)) {
+        if (slots->kinds[i] == DtaFrameSlots::text) return slots->textAt(i);
         scratch.clear();
-        if (kind == DtaFrameSlots::integer) appendInt(scratch, value);
+        if (slots->kinds[i] == DtaFrameSlots::integer) appendInt(scratch, slots->values[i].number);
         return scratch;
     }
     DtaScriptVariable* node = readPlainVariable(visibility, *this);
@@ -87,25 +91,30 @@ std::string_view ExprScriptVariable::getView(DtaScriptVariable& visibility, std:
 }
 
 bool ExprScriptVariable::getBooleanValue(DtaScriptVariable& visibility) const {
-    DtaFrameSlots::Kind kind;
-    int value;
-    if (readSlot(visibility, *this, kind, value)) return kind == DtaFrameSlots::integer;
+    int i;
+    // A slot's text is never empty.
+    if (const DtaFrameSlots* slots = readSlot(visibility, *this, i))
+        return slots->kinds[i] != DtaFrameSlots::empty;
     DtaScriptVariable* node = readPlainVariable(visibility, *this);
     return node != nullptr && node->getBooleanValue();
 }
 
 int ExprScriptVariable::getIntValue(DtaScriptVariable& visibility) const {
-    DtaFrameSlots::Kind kind;
-    int value;
-    if (readSlot(visibility, *this, kind, value)) return kind == DtaFrameSlots::integer ? value : 0;
+    int i;
+    if (const DtaFrameSlots* slots = readSlot(visibility, *this, i)) {
+        if (slots->kinds[i] == DtaFrameSlots::integer) return slots->values[i].number;
+        return slots->kinds[i] == DtaFrameSlots::text ? parseInt(slots->textAt(i)) : 0;
+    }
     DtaScriptVariable* node = readPlainVariable(visibility, *this);
     return node ? node->getIntValue() : 0;
 }
 
 double ExprScriptVariable::getDoubleValue(DtaScriptVariable& visibility) const {
-    DtaFrameSlots::Kind kind;
-    int value;
-    if (readSlot(visibility, *this, kind, value)) return kind == DtaFrameSlots::integer ? value : 0.0;
+    int i;
+    if (const DtaFrameSlots* slots = readSlot(visibility, *this, i)) {
+        if (slots->kinds[i] == DtaFrameSlots::integer) return slots->values[i].number;
+        return slots->kinds[i] == DtaFrameSlots::text ? parseDouble(slots->textAt(i)) : 0.0;
+    }
     DtaScriptVariable* node = readPlainVariable(visibility, *this);
     return node ? node->getDoubleValue() : 0.0;
 }

@@ -83,17 +83,13 @@ inline const DtaFrameSlots* findSlot(DtaScriptVariable& visibility, const ExprSc
     return frame ? frame->liveSlots() : nullptr;
 }
 
-/// The value of the plain variable `path` when a slot holds a value for it:
-/// false when no slot does, or when it is a node slot (whose target the
-/// lookup answers); else `kind` and `value` are the slot's.
-inline bool readSlot(DtaScriptVariable& visibility, const ExprScriptVariable& path, DtaFrameSlots::Kind& kind,
-                     int& value) {
-    int index;
+/// The slot that holds a value for the plain variable `path`, setting
+/// `index`: null when no slot does, or when it is a node slot (whose target
+/// the lookup answers). Inline: every read of a name asks it.
+inline const DtaFrameSlots* readSlot(DtaScriptVariable& visibility, const ExprScriptVariable& path,
+                                     int& index) {
     const DtaFrameSlots* slots = findSlot(visibility, path, index);
-    if (slots == nullptr || slots->kinds[index] == DtaFrameSlots::node) return false;
-    kind = slots->kinds[index];
-    value = slots->values[index].number;
-    return true;
+    return slots != nullptr && slots->kinds[index] != DtaFrameSlots::node ? slots : nullptr;
 }
 
 /// A variable written in the target language of a translation.

@@ -223,7 +223,8 @@ std::string GrfFunction::call(DtaScriptVariable& visibility, const std::vector<E
 
 void GrfCallResult::appendTo(std::string& out) const {
     if (slot_) {
-        if (holdsInt_) appendInt(out, value_);
+        if (kind_ == DtaFrameSlots::integer) appendInt(out, value_);
+        if (kind_ == DtaFrameSlots::text) out += text_;
     } else if (node_ != nullptr) {
         out += node_->getValueView();
     }

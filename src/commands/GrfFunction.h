@@ -13,6 +13,7 @@
 #include "commands/LocalFrame.h"
 #include "core/context/UtlScriptCallStack.h"
 #include "core/node/DtaScriptVariable.h"
+#include "core/text/Numbers.h"
 #include "platform/NativeStack.h"
 
 namespace Quarnefold {
@@ -25,8 +26,11 @@ class DtaScript;
 class GrfCallResult {
 public:
     explicit GrfCallResult(const DtaScriptVariable* node) : node_(node) {}
-    explicit GrfCallResult(const DtaFrameSlots& slots)
-        : slot_(true), holdsInt_(slots.kinds[0] == DtaFrameSlots::integer), value_(slots.values[0].number) {}
+    /// The result slot is read while its frame lives.
+    explicit GrfCallResult(const DtaFrameSlots& slots) : slot_(true), kind_(slots.kinds[0]) {
+        if (kind_ == DtaFrameSlots::integer) value_ = slots.values[0].number;
+        if (kind_ == DtaFrameSlots::text) text_ = slots.textAt(0);
+    }
 
     void appendTo(std::string& out) const;
     std::string getValue() const {
@@ -35,23 +39,24 @@ public:
         return text;
     }
     bool getBooleanValue() const {
-        if (slot_) return holdsInt_;
+        if (slot_) return kind_ != DtaFrameSlots::empty;
         return node_ != nullptr && node_->getBooleanValue();
     }
     int getIntValue() const {
-        if (slot_) return value_;
+        if (slot_) return kind_ == DtaFrameSlots::text ? parseInt(text_) : value_;
         return node_ != nullptr ? node_->getIntValue() : 0;
     }
     double getDoubleValue() const {
-        if (slot_) return value_;
+        if (slot_) return kind_ == DtaFrameSlots::text ? parseDouble(text_) : value_;
         return node_ != nullptr ? node_->getDoubleValue() : 0.0;
     }
 
 private:
     const DtaScriptVariable* node_ = nullptr;
     bool slot_ = false;
-    bool holdsInt_ = false;
+    DtaFrameSlots::Kind kind_ = DtaFrameSlots::empty;
     int value_ = 0;
+    std::string_view text_;
 };
 
 class GrfFunction : public GrfBlock {

@@ -1,7 +1,7 @@
 // The first locals of a call frame (its result and parameters) while no node
-// holds them: each slot keeps no value, a 32-bit integer, or (a node
-// parameter) the node it designates, which is all that most calls pass and
-// answer.
+// holds them: each slot keeps no value, a 32-bit integer, a short text (a
+// double as the text the long way stores), or (a node parameter) the node it
+// designates, which is all that most calls pass and answer.
 //
 // A frame that has slots holds no attribute node: the first thing that looks
 // at the frame as a node (a lookup that misses the slots' fast path, a trace,
@@ -13,6 +13,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "core/node/DtaAttributeList.h"
 #include "core/node/Name.h"
@@ -27,9 +29,13 @@ struct DtaFrameSlots {
     DtaAttributeList::Storage storage;
 
     static constexpr int capacity = 4;
-    enum Kind : std::uint8_t { empty, integer, node };
+    enum Kind : std::uint8_t { empty, integer, node, text };
+    /// A longer text makes the frame's nodes, which keep it as well as a
+    /// slot would: so a slot costs no more than the node it replaces.
+    static constexpr int textCapacity = 15;
     union Value {
         std::int32_t number;
+        char text[textCapacity + 1];
         /// A node slot's target: it counts as one of the target's referrers
         /// (see `DtaScriptVariable::bindNodeSlot`).
         DtaScriptVariable* target;
@@ -39,6 +45,7 @@ struct DtaFrameSlots {
     /// Some slot was made a node slot (`DtaScriptVariable::bindNodeSlot`).
     bool nodes = false;
     Kind kinds[capacity];
+    std::uint8_t lengths[capacity];
     NameId names[capacity];
     Value values[capacity];
 
@@ -60,6 +67,16 @@ struct DtaFrameSlots {
         kinds[i] = integer;
         values[i].number = value;
     }
+    /// False, changing nothing, when the text is too long for a slot. The
+    /// text may be a slot's own.
+    bool setText(int i, std::string_view value) {
+        if (value.size() > static_cast<std::size_t>(textCapacity)) return false;
+        std::memmove(values[i].text, value.data(), value.size());
+        lengths[i] = static_cast<std::uint8_t>(value.size());
+        kinds[i] = text;
+        return true;
+    }
+    std::string_view textAt(int i) const { return {values[i].text, lengths[i]}; }
 };
 
 } // namespace Quarnefold

@@ -664,6 +664,8 @@ void DtaScriptVariable::materialiseSlots() {
         DtaScriptVariable* child = newChild(slots->names[i], DtaNodeRole::Attribute);
         if (slots->kinds[i] == DtaFrameSlots::integer)
             child->setValue(static_cast<int>(slots->values[i].number));
+        else if (slots->kinds[i] == DtaFrameSlots::text)
+            child->setValue(slots->textAt(i));
         else if (slots->kinds[i] == DtaFrameSlots::node)
             child->linkReference(slots->values[i].target);
         attributes_.append(child->name_, child);
