@@ -283,7 +283,17 @@ void assignToSlot(DtaScriptVariable& frame, int index, const ExprScriptExpressio
         storeSlotText(frame, index, name, node != nullptr ? node->getValueView() : std::string_view());
         return;
     }
-    if (DtaScriptVariable* node = localNode(frame, name)) assignExpression(*node, expression, visibility);
+    // A text, a path or code: its text as `assignText` stores it, which
+    // keeps a canonical number as the number it reads as.
+    std::string scratch;
+    std::string_view text;
+    if (shape == Shape::Code) {
+        scratch = expression.getValue(visibility);
+        text = scratch;
+    } else {
+        text = expression.getView(visibility, scratch);
+    }
+    storeSlotText(frame, index, name, text);
 }
 
 } // namespace Quarnefold

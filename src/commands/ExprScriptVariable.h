@@ -74,17 +74,25 @@ private:
     mutable DtaLookupHint hint_;
 };
 
-/// The value of the plain variable `path` when a slot holds it (see
-/// `DtaScriptVariable::slotFrameOf`): false when no slot does; else `kind`
-/// and `value` are the slot's. Inline: every read of a name asks it.
+/// The slot that holds the plain variable `path` (see
+/// `DtaScriptVariable::slotFrameOf`), setting `index`; null when no slot
+/// does. Inline: every read of a name asks it.
+inline const DtaFrameSlots* findSlot(DtaScriptVariable& visibility, const ExprScriptVariable& path,
+                                     int& index) {
+    DtaScriptVariable* frame = path.isPlain() ? visibility.slotFrameOf(path.getNameId(), index) : nullptr;
+    return frame ? frame->liveSlots() : nullptr;
+}
+
+/// The value of the plain variable `path` when a slot holds a value for it:
+/// false when no slot does, or when it is a node slot (whose target the
+/// lookup answers); else `kind` and `value` are the slot's.
 inline bool readSlot(DtaScriptVariable& visibility, const ExprScriptVariable& path, DtaFrameSlots::Kind& kind,
                      int& value) {
     int index;
-    DtaScriptVariable* frame = path.isPlain() ? visibility.slotFrameOf(path.getNameId(), index) : nullptr;
-    if (frame == nullptr) return false;
-    const DtaFrameSlots* slots = frame->liveSlots();
+    const DtaFrameSlots* slots = findSlot(visibility, path, index);
+    if (slots == nullptr || slots->kinds[index] == DtaFrameSlots::node) return false;
     kind = slots->kinds[index];
-    value = slots->values[index];
+    value = slots->values[index].number;
     return true;
 }
 

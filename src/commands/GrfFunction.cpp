@@ -60,6 +60,7 @@ void raiseStackOverflow() {
 GrfFunction::GrfFunction(GrfBlock* parent, std::string name, std::string templateKey, bool generic)
     : GrfBlock(parent), name_(std::move(name)), templateKey_(std::move(templateKey)), generic_(generic),
       nameId_(NameTable::intern(name_)), frameName_(NameTable::intern("##stack## function '" + name_ + "'")) {
+    NameTable::markSlotName(nameId_);
     updateSlotted();
     if (templateKey_.empty() || parent == nullptr) return;
     GrfFunction* root = parent->getFunction(name_, "", false);
@@ -125,6 +126,7 @@ bool GrfFunction::addParameter(const std::string& name, int typeWord, ExprPtr de
         if (p.name == name) return false;
     parameters_.push_back({name, typeWord, std::move(defaultValue)});
     parameterIds_.push_back(NameTable::intern(name));
+    NameTable::markSlotName(parameterIds_.back());
     if (name == name_ || name == templateKey_) distinctNames_ = false;
     if ((typeWord & 0xff) == PARAMETER_REFERENCE) hasReferenceParameter_ = true;
     if ((typeWord & 0xff) != PARAMETER_VALUE) valueParametersOnly_ = false;
@@ -228,7 +230,12 @@ void GrfCallResult::appendTo(std::string& out) const {
 }
 
 void GrfFunction::updateSlotted() {
-    slotted_ = valueParametersOnly_ && distinctNames_ && !generic_ &&
+    bool slotKinds = true;
+    for (const Parameter& p : parameters_) {
+        int kind = p.typeWord & 0xff;
+        if (kind != PARAMETER_VALUE && kind != PARAMETER_NODE) slotKinds = false;
+    }
+    slotted_ = slotKinds && distinctNames_ && !generic_ &&
                parameterIds_.size() < static_cast<size_t>(DtaFrameSlots::capacity) &&
                nameId_ > NameTable::empty;
     for (NameId id : parameterIds_)
@@ -245,6 +252,20 @@ void GrfFunction::bindIntoSlots(FunctionFrame& frame, DtaScriptVariable& visibil
         const ExprScriptExpression* argument = i < arguments.size() ? arguments[i].get() : nullptr;
         if (argument == nullptr) argument = parameters_[i].defaultValue.get();
         NameId name = parameterIds_[i];
+        if ((parameters_[i].typeWord & 0xff) == PARAMETER_NODE) {
+            DtaScriptVariable* target = argument ? nodeArgument(visibility, i, *argument) : nullptr;
+            if (!node.hasLiveSlots()) {
+                if (target != nullptr)
+                    node.insertReferenceAttribute(name, target);
+                else
+                    node.addAttribute(name);
+                continue;
+            }
+            slots.add(name);
+            NameTable::addFrameUse(name);
+            if (target != nullptr) node.bindNodeSlot(slots.count - 1, target);
+            continue;
+        }
         if (!node.hasLiveSlots()) {
             DtaScriptVariable* parameter = node.addAttribute(name);
             if (argument != nullptr) assignExpression(*parameter, *argument, visibility);
@@ -254,6 +275,18 @@ void GrfFunction::bindIntoSlots(FunctionFrame& frame, DtaScriptVariable& visibil
         NameTable::addFrameUse(name);
         if (argument != nullptr) assignToSlot(node, slots.count - 1, *argument, visibility);
     }
+}
+
+DtaScriptVariable* GrfFunction::nodeArgument(DtaScriptVariable& visibility, size_t i,
+                                             const ExprScriptExpression& argument) {
+    int kind = parameters_[i].typeWord & 0xff;
+    if (auto* variable = argument.asVariable())
+        return kind == PARAMETER_ITERATOR ? visibility.getIteratorVariable(variable->getName())
+                                          : insertVariable(visibility, *variable);
+    if (auto* resolved = argument.asResolvedVariable()) return resolved->getNode();
+    throw UtlException("in function '" + getSignature() + "', parameter '" + parameters_[i].name +
+                       ":node' expects a tree node, not the expression \"" +
+                       cLikeString(argument.getValue(visibility)) + "\"");
 }
 
 void GrfFunction::bindArguments(FunctionFrame& frame, DtaScriptVariable& visibility,
@@ -293,17 +326,7 @@ void GrfFunction::bindArguments(FunctionFrame& frame, DtaScriptVariable& visibil
             if (argument != nullptr) assignExpression(*node, *argument, visibility);
             continue;
         }
-        DtaScriptVariable* target = nullptr;
-        if (auto* variable = argument ? argument->asVariable() : nullptr) {
-            target = kind == PARAMETER_ITERATOR ? visibility.getIteratorVariable(variable->getName())
-                                                : insertVariable(visibility, *variable);
-        } else if (auto* resolved = argument ? argument->asResolvedVariable() : nullptr) {
-            target = resolved->getNode();
-        } else if (argument != nullptr) {
-            throw UtlException("in function '" + getSignature() + "', parameter '" + parameters_[i].name +
-                               ":node' expects a tree node, not the expression \"" +
-                               cLikeString(argument->getValue(visibility)) + "\"");
-        }
+        DtaScriptVariable* target = argument ? nodeArgument(visibility, i, *argument) : nullptr;
         // `null` for a node parameter gives an empty parameter.
         if (target != nullptr)
             frame.node().insertReferenceAttribute(name, target);

@@ -26,7 +26,7 @@ class GrfCallResult {
 public:
     explicit GrfCallResult(const DtaScriptVariable* node) : node_(node) {}
     explicit GrfCallResult(const DtaFrameSlots& slots)
-        : slot_(true), holdsInt_(slots.kinds[0] == DtaFrameSlots::integer), value_(slots.values[0]) {}
+        : slot_(true), holdsInt_(slots.kinds[0] == DtaFrameSlots::integer), value_(slots.values[0].number) {}
 
     void appendTo(std::string& out) const;
     std::string getValue() const {
@@ -144,12 +144,16 @@ public:
 private:
     void bindArguments(FunctionFrame& frame, DtaScriptVariable& visibility,
                        const std::vector<ExprPtr>& arguments, const std::string& templateKey);
-    /// The short cut of `bindArguments` for `slotted_` functions: each
+    /// The short cut of `bindArguments` for `slotted_` functions: each value
     /// argument that reads as a 32-bit integer (or as nothing) goes to its
-    /// slot; the first that does not makes the slots so far into nodes, and
-    /// it and the rest are bound as the long way does.
+    /// slot, and each node argument's target to a node slot; the first value
+    /// that does not makes the slots so far into nodes, and it and the rest
+    /// are bound as the long way does.
     void bindIntoSlots(FunctionFrame& frame, DtaScriptVariable& visibility,
                        const std::vector<ExprPtr>& arguments);
+    /// The node that a node, iterator or reference parameter designates.
+    DtaScriptVariable* nodeArgument(DtaScriptVariable& visibility, size_t i,
+                                    const ExprScriptExpression& argument);
     void writeBackReferences(DtaScriptVariable& frame, DtaScriptVariable& visibility,
                              const std::vector<ExprPtr>& arguments);
     void updateSlotted();
@@ -182,8 +186,8 @@ private:
     /// No parameter is named like the function or its key variable.
     bool distinctNames_ = true;
     /// The result and every parameter may live in the slots of the frame:
-    /// value parameters only, distinct ordinary names, few enough of them,
-    /// no generic key.
+    /// value and node parameters only, distinct ordinary names, few enough
+    /// of them, no generic key.
     bool slotted_ = false;
     /// Whether the body needs a frame of its own; computed for a command count.
     bool bodyFrame_ = true;

@@ -56,7 +56,8 @@ bool writeToSlot(DtaScriptVariable& visibility, const ExprScriptVariable& variab
     DtaScriptVariable* frame = !concatenate && variable.isPlain() && value.asConstantTree() == nullptr
                                    ? visibility.slotFrameOf(variable.getNameId(), index)
                                    : nullptr;
-    if (frame == nullptr) return false;
+    // A node slot's write goes to its target, which the lookup answers.
+    if (frame == nullptr || frame->liveSlots()->kinds[index] == DtaFrameSlots::node) return false;
     assignToSlot(*frame, index, value, visibility);
     return true;
 }

@@ -148,7 +148,8 @@ DtaScriptVariable* DtaScriptVariable::walkScope(NameId name, bool create, bool f
     // beyond the frames, which still decide whether "this" is seen.
     bool inFrames = NameTable::liveFrameUses(name) != 0;
     for (int hops = 0;; ++hops) {
-        if (inFrames) frame->ensureNodeFor(name);
+        if (inFrames)
+            if (DtaScriptVariable* target = frame->slotTargetOrNodes(name, followReferences)) return target;
         int i = inFrames ? frame->attributes_.indexOf(name) : -1;
         if (i >= 0) {
             // Under QUARNEFOLD_SHORTCUTS=off no hint is kept, so none is tried.

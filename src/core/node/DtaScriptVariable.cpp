@@ -95,6 +95,7 @@ void DtaScriptVariable::destroySlowly() {
 }
 
 void DtaScriptVariable::dismantle(WorkList& work) {
+    if (bits_ & slotTargetBit) handOverSlotReferrals();
     if (bits_ & listenedBit) dropListeners();
     dropValue();
     if (!attributes_.empty()) {
@@ -661,10 +662,62 @@ void DtaScriptVariable::materialiseSlots() {
     // The slots' names are counted as frame uses already.
     for (int i = 0; i < slots->count; ++i) {
         DtaScriptVariable* child = newChild(slots->names[i], DtaNodeRole::Attribute);
-        if (slots->kinds[i] == DtaFrameSlots::integer) child->setValue(static_cast<int>(slots->values[i]));
+        if (slots->kinds[i] == DtaFrameSlots::integer)
+            child->setValue(static_cast<int>(slots->values[i].number));
+        else if (slots->kinds[i] == DtaFrameSlots::node)
+            child->linkReference(slots->values[i].target);
         attributes_.append(child->name_, child);
     }
     forgetMovable();
+    if (slots->nodes) releaseNodeSlots();
+}
+
+void DtaScriptVariable::bindNodeSlot(int index, DtaScriptVariable* target) {
+    DtaFrameSlots& slots = *liveSlots();
+    slots.kinds[index] = DtaFrameSlots::node;
+    slots.nodes = true;
+    slots.values[index].target = target;
+    // As `linkReference` does for a reference node.
+    target->forgetMovable();
+    target->bits_ |= slotTargetBit;
+    std::vector<DtaScriptVariable*>& frames = nodeSlotFrames_;
+    if (frames.empty() || frames.back() != this) frames.push_back(this);
+}
+
+namespace {
+bool designates(const DtaFrameSlots& slots, const DtaScriptVariable* target) {
+    for (int i = 0; i < slots.count; ++i)
+        if (slots.kinds[i] == DtaFrameSlots::node && slots.values[i].target == target) return true;
+    return false;
+}
+} // namespace
+
+void DtaScriptVariable::releaseNodeSlots() {
+    std::vector<DtaScriptVariable*>& frames = nodeSlotFrames_;
+    // Frames end in the reverse order of their binding, mostly.
+    for (std::size_t i = frames.size(); i-- > 0;) {
+        if (frames[i] == this) {
+            frames.erase(frames.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+    }
+}
+
+bool DtaScriptVariable::checkSlotReferred() const {
+    for (DtaScriptVariable* frame : nodeSlotFrames_)
+        if (designates(*frame->liveSlots(), this)) return true;
+    const_cast<DtaScriptVariable*>(this)->bits_ &= static_cast<std::uint8_t>(~slotTargetBit);
+    return false;
+}
+
+void DtaScriptVariable::handOverSlotReferrals() {
+    std::vector<DtaScriptVariable*>& frames = nodeSlotFrames_;
+    for (std::size_t i = frames.size(); i-- > 0;) {
+        if (i >= frames.size()) continue;
+        DtaScriptVariable* frame = frames[i];
+        if (designates(*frame->liveSlots(), this)) frame->materialiseSlots();
+    }
+    bits_ &= static_cast<std::uint8_t>(~slotTargetBit);
 }
 
 // --- listeners ---

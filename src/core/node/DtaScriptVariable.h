@@ -261,6 +261,8 @@ public:
     DtaScriptVariable* slotFrameOf(NameId name, int& index) {
         if (slotFrames_ == 0 || !isFrame()) return nullptr;
         DtaScriptVariable* frame = this;
+        // A name that no slot may bear is not looked for through block frames.
+        if (!(bits_ & slotsBit) && !NameTable::maybeInSlots(name)) return nullptr;
         while (!(frame->bits_ & slotsBit)) {
             if (!frame->seesParentFrame()) return nullptr;
             if (!NameTable::singleFrameUse(name) && frame->attributes_.indexOf(name) >= 0) return nullptr;
@@ -269,14 +271,41 @@ public:
         index = frame->liveSlots()->indexOf(name);
         return index < 0 ? nullptr : frame;
     }
+    /// Makes slot `index` of this frame's live slots designate `target` (a
+    /// node parameter). The slot counts as a referrer of the target: before
+    /// the target loses its referrers, the frame's slots become nodes, so the
+    /// reference attribute made for the slot loses it as the long way's would.
+    void bindNodeSlot(int index, DtaScriptVariable* target);
+    /// The node that a scope lookup of the name meets in this frame's live
+    /// slots, when it is a node slot read through its reference: the final
+    /// node of the target. Null otherwise, and then a slot of that name has
+    /// become a node (`ensureNodeFor`).
+    DtaScriptVariable* slotTargetOrNodes(NameId name, bool followReferences) {
+        if (!(bits_ & slotsBit)) return nullptr;
+        const DtaFrameSlots* slots = liveSlots();
+        int i = slots->indexOf(name);
+        if (i < 0) return nullptr;
+        if (followReferences && slots->kinds[i] == DtaFrameSlots::node)
+            return slots->values[i].target->getFinalNode();
+        materialiseSlots();
+        return nullptr;
+    }
+    /// The final node of the target of live slot `index` when it is a node
+    /// slot, else null.
+    DtaScriptVariable* slotTarget(int index) const {
+        const DtaFrameSlots* slots = liveSlots();
+        return slots->kinds[index] == DtaFrameSlots::node ? slots->values[index].target->getFinalNode()
+                                                          : nullptr;
+    }
     /// The end of this frame's `slots`, when it still has them: they leave
-    /// the frame counts of the name table.
+    /// the frame counts of the name table, and their targets' referrers.
     void endSlots(const DtaFrameSlots& slots) {
         if (!(bits_ & slotsBit)) return;
         for (int i = 0; i < slots.count; ++i)
             NameTable::removeFrameUse(slots.names[i]);
         bits_ &= static_cast<std::uint8_t>(~slotsBit);
         --slotFrames_;
+        if (slots.nodes) releaseNodeSlots();
     }
     /// Makes the slots into attribute nodes now (see DtaFrameSlots).
     void ensureNodes() const {
@@ -489,6 +518,9 @@ private:
     static constexpr std::uint8_t listenedBit = 16;
     /// A call frame whose first locals are still slots (`liveSlots`).
     static constexpr std::uint8_t slotsBit = 32;
+    /// A node slot of a live frame may designate this node (`bindNodeSlot`);
+    /// the frames that hold node slots are listed in `nodeSlotFrames_`.
+    static constexpr std::uint8_t slotTargetBit = 64;
     static constexpr int inlineCapacity = 23;
 
     struct HeapText {
@@ -520,7 +552,7 @@ private:
         value_.inlineText[0] = '\0';
     }
     /// An array or listeners, beyond the value and attributes.
-    bool holdsMore() const { return array_ != nullptr || (bits_ & listenedBit) != 0; }
+    bool holdsMore() const { return array_ != nullptr || (bits_ & (listenedBit | slotTargetBit)) != 0; }
     DtaNodeListenerBag* listeners() const { return (bits_ & listenedBit) ? listenerBag() : nullptr; }
     DtaNodeListenerBag* listenerBag() const;
     /// Deletes the bag, which tells each listener `onDelete`.
@@ -544,6 +576,19 @@ private:
     }
     void releaseValue();
     void materialiseSlots();
+    /// The frames whose live slots hold a node slot, in binding order.
+    /// Never destroyed: nodes may die after it at exit.
+    static inline std::vector<DtaScriptVariable*>& nodeSlotFrames_ = *new std::vector<DtaScriptVariable*>();
+    /// This frame's node slots are gone (ended or made into nodes): the frame
+    /// leaves `nodeSlotFrames_`. Their targets keep `slotTargetBit`, which
+    /// `slotReferred` and `handOverSlotReferrals` clear once they look.
+    void releaseNodeSlots();
+    /// Whether a node slot of a live frame designates this node.
+    bool slotReferred() const { return (bits_ & slotTargetBit) && checkSlotReferred(); }
+    /// The same, clearing the bit when none does.
+    bool checkSlotReferred() const;
+    /// Makes every frame whose slots designate this node into nodes.
+    void handOverSlotReferrals();
     void linkReference(DtaScriptVariable* target);
     void unlinkReference();
     void loseReferrers();

@@ -311,8 +311,8 @@ bool DtaScriptVariable::isMovable(bool asItems, std::vector<DtaScriptVariable*>&
     while (!work.empty()) {
         DtaScriptVariable* node = work.back();
         work.pop_back();
-        if (node->referrers_ || node->listeners() || node->pins_ != 0 || node->store_ == storeRef ||
-            node->store_ == storeIterator || node->store_ == storeExternal)
+        if (node->referrers_ || node->slotReferred() || node->listeners() || node->pins_ != 0 ||
+            node->store_ == storeRef || node->store_ == storeIterator || node->store_ == storeExternal)
             return false;
         visited.push_back(node);
         for (const DtaAttributeEntry& entry : node->attributes_) {
@@ -343,7 +343,8 @@ bool DtaScriptVariable::canTradePlaces(const DtaScriptVariable& source) const {
     // sits in its parent's attributes, which own it.
     auto plain = [](const DtaScriptVariable& node) {
         return node.isAttribute() && node.parent_ != nullptr && !node.isFrame() && node.pins_ == 0 &&
-               node.referrers_ == nullptr && node.listeners() == nullptr && node.store_ <= storeInt;
+               node.referrers_ == nullptr && !node.slotReferred() && node.listeners() == nullptr &&
+               node.store_ <= storeInt;
     };
     if (!plain(*this) || !plain(source)) return false;
     const DtaArrayContainer* items = source.getOwnArray();
@@ -446,7 +447,7 @@ void DtaScriptVariable::moveContent(DtaScriptVariable& from, DtaScriptVariable& 
         to.store_ = from.store_;
         to.inlineLength_ = from.inlineLength_;
         // Removal and listeners belong to the node, not to its content.
-        constexpr auto ownBits = static_cast<std::uint8_t>(removedBit | listenedBit);
+        constexpr auto ownBits = static_cast<std::uint8_t>(removedBit | listenedBit | slotTargetBit);
         to.bits_ =
             static_cast<std::uint8_t>((to.bits_ & ownBits) | (from.bits_ & (intTextBit | ownIteratorBit)));
         from.store_ = storeNone;

@@ -65,6 +65,7 @@ public:
         entries_.push_back({std::string_view("", 0), false});
         frameKinds_.push_back(DtaFrameKind::None);
         frameUses_.push_back(0);
+        slotNames_.push_back(0);
         publish();
         add("project");
         add("this");
@@ -81,6 +82,7 @@ public:
         entries_.push_back({stored, stored.starts_with("##")});
         frameKinds_.push_back(classify(stored));
         frameUses_.push_back(0);
+        slotNames_.push_back(0);
         publish();
         ids_.emplace(stored, id);
         return id;
@@ -113,6 +115,7 @@ private:
     void publish() {
         NameTable::frameKinds_ = frameKinds_.data();
         NameTable::frameUses_ = frameUses_.data();
+        NameTable::slotNames_ = slotNames_.data();
     }
 
     const char* store(std::uint32_t n) {
@@ -126,6 +129,7 @@ private:
     std::vector<Entry> entries_;
     std::vector<DtaFrameKind> frameKinds_;
     std::vector<std::uint32_t> frameUses_;
+    std::vector<std::uint8_t> slotNames_;
     // The hash is stored beside each entry: probing then touches a name's
     // text only when the hashes agree, which matters once keys number tens of
     // thousands and their texts lie cold in memory.

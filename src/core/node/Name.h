@@ -90,6 +90,15 @@ public:
         if (!isIndex(id) && frameUses_ != nullptr && frameUses_[id] > 0) --frameUses_[id];
     }
 
+    /// Whether a slot of a call frame may bear the name (see `DtaFrameSlots`):
+    /// only the names that a user function marked, its own and its
+    /// parameters', from its declaration on. A lookup of any other name need
+    /// not look for a slot.
+    static bool maybeInSlots(NameId id) { return isIndex(id) || slotNames_[id] != 0; }
+    static void markSlotName(NameId id) {
+        if (!isIndex(id)) slotNames_[id] = 1;
+    }
+
 private:
     friend class name_detail::Table;
     static constexpr NameId decimalBit = 0x80000000u;
@@ -97,6 +106,7 @@ private:
     /// changes; the table points them at its storage as it grows.
     static inline const DtaFrameKind* frameKinds_ = nullptr;
     static inline std::uint32_t* frameUses_ = nullptr;
+    static inline std::uint8_t* slotNames_ = nullptr;
 };
 
 } // namespace Quarnefold
