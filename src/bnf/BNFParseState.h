@@ -146,10 +146,11 @@ public:
     /// Skips ignorable text by the current mode, copying it in implicit-copy
     /// mode; answers the output location from before the copy, else -1.
     int skipEmptyChars(DtaScriptVariable& visibility) {
+        // Without a mode nothing is skipped: only the copy's location is answered.
+        if (ignoreMode == IGNORE_UNDEFINED || ignoreMode == IGNORE_NONE) return outputMark();
         // Every branch and call skips again where the last one did: without
         // a copy to make, that repeat is taken inline, on the memo's own
         // condition (same content, start and mode).
-        if (ignoreMode == IGNORE_UNDEFINED || ignoreMode == IGNORE_NONE) return outputMark();
         if (shortCutsEnabled() && !implicitCopy && ignoreMode < IGNORE_CLAUSE) {
             UtlTextStream& in = input();
             // Before a byte at hand that no built-in mode skips, the skip

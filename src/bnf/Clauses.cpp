@@ -278,6 +278,15 @@ BNFClause::BNFClause(BNFGrammarState* grammar, GrfBlock* parent, std::string nam
 void BNFClause::noteParameterTypes() {
     referenceParameters_ = std::any_of(parameterTypes_.begin(), parameterTypes_.end(),
                                        [](int type) { return (type & 0xff) == PARAMETER_REFERENCE; });
+    slotParameters_ = parameterIds_.size() < static_cast<std::size_t>(DtaFrameSlots::capacity) &&
+                      std::all_of(parameterTypes_.begin(), parameterTypes_.end(),
+                                  [](int type) { return (type & 0xff) == PARAMETER_NODE; });
+    for (std::size_t i = 0; slotParameters_ && i < parameterIds_.size(); ++i) {
+        if (parameterIds_[i] <= NameTable::empty || parameterIds_[i] == nameId_ ||
+            std::find(parameterIds_.begin(), parameterIds_.begin() + static_cast<std::ptrdiff_t>(i),
+                      parameterIds_[i]) != parameterIds_.begin() + static_cast<std::ptrdiff_t>(i))
+            slotParameters_ = false;
+    }
 }
 
 BNFClause::BNFClause(BNFGrammarState* grammar, GrfBlock* parent, std::string name, int parameterCount)
@@ -453,7 +462,7 @@ private:
 /// the slots stand aside wherever the grammar's other short cuts do, and for
 /// matching areas.
 bool keepsFrameInSlots(const BNFClause& clause, const BNFGrammarState& grammar, const BNFParseState& run) {
-    return clause.getParameterCount() == 0 && !clause.hasPropagatedParameters() && !run.recordAreas &&
+    return clause.hasSlotParameters() && !clause.hasPropagatedParameters() && !run.recordAreas &&
            canSkipByFirstByte(grammar, run);
 }
 
@@ -537,6 +546,18 @@ std::string BNFClauseCall::toString() const {
     return text + constants_.toString() + binding_.toString();
 }
 
+DtaScriptVariable* BNFClauseCall::nodeArgument(DtaScriptVariable& visibility, const BNFClause& clause,
+                                               int i) const {
+    const ExprScriptExpression& argument = *arguments_[static_cast<std::size_t>(i)];
+    const ExprScriptVariable* variable = argument.asVariable();
+    if (variable == nullptr) {
+        throw UtlException("in clause '" + clause.getSignature() + "', parameter '" +
+                           clause.getParameterName(i) + ":node' expects a tree node, not the expression \"" +
+                           composeCLikeString(argument.getValue(visibility)) + "\"");
+    }
+    return insertVariable(visibility, *variable);
+}
+
 void BNFClauseCall::bindArguments(DtaScriptVariable& frame, DtaScriptVariable& visibility,
                                   const BNFClause& clause) const {
     int count = static_cast<int>(arguments_.size());
@@ -558,20 +579,29 @@ void BNFClauseCall::bindArguments(DtaScriptVariable& frame, DtaScriptVariable& v
             break;
         case PARAMETER_NODE:
         case PARAMETER_ITERATOR:
-        case PARAMETER_REFERENCE: {
-            const ExprScriptVariable* variable = argument.asVariable();
-            if (variable == nullptr) {
-                throw UtlException("in clause '" + clause.getSignature() + "', parameter '" +
-                                   clause.getParameterName(i) +
-                                   ":node' expects a tree node, not the expression \"" +
-                                   composeCLikeString(argument.getValue(visibility)) + "\"");
-            }
-            frame.insertReferenceAttribute(name, insertVariable(visibility, *variable));
+        case PARAMETER_REFERENCE:
+            frame.insertReferenceAttribute(name, nodeArgument(visibility, clause, i));
             break;
-        }
         default:
             break;
         }
+    }
+}
+
+void BNFClauseCall::bindIntoSlots(DtaScriptVariable& frame, DtaScriptVariable& visibility,
+                                  const BNFClause& clause) const {
+    DtaFrameSlots* slots = frame.liveSlots();
+    for (std::size_t i = 0; i < arguments_.size(); ++i) {
+        NameId name = clause.getParameterNameId(static_cast<int>(i));
+        DtaScriptVariable* target = nodeArgument(visibility, clause, static_cast<int>(i));
+        // What the argument's lookup ran may have looked at this frame.
+        if (!frame.hasLiveSlots()) {
+            frame.insertReferenceAttribute(name, target);
+            continue;
+        }
+        slots->add(name);
+        NameTable::addFrameUse(name);
+        if (target != nullptr) frame.bindNodeSlot(slots->count - 1, target);
     }
 }
 
@@ -683,12 +713,15 @@ int BNFClauseCall::executeInternal(DtaScriptVariable& visibility) {
                                              ? clause->getFrameName()
                                              : NameTable::intern("##stack## clause '" + display + "'"));
     DtaScriptVariable& frame = callFrame.node();
+    bool slotted = false;
     if (NameId result = clause->getNameId(); result <= NameTable::empty) {
         frame.insertAttribute(result);
-    } else if (key.empty() && keepsFrameInSlots(*clause, *grammar_, run)) {
-        // The result stays a slot until something looks at the frame as a
-        // node, which makes it the frame's first attribute, as the long way
-        // has it (see DtaFrameSlots).
+    } else if (key.empty() && clause->getParameterCount() == getArgumentCount() &&
+               keepsFrameInSlots(*clause, *grammar_, run)) {
+        slotted = true;
+        // The result and the node parameters stay slots until something
+        // looks at the frame as a node, which makes them its attributes in
+        // the long way's order (see DtaFrameSlots).
         callFrame.keepInSlots().add(result);
         NameTable::addFrameUse(result);
     } else {
@@ -703,7 +736,11 @@ int BNFClauseCall::executeInternal(DtaScriptVariable& visibility) {
     BNFCheckpoint cursor(run);
     if (clause->getIgnoreMode() == IGNORE_UNDEFINED) run.skipEmptyChars(visibility);
     int start = binding_.isSet() || !constants_.empty() ? input.getInputLocation() : 0;
-    if (!arguments_.empty() || clause->getParameterCount() != 0) bindArguments(frame, visibility, *clause);
+    if (slotted) {
+        if (!arguments_.empty()) bindIntoSlots(frame, visibility, *clause);
+    } else if (!arguments_.empty() || clause->getParameterCount() != 0) {
+        bindArguments(frame, visibility, *clause);
+    }
     if (clause->hasPropagatedParameters()) bindPropagated(frame, visibility, *clause);
     if (!arguments_.empty()) ++run.codeRuns;
 

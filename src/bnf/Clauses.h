@@ -58,6 +58,10 @@ public:
     /// Whether a parameter is passed by reference, whose target a call
     /// writes back to the caller's variable.
     bool hasReferenceParameters() const { return referenceParameters_; }
+    /// Whether a call may keep the frame's result and parameters in slots:
+    /// node parameters only, with distinct names other than the rule's, as
+    /// many as the slots hold.
+    bool hasSlotParameters() const { return slotParameters_; }
     int getIgnoreMode() const { return ignoreMode_; }
     GrfCommand* getIgnoreClause() const { return ignoreClause_; }
     /// Also on the main clause of an instantiation.
@@ -116,6 +120,7 @@ private:
     std::vector<NameId> parameterIds_;
     bool propagated_ = false;
     bool referenceParameters_ = false;
+    bool slotParameters_ = false;
     void noteParameterTypes();
     int ignoreMode_ = IGNORE_UNDEFINED;
     GrfCommand* ignoreClause_ = nullptr;
@@ -170,6 +175,13 @@ public:
 private:
     BNFClause* resolveTemplate(DtaScriptVariable& visibility, std::string& key) const;
     void bindArguments(DtaScriptVariable& frame, DtaScriptVariable& visibility,
+                       const BNFClause& clause) const;
+    /// The node that argument `i` designates for a node, iterator or
+    /// reference parameter; throws when it is no variable.
+    DtaScriptVariable* nodeArgument(DtaScriptVariable& visibility, const BNFClause& clause, int i) const;
+    /// The node parameters bound into the frame's slots, each while the
+    /// frame still keeps them (see `BNFClause::hasSlotParameters`).
+    void bindIntoSlots(DtaScriptVariable& frame, DtaScriptVariable& visibility,
                        const BNFClause& clause) const;
     void bindPropagated(DtaScriptVariable& frame, DtaScriptVariable& visibility,
                         const BNFClause& clause) const;
