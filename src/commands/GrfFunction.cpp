@@ -248,7 +248,7 @@ void GrfFunction::bindIntoSlots(FunctionFrame& frame, DtaScriptVariable& visibil
     DtaScriptVariable& node = frame.node();
     DtaFrameSlots& slots = frame.keepInSlots();
     slots.add(nameId_);
-    NameTable::addFrameUse(nameId_);
+    NameTable::addSlotFrameUse(nameId_);
     for (size_t i = 0; i < parameterIds_.size(); ++i) {
         const ExprScriptExpression* argument = i < arguments.size() ? arguments[i].get() : nullptr;
         if (argument == nullptr) argument = parameters_[i].defaultValue.get();
@@ -263,7 +263,7 @@ void GrfFunction::bindIntoSlots(FunctionFrame& frame, DtaScriptVariable& visibil
                 continue;
             }
             slots.add(name);
-            NameTable::addFrameUse(name);
+            NameTable::addSlotFrameUse(name);
             if (target != nullptr) node.bindNodeSlot(slots.count - 1, target);
             continue;
         }
@@ -273,7 +273,7 @@ void GrfFunction::bindIntoSlots(FunctionFrame& frame, DtaScriptVariable& visibil
             continue;
         }
         slots.add(name);
-        NameTable::addFrameUse(name);
+        NameTable::addSlotFrameUse(name);
         if (argument != nullptr) assignToSlot(node, slots.count - 1, *argument, visibility);
     }
 }

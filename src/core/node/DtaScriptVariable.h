@@ -302,7 +302,7 @@ public:
     void endSlots(const DtaFrameSlots& slots) {
         if (!(bits_ & slotsBit)) return;
         for (int i = 0; i < slots.count; ++i)
-            NameTable::removeFrameUse(slots.names[i]);
+            NameTable::removeSlotFrameUse(slots.names[i]);
         bits_ &= static_cast<std::uint8_t>(~slotsBit);
         --slotFrames_;
         if (slots.nodes) releaseNodeSlots();

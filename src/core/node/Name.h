@@ -95,6 +95,12 @@ public:
     /// parameters', from its declaration on. A lookup of any other name need
     /// not look for a slot.
     static bool maybeInSlots(NameId id) { return isIndex(id) || slotNames_[id] != 0; }
+    /// `addFrameUse` and `removeFrameUse` for a slot's name, which is a
+    /// marked name of the table and counted while its slot lives.
+    static void addSlotFrameUse(NameId id) { ++frameUses_[id]; }
+    static void removeSlotFrameUse(NameId id) {
+        if (frameUses_[id] > 0) --frameUses_[id];
+    }
     static void markSlotName(NameId id) {
         if (!isIndex(id)) slotNames_[id] = 1;
     }
