@@ -454,6 +454,16 @@ private:
     }
     /// `plainEnd_` after a change of the insert mode, the indentation or the storage.
     void updatePlainEnd() { plainEnd_ = !insertMode_ && indentation_.empty() ? capacity_ : 0; }
+    /// Moves `n` bytes, `sizeof(Word)` <= n <= 2 * `sizeof(Word)`, as two
+    /// overlapping words, both read before either is written.
+    template <typename Word>
+    static void moveHeadAndTail(char* to, const char* from, std::size_t n) {
+        Word head, tail;
+        std::memcpy(&head, from, sizeof(Word));
+        std::memcpy(&tail, from + n - sizeof(Word), sizeof(Word));
+        std::memcpy(to, &head, sizeof(Word));
+        std::memcpy(to + n - sizeof(Word), &tail, sizeof(Word));
+    }
     /// memmove for the short texts that make most writes, inline: every byte
     /// is read before any is written.
     static void moveBytes(char* to, const char* from, int length) {
@@ -461,17 +471,9 @@ private:
         if (n > 16) {
             std::memmove(to, from, n);
         } else if (n >= 8) {
-            std::uint64_t head, tail;
-            std::memcpy(&head, from, 8);
-            std::memcpy(&tail, from + n - 8, 8);
-            std::memcpy(to, &head, 8);
-            std::memcpy(to + n - 8, &tail, 8);
+            moveHeadAndTail<std::uint64_t>(to, from, n);
         } else if (n >= 4) {
-            std::uint32_t head, tail;
-            std::memcpy(&head, from, 4);
-            std::memcpy(&tail, from + n - 4, 4);
-            std::memcpy(to, &head, 4);
-            std::memcpy(to + n - 4, &tail, 4);
+            moveHeadAndTail<std::uint32_t>(to, from, n);
         } else {
             const char first = from[0], middle = from[n / 2], last = from[n - 1];
             to[0] = first;
