@@ -125,8 +125,7 @@ DtaScriptVariable* DtaScriptVariable::findInScopeSlowly(NameId name, bool create
         bool single = NameTable::singleFrameUse(name);
         DtaScriptVariable* frame = this;
         int hops = 0;
-        while (hops < hint.hops && (single || frame->attributes_.indexOf(name) < 0) &&
-               frame->seesParentFrame()) {
+        while (hops < hint.hops && (single || frame->missesOwn(name)) && frame->seesParentFrame()) {
             frame = frame->parent_;
             ++hops;
         }
