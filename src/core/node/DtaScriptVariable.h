@@ -41,11 +41,14 @@ enum DtaValueKind : int {
 };
 
 /// Where a name was found the last time from a frame of locals: so many
-/// frames up, at that attribute position. Only a guess, checked before use.
+/// frames up, at that attribute position, or (with `slotBit`) in that slot of
+/// a call frame's live slots. Only a guess, checked before use.
 struct DtaLookupHint {
     std::uint16_t hops = 0;
     std::uint16_t index = noIndex;
     static constexpr std::uint16_t noIndex = 0xffff;
+    /// Marks a slot index; attribute positions stay below it.
+    static constexpr std::uint16_t slotBit = 0x8000;
 };
 
 /// What a node is to its parent.
