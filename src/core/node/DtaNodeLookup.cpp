@@ -120,20 +120,33 @@ DtaScriptVariable* DtaScriptVariable::findInScopeSlowly(NameId name, bool create
     // its hops miss the name (looked at, or sure while a single frame holds
     // it) and each sees the frame around it, and the entry at its index bears
     // the name; as a frame holds each name once, that entry is the walk's.
-    if (hint.hops != 0 && hint.index != DtaLookupHint::noIndex && isFrame() && shortCutsEnabled()) {
+    // A nearer frame misses the name in its nodes and in its live slots (a
+    // function body's frame has slots too).
+    if (hint.index != DtaLookupHint::noIndex && isFrame() && shortCutsEnabled()) {
         // While a single frame holds the name, the nearer ones miss it surely.
         bool single = NameTable::singleFrameUse(name);
         DtaScriptVariable* frame = this;
         int hops = 0;
-        while (hops < hint.hops && (single || frame->attributes_.indexOf(name) < 0) &&
-               frame->seesParentFrame()) {
+        while (hops < hint.hops && (single || frame->missesOwn(name)) && frame->seesParentFrame()) {
             frame = frame->parent_;
             ++hops;
         }
-        // Frames hold each name once, so the entry of that name is its first.
-        if (hops == hint.hops && hint.index < frame->attributes_.size()) {
-            const DtaAttributeEntry& entry = frame->attributes_[hint.index];
-            if (entry.name == name) return followReferences ? entry.node->getFinalNode() : entry.node;
+        if (hops == hint.hops) {
+            if (hint.index & DtaLookupHint::slotBit) {
+                // A live slot of that name is the one the walk meets first (a
+                // frame with live slots holds no attribute node, and its
+                // slots bear distinct names); only a node slot read through
+                // its reference is answered without nodes.
+                int slot = hint.index & ~DtaLookupHint::slotBit;
+                const DtaFrameSlots* slots = frame->liveSlots();
+                if (followReferences && slots != nullptr && slot < slots->count &&
+                    slots->names[slot] == name && slots->kinds[slot] == DtaFrameSlots::node)
+                    return slots->values[slot].target->getFinalNode();
+            } else if (hops != 0 && hint.index < frame->attributes_.size()) {
+                // Frames hold each name once, so the entry of that name is its first.
+                const DtaAttributeEntry& entry = frame->attributes_[hint.index];
+                if (entry.name == name) return followReferences ? entry.node->getFinalNode() : entry.node;
+            }
         }
     }
     return walkScope(name, create, followReferences, hint);
@@ -147,13 +160,24 @@ DtaScriptVariable* DtaScriptVariable::walkScope(NameId name, bool create, bool f
     // A name that no frame holds (a global, mostly) is looked for only
     // beyond the frames, which still decide whether "this" is seen.
     bool inFrames = NameTable::liveFrameUses(name) != 0;
+    // Under QUARNEFOLD_SHORTCUTS=off no hint is kept, so none is tried.
+    bool keepHint = shortCutsEnabled();
     for (int hops = 0;; ++hops) {
-        if (inFrames)
-            if (DtaScriptVariable* target = frame->slotTargetOrNodes(name, followReferences)) return target;
+        if (inFrames && frame->hasLiveSlots()) {
+            if (int slot = frame->liveSlots()->indexOf(name); slot >= 0) {
+                if (DtaScriptVariable* target = followReferences ? frame->slotTarget(slot) : nullptr) {
+                    if (hops <= 0xffff && keepHint)
+                        hint = {static_cast<std::uint16_t>(hops),
+                                static_cast<std::uint16_t>(slot | DtaLookupHint::slotBit)};
+                    return target;
+                }
+                // Any other look at a slot makes the frame's nodes.
+                frame->materialiseSlots();
+            }
+        }
         int i = inFrames ? frame->attributes_.indexOf(name) : -1;
         if (i >= 0) {
-            // Under QUARNEFOLD_SHORTCUTS=off no hint is kept, so none is tried.
-            if (hops <= 0xffff && i < DtaLookupHint::noIndex && shortCutsEnabled())
+            if (hops <= 0xffff && i < DtaLookupHint::slotBit && keepHint)
                 hint = {static_cast<std::uint16_t>(hops), static_cast<std::uint16_t>(i)};
             DtaScriptVariable* found = frame->attributes_[i].node;
             return followReferences ? found->getFinalNode() : found;

@@ -41,11 +41,14 @@ enum DtaValueKind : int {
 };
 
 /// Where a name was found the last time from a frame of locals: so many
-/// frames up, at that attribute position. Only a guess, checked before use.
+/// frames up, at that attribute position, or (with `slotBit`) in that slot of
+/// a call frame's live slots. Only a guess, checked before use.
 struct DtaLookupHint {
     std::uint16_t hops = 0;
     std::uint16_t index = noIndex;
     static constexpr std::uint16_t noIndex = 0xffff;
+    /// Marks a slot index; attribute positions stay below it.
+    static constexpr std::uint16_t slotBit = 0x8000;
 };
 
 /// What a node is to its parent.
@@ -255,21 +258,31 @@ public:
         return (bits_ & slotsBit) ? reinterpret_cast<DtaFrameSlots*>(attributes_.lentStorage()) : nullptr;
     }
     /// The frame whose slot a scope lookup of the name from this frame would
-    /// find, setting `index`: the nearest call frame, reached through block
-    /// frames that miss the name, while its first locals are still slots.
-    /// Null otherwise, and then the lookup decides as usual.
+    /// find, setting `index`: the nearest frame, reached through frames that
+    /// miss the name, whose locals are still slots and one of them bears the
+    /// name (a function body's frame, or the call frame around it). Null
+    /// otherwise, and then the lookup decides as usual.
     DtaScriptVariable* slotFrameOf(NameId name, int& index) {
         if (slotFrames_ == 0 || !isFrame()) return nullptr;
-        DtaScriptVariable* frame = this;
-        // A name that no slot may bear is not looked for through block frames.
+        // A name that no slot may bear is not looked for beyond this frame:
+        // the slots of functions and their bodies bear marked names only.
         if (!(bits_ & slotsBit) && !NameTable::maybeInSlots(name)) return nullptr;
-        while (!(frame->bits_ & slotsBit)) {
+        DtaScriptVariable* frame = this;
+        for (;;) {
+            if (frame->bits_ & slotsBit) {
+                index = frame->liveSlots()->indexOf(name);
+                if (index >= 0) return frame;
+                // Live slots are all the frame holds: it misses the name.
+            } else if (!NameTable::singleFrameUse(name) && frame->attributes_.indexOf(name) >= 0) {
+                return nullptr;
+            }
             if (!frame->seesParentFrame()) return nullptr;
-            if (!NameTable::singleFrameUse(name) && frame->attributes_.indexOf(name) >= 0) return nullptr;
             frame = frame->parent_;
         }
-        index = frame->liveSlots()->indexOf(name);
-        return index < 0 ? nullptr : frame;
+    }
+    /// Whether this frame holds no local of that name, in a node or a slot.
+    bool missesOwn(NameId name) const {
+        return (bits_ & slotsBit) ? liveSlots()->indexOf(name) < 0 : attributes_.indexOf(name) < 0;
     }
     /// Makes slot `index` of this frame's live slots designate `target` (a
     /// node parameter). The slot counts as a referrer of the target: before
@@ -335,10 +348,8 @@ public:
         if (isFrame() && hint.hops <= 1) {
             const DtaScriptVariable* frame = this;
             if (hint.hops == 1) {
-                frame =
-                    seesParentFrame() && (NameTable::singleFrameUse(name) || attributes_.indexOf(name) < 0)
-                        ? parent_
-                        : nullptr;
+                frame = seesParentFrame() && (NameTable::singleFrameUse(name) || missesOwn(name)) ? parent_
+                                                                                                  : nullptr;
             }
             if (frame != nullptr && hint.index < frame->attributes_.size()) {
                 const DtaAttributeEntry& entry = frame->attributes_[hint.index];
