@@ -139,36 +139,26 @@ struct Arg<const std::string&> {
     static constexpr int kind = 0;
     static constexpr char cpp = 's';
     using Held = std::string;
-    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool, const char*) {
+    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool, const char*, std::string&) {
         return textArgument(v, a);
     }
 };
 template <>
 struct Arg<std::string> : Arg<const std::string&> {};
-/// A borrowed view of a constant or a node's text, copied only when a later
-/// argument can run script code that would change it.
-struct HeldView {
-    std::string scratch;
-    std::string_view borrowed;
-    bool isBorrowed = false;
-    operator std::string_view() const { return isBorrowed ? borrowed : std::string_view(scratch); }
-};
+/// A view of a constant's or a node's text, or of the text built into the
+/// call's scratch for this argument; a borrowed view is copied into the
+/// scratch when a later argument can run script code that would change it.
 template <>
 struct Arg<std::string_view> {
     static constexpr int kind = 0;
     static constexpr char cpp = 'v';
-    using Held = HeldView;
-    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool copy, const char*) {
-        Held held;
-        std::string_view view = a.getView(v, held.scratch);
-        if (view.data() == held.scratch.data()) return held;
-        if (copy) {
-            held.scratch.assign(view);
-            return held;
-        }
-        held.borrowed = view;
-        held.isBorrowed = true;
-        return held;
+    using Held = std::string_view;
+    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool copy, const char*,
+                    std::string& scratch) {
+        std::string_view view = a.getView(v, scratch);
+        if (!copy || view.data() == scratch.data()) return view;
+        scratch.assign(view);
+        return scratch;
     }
 };
 template <>
@@ -176,7 +166,7 @@ struct Arg<int> {
     static constexpr int kind = 0;
     static constexpr char cpp = 'i';
     using Held = int;
-    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool, const char*) {
+    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool, const char*, std::string&) {
         return a.getIntValue(v);
     }
 };
@@ -185,7 +175,7 @@ struct Arg<double> {
     static constexpr int kind = 0;
     static constexpr char cpp = 'd';
     using Held = double;
-    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool, const char*) {
+    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool, const char*, std::string&) {
         return a.getDoubleValue(v);
     }
 };
@@ -194,7 +184,7 @@ struct Arg<bool> {
     static constexpr int kind = 0;
     static constexpr char cpp = 'b';
     using Held = bool;
-    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool, const char*) {
+    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool, const char*, std::string&) {
         return a.getBooleanValue(v);
     }
 };
@@ -203,7 +193,8 @@ struct Arg<DtaScriptVariable&> {
     static constexpr int kind = 1;
     static constexpr char cpp = 'N';
     using Held = std::reference_wrapper<DtaScriptVariable>;
-    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool, const char* function) {
+    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool, const char* function,
+                    std::string&) {
         return nodeArgument(v, a, function);
     }
 };
@@ -212,7 +203,7 @@ struct Arg<DtaNodeOrNull> {
     static constexpr int kind = 1;
     static constexpr char cpp = 'N';
     using Held = DtaNodeOrNull;
-    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool, const char*) {
+    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool, const char*, std::string&) {
         return {nodeOrNullArgument(v, a)};
     }
 };
@@ -221,7 +212,7 @@ struct Arg<DtaScriptVariable*> {
     static constexpr int kind = 1;
     static constexpr char cpp = 'n';
     using Held = DtaScriptVariable*;
-    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool, const char*) {
+    static Held get(DtaScriptVariable& v, const ExprScriptExpression& a, bool, const char*, std::string&) {
         return existingNodeArgument(v, a);
     }
 };
@@ -243,8 +234,12 @@ struct Signature<R (*)(A...)> {
         bool later[sizeof...(A) + 1] = {};
         for (int i = static_cast<int>(sizeof...(A)) - 1; i > 0; --i)
             later[i - 1] = later[i] || args[i]->runsCode();
+        // The texts that text views are built into; they outlive the call of Fn,
+        // and the views stay put when the held arguments are placed.
+        std::string scratch[sizeof...(A) > 0 ? sizeof...(A) : 1];
+        (void)scratch;
         // A braced list evaluates the arguments left to right.
-        std::tuple<typename Arg<A>::Held...> held{Arg<A>::get(v, *args[I], later[I], name)...};
+        std::tuple<typename Arg<A>::Held...> held{Arg<A>::get(v, *args[I], later[I], name, scratch[I])...};
         return Fn(static_cast<A>(std::get<I>(held))...);
     }
 };
