@@ -240,6 +240,12 @@ TEST_F(Functions, BuiltinRowsFollowTheSignature) {
     pair.push_back(E(V("x")));
     pair.push_back(callRow(overwriteRow, args(E(V("x")))));
     EXPECT_EQ(eval(callRow(joinRow, std::move(pair))), "old|new");
+    // Texts built for two arguments each keep their own.
+    root.insertNode("y")->setValue("ab");
+    std::vector<ExprPtr> built;
+    built.push_back(concat(E(V("y")), C("1")));
+    built.push_back(concat(C("2"), E(V("y"))));
+    EXPECT_EQ(eval(callRow(joinRow, std::move(built))), "ab1|2ab");
 }
 
 TEST_F(Functions, AThousandNestedCallsFitInAJavaThreadStackAndDeeperOnesFailCleanly) {
