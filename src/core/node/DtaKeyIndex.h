@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -38,26 +39,9 @@ public:
         std::size_t slot = 0;
     };
 
-    /// The hash of a key's text; the same for every array.
-    static std::uint32_t hashOf(std::string_view key) noexcept {
-        std::uint64_t h = 0x9e3779b97f4a7c15ull ^ key.size();
-        const char* p = key.data();
-        std::size_t n = key.size();
-        for (; n >= 8; n -= 8, p += 8) {
-            std::uint64_t chunk;
-            std::memcpy(&chunk, p, 8);
-            h = (h ^ chunk) * 0xff51afd7ed558ccdull;
-            h ^= h >> 32;
-        }
-        if (n > 0) {
-            std::uint64_t chunk = 0;
-            std::memcpy(&chunk, p, n);
-            h = (h ^ chunk) * 0xc4ceb9fe1a85ec53ull;
-        }
-        h ^= h >> 29;
-        h *= 0x9e3779b97f4a7c15ull;
-        return static_cast<std::uint32_t>(h >> 32);
-    }
+    /// The hash of a key's text; the same for every array, and the name
+    /// table's.
+    static std::uint32_t hashOf(std::string_view key) noexcept { return NameTable::hashOf(key); }
 
     /// The text of a key id, with the decimal ones written into buffer rather
     /// than made in the name table.
@@ -116,7 +100,13 @@ private:
     void grow();
     void place(DtaScriptVariable* item, std::string_view key, std::uint32_t hash, std::size_t i);
 
-    std::unique_ptr<Slot[]> slots_;
+    struct FreeSlots {
+        void operator()(Slot* slots) const noexcept { std::free(slots); }
+    };
+    /// Zeroed memory, which is all free slots: a large block comes zeroed
+    /// from the system, so growing writes only the slots it moves.
+    static Slot* zeroedSlots(std::size_t capacity);
+    std::unique_ptr<Slot[], FreeSlots> slots_;
     std::size_t mask_ = 0; ///< capacity - 1, or 0 with no slots
     std::size_t size_ = 0;
     /// Drawn afresh at every change of the slots, never twice in a process:
