@@ -404,6 +404,13 @@ bool GrfFunction::computeBodyFrame() {
     return bodyFrame_;
 }
 
+int GrfFunction::runInSlottedBodyFrame(DtaScriptVariable& frame) {
+    static const NameId blockFrameName = NameTable::intern("##stack## block");
+    FunctionFrame body(&frame, blockFrameName);
+    body.keepInSlots();
+    return runCommands(body, 0, SIZE_MAX);
+}
+
 int GrfFunction::executeInternal(DtaScriptVariable& visibility) {
     if (!finally_) {
         runBody(visibility);

@@ -11,6 +11,7 @@
 #include "commands/ExprScriptExpression.h"
 #include "commands/GrfBlock.h"
 #include "commands/LocalFrame.h"
+#include "core/context/ShortCuts.h"
 #include "core/context/UtlScriptCallStack.h"
 #include "core/node/DtaScriptVariable.h"
 #include "core/text/Numbers.h"
@@ -165,8 +166,12 @@ private:
     void runInFrame(DtaScriptVariable& frame);
     void detachFromTemplate();
     int runBody(DtaScriptVariable& frame) {
-        return needsBodyFrame() ? GrfBlock::executeInternal(frame) : runCommands(frame, 0, SIZE_MAX);
+        if (!needsBodyFrame()) return runCommands(frame, 0, SIZE_MAX);
+        return shortCutsEnabled() ? runInSlottedBodyFrame(frame) : GrfBlock::executeInternal(frame);
     }
+    /// The body in the block frame that the long way makes for it, whose
+    /// locals start in slots (see `GrfLocalVariable`).
+    int runInSlottedBodyFrame(DtaScriptVariable& frame);
     bool needsBodyFrame() { return bodyFrameCount_ == getCommandCount() ? bodyFrame_ : computeBodyFrame(); }
     bool computeBodyFrame();
 

@@ -24,9 +24,10 @@ private:
 
 /// The frame of a call, which also holds the room of its first locals (the
 /// result and the parameters), so that a call allocates no attribute block,
-/// and the slots that can keep them without nodes (`keepInSlots`).
-/// Blocks and loops do without it: their frames nest at every level of a
-/// recursion, and the native stack is small in a host's threads.
+/// and the slots that can keep them without nodes (`keepInSlots`). The block
+/// frame of a function body is one too, for the body's own locals.
+/// Other blocks and loops do without it: their frames nest at every level of
+/// a recursion, and the native stack is small in a host's threads.
 class FunctionFrame {
 public:
     FunctionFrame(DtaScriptVariable* parent, NameId name) : frame_(parent, name) {

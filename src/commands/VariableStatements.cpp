@@ -62,6 +62,33 @@ bool writeToSlot(DtaScriptVariable& visibility, const ExprScriptVariable& variab
     return true;
 }
 
+/// `local name = value;` in a frame whose locals are slots (a function
+/// body's): the name's slot is appended as the long way appends its node,
+/// or emptied as the long way resets it, and takes the value as
+/// `assignToSlot` stores it. False, changing nothing, where the local needs
+/// its node: a path, a reserved name, a tree, a full frame, a node slot.
+bool declareInSlot(DtaScriptVariable& frame, const ExprScriptVariable& variable,
+                   const ExprScriptExpression* value) {
+    DtaFrameSlots* slots = frame.liveSlots();
+    NameId name = variable.getNameId();
+    if (slots == nullptr || !variable.isPlain() || name <= NameTable::empty || NameTable::isIndex(name) ||
+        (value != nullptr && value->asConstantTree() != nullptr))
+        return false;
+    int index = slots->indexOf(name);
+    if (index >= 0 && slots->kinds[index] == DtaFrameSlots::node) return false;
+    if (index >= 0) {
+        slots->kinds[index] = DtaFrameSlots::empty;
+    } else {
+        if (slots->count == DtaFrameSlots::capacity) return false;
+        NameTable::markSlotName(name);
+        slots->add(name);
+        NameTable::addSlotFrameUse(name);
+        index = slots->count - 1;
+    }
+    if (value != nullptr) assignToSlot(frame, index, *value, frame);
+    return true;
+}
+
 /// `set` of a missing variable: the warning, then the variable.
 [[gnu::noinline]] DtaScriptVariable* insertMissing(DtaScriptVariable& visibility,
                                                    const ExprScriptVariable& variable) {
@@ -104,6 +131,8 @@ void GrfLocalVariable::accept(GrfVisitor& visitor) const {
 }
 
 int GrfLocalVariable::executeInternal(DtaScriptVariable& visibility) {
+    if (visibility.hasLiveSlots() && declareInSlot(visibility, *variable_, value_.get()))
+        return INTERRUPTION_NONE;
     DtaScriptVariable& node =
         requireNode(insertLocalVariableNoFollow(visibility, visibility, *variable_), *variable_, "local");
     resetLocal(node);

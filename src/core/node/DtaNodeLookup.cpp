@@ -120,14 +120,14 @@ DtaScriptVariable* DtaScriptVariable::findInScopeSlowly(NameId name, bool create
     // its hops miss the name (looked at, or sure while a single frame holds
     // it) and each sees the frame around it, and the entry at its index bears
     // the name; as a frame holds each name once, that entry is the walk's.
-    // Frames nearer than a call frame are block frames, which have no slots.
+    // A nearer frame misses the name in its nodes and in its live slots (a
+    // function body's frame has slots too).
     if (hint.index != DtaLookupHint::noIndex && isFrame() && shortCutsEnabled()) {
         // While a single frame holds the name, the nearer ones miss it surely.
         bool single = NameTable::singleFrameUse(name);
         DtaScriptVariable* frame = this;
         int hops = 0;
-        while (hops < hint.hops && (single || frame->attributes_.indexOf(name) < 0) &&
-               frame->seesParentFrame()) {
+        while (hops < hint.hops && (single || frame->missesOwn(name)) && frame->seesParentFrame()) {
             frame = frame->parent_;
             ++hops;
         }

@@ -260,21 +260,31 @@ public:
         return (bits_ & slotsBit) ? reinterpret_cast<DtaFrameSlots*>(attributes_.lentStorage()) : nullptr;
     }
     /// The frame whose slot a scope lookup of the name from this frame would
-    /// find, setting `index`: the nearest call frame, reached through block
-    /// frames that miss the name, while its first locals are still slots.
-    /// Null otherwise, and then the lookup decides as usual.
+    /// find, setting `index`: the nearest frame, reached through frames that
+    /// miss the name, whose locals are still slots and one of them bears the
+    /// name (a function body's frame, or the call frame around it). Null
+    /// otherwise, and then the lookup decides as usual.
     DtaScriptVariable* slotFrameOf(NameId name, int& index) {
         if (slotFrames_ == 0 || !isFrame()) return nullptr;
-        DtaScriptVariable* frame = this;
-        // A name that no slot may bear is not looked for through block frames.
+        // A name that no slot may bear is not looked for beyond this frame:
+        // the slots of functions and their bodies bear marked names only.
         if (!(bits_ & slotsBit) && !NameTable::maybeInSlots(name)) return nullptr;
-        while (!(frame->bits_ & slotsBit)) {
+        DtaScriptVariable* frame = this;
+        for (;;) {
+            if (frame->bits_ & slotsBit) {
+                index = frame->liveSlots()->indexOf(name);
+                if (index >= 0) return frame;
+                // Live slots are all the frame holds: it misses the name.
+            } else if (!NameTable::singleFrameUse(name) && frame->attributes_.indexOf(name) >= 0) {
+                return nullptr;
+            }
             if (!frame->seesParentFrame()) return nullptr;
-            if (!NameTable::singleFrameUse(name) && frame->attributes_.indexOf(name) >= 0) return nullptr;
             frame = frame->parent_;
         }
-        index = frame->liveSlots()->indexOf(name);
-        return index < 0 ? nullptr : frame;
+    }
+    /// Whether this frame holds no local of that name, in a node or a slot.
+    bool missesOwn(NameId name) const {
+        return (bits_ & slotsBit) ? liveSlots()->indexOf(name) < 0 : attributes_.indexOf(name) < 0;
     }
     /// Makes slot `index` of this frame's live slots designate `target` (a
     /// node parameter). The slot counts as a referrer of the target: before
@@ -340,10 +350,8 @@ public:
         if (isFrame() && hint.hops <= 1) {
             const DtaScriptVariable* frame = this;
             if (hint.hops == 1) {
-                frame =
-                    seesParentFrame() && (NameTable::singleFrameUse(name) || attributes_.indexOf(name) < 0)
-                        ? parent_
-                        : nullptr;
+                frame = seesParentFrame() && (NameTable::singleFrameUse(name) || missesOwn(name)) ? parent_
+                                                                                                  : nullptr;
             }
             if (frame != nullptr) {
                 if (hint.index < frame->attributes_.size()) {
