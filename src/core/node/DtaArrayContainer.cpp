@@ -31,6 +31,9 @@ DtaArrayContainer::~DtaArrayContainer() {
 template <class F>
 void DtaArrayContainer::reorder(F&& f) {
     changed();
+    // The sorted view keeps the winners of shared keys through a reordering,
+    // which a view made afterwards would choose anew.
+    if (sortedWanted_ && !sorted_ && !dense_ && (!hash_ || duplicates_)) buildSortedIndex();
     for (DtaArrayIterator* i = iterators_; i; i = i->nextIterator_)
         i->beforeReorder();
     f();
@@ -91,12 +94,12 @@ DtaScriptVariable* DtaArrayContainer::denseFind(NameId key) const {
 DtaScriptVariable* DtaArrayContainer::find(NameId key) {
     if (!lastWins_ && size() >= indexSize) useLastDuplicate();
     if (dense_) return denseFind(key);
+    // `none` (a text that was never interned) names no item, though the index
+    // would read its text as the empty key's, and a nameless node as its own.
     if (!hash_) {
-        if (size() <= scanLimit) return survivorOf(key, false);
+        if (size() <= scanLimit) return key == NameTable::none ? nullptr : survivorOf(key, false);
         buildHash();
     }
-    // `none` (a text that was never interned) names no item, though the index
-    // would read its text as the empty key's.
     if (key == NameTable::none) return nullptr;
     DtaKeyIndex::Slot* slot = hash_->find(key);
     return slot ? slot->item : nullptr;
@@ -108,10 +111,23 @@ DtaScriptVariable* DtaArrayContainer::find(std::string_view key) {
 }
 
 DtaScriptVariable* DtaArrayContainer::find(std::string_view key, DtaKeyIndex::Miss& miss) {
-    // Short cut: every item's name is an interned text and the index holds
-    // each text once, so a text and its id answer the same item; an array of
-    // positions, or one short enough to scan, is looked up by id.
-    if (dense_ || !shortCutsEnabled() || (!hash_ && size() <= scanLimit)) return find(NameTable::find(key));
+    if (!shortCutsEnabled()) return find(NameTable::find(key));
+    // Short cut: every item's name is an interned text, the one id of that
+    // text, and a canonical decimal text has no other id than its number; so
+    // a text answers the items that its id answers: an array of positions
+    // holds only decimal keys, and a short array is scanned comparing texts.
+    if (dense_ || (!hash_ && size() <= scanLimit)) {
+        std::uint32_t n;
+        if (NameTable::indexOfText(key, n)) return find(NameTable::fromIndex(n));
+        if (dense_) return find(NameTable::none); // what the lookup by id leaves behind, and no item
+        for (DtaScriptVariable* item : *this) {
+            NameId name = item->name_;
+            if (NameTable::isIndex(name) || name == NameTable::none) continue;
+            std::string_view text = NameTable::text(name);
+            if (text.size() == key.size() && (key.empty() || text[0] == key[0]) && text == key) return item;
+        }
+        return nullptr;
+    }
     if (!lastWins_ && size() >= indexSize) useLastDuplicate();
     if (!hash_) buildHash();
     DtaKeyIndex::Slot* slot = hash_->find(key, miss);
@@ -134,14 +150,55 @@ void DtaArrayContainer::useLastDuplicate() {
     if (!dense_) buildHash();
 }
 
-DtaSortedIndex& DtaArrayContainer::sortedIndex() {
+DtaSortedIndex& DtaArrayContainer::buildSortedIndex() {
     useLastDuplicate();
-    if (!sorted_) {
-        sorted_ = std::make_unique<DtaSortedIndex>();
-        for (DtaScriptVariable* item : *this)
-            (*sorted_)[item->getNameView()] = item;
-    }
+    sorted_ = std::make_unique<DtaSortedIndex>();
+    for (DtaScriptVariable* item : *this)
+        (*sorted_)[item->getNameView()] = item;
     return *sorted_;
+}
+
+void DtaArrayContainer::sortedSnapshot(std::vector<DtaScriptVariable*>& out) {
+    useLastDuplicate();
+    sortedWanted_ = true;
+    out.clear();
+    if (sorted_) {
+        for (const auto& entry : *sorted_)
+            out.push_back(entry.second);
+        return;
+    }
+    struct Entry {
+        std::uint64_t prefix; ///< the first 8 bytes of the key, big-endian, zero-padded
+        DtaScriptVariable* item;
+        std::uint32_t position;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(static_cast<std::size_t>(size()));
+    std::uint32_t position = 0;
+    for (DtaScriptVariable* item : *this) {
+        std::string_view key = item->getNameView();
+        std::uint64_t prefix = 0;
+        for (std::size_t i = 0; i < 8; ++i)
+            prefix = prefix << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+        entries.push_back({prefix, item, position++});
+    }
+    // Distinct prefixes order as their keys do, since zero padding puts a key
+    // before its extensions; a shared key keeps its items in array order.
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        if (a.item->getNameId() != b.item->getNameId()) {
+            std::string_view x = a.item->getNameView(), y = b.item->getNameView();
+            if (x != y) return x < y;
+        }
+        return a.position < b.position;
+    });
+    // The last item of a shared key, as the view has it.
+    out.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i + 1 < entries.size() && entries[i + 1].item->getNameView() == entries[i].item->getNameView())
+            continue;
+        out.push_back(entries[i].item);
+    }
 }
 
 void DtaArrayContainer::enterKey(DtaScriptVariable* item, bool appended, const DtaKeyIndex::Miss* miss) {
@@ -320,6 +377,7 @@ void DtaArrayContainer::prependAll(DtaArrayContainer& front) {
         }
     }
     sorted_.reset(); // built again when asked for
+    sortedWanted_ = false;
     front.items_.clear();
     front.head_ = 0;
     front.base_ = 0;
@@ -327,6 +385,7 @@ void DtaArrayContainer::prependAll(DtaArrayContainer& front) {
     front.duplicates_ = false;
     front.hash_.reset();
     front.sorted_.reset();
+    front.sortedWanted_ = false;
     front.verifiedItems_ = 0;
 }
 
@@ -334,6 +393,8 @@ void DtaArrayContainer::replace(int position, DtaScriptVariable* item) {
     changed();
     DtaScriptVariable* old = at(position);
     items_[head_ + position] = item;
+    for (DtaArrayIterator* i = iterators_; i; i = i->nextIterator_)
+        i->itemReplaced(position);
     if (hash_) {
         DtaKeyIndex::Slot* slot = hash_->find(old->name_);
         if (slot && slot->item == old) slot->item = item;

@@ -60,7 +60,16 @@ public:
     bool usesLastDuplicate() const { return lastWins_; }
 
     /// The sorted view, built on first request and then kept in step.
-    DtaSortedIndex& sortedIndex();
+    DtaSortedIndex& sortedIndex() {
+        // The view exists only once shared keys answer their last item.
+        return sorted_ ? *sorted_ : buildSortedIndex();
+    }
+    /// The items of the sorted view, in its order, into out; made without
+    /// the view when it is absent. The array then behaves as if the view had
+    /// been made: a reordering makes it first, so that shared keys keep the
+    /// items they answered.
+    void sortedSnapshot(std::vector<DtaScriptVariable*>& out);
+    bool hasSortedIndex() const { return sorted_ != nullptr; }
 
 private:
     friend class DtaArrayIterator;
@@ -92,6 +101,7 @@ private:
     void sortByKey();
 
     void buildHash();
+    DtaSortedIndex& buildSortedIndex();
     DtaScriptVariable* denseFind(NameId key) const;
     void afterReorderKeys(bool wasDense);
     void enterKey(DtaScriptVariable* item, bool appended, const DtaKeyIndex::Miss* miss = nullptr);
@@ -112,6 +122,8 @@ private:
     bool lastWins_ = false;
     /// Maintained while the hash exists.
     bool duplicates_ = false;
+    /// A sorted snapshot was taken (see `sortedSnapshot`).
+    bool sortedWanted_ = false;
     std::unique_ptr<DtaKeyIndex> hash_;
     std::unique_ptr<DtaSortedIndex> sorted_;
     DtaArrayIterator* iterators_ = nullptr;

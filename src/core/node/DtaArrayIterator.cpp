@@ -1,5 +1,6 @@
 #include "core/node/DtaArrayIterator.h"
 
+#include "core/context/ShortCuts.h"
 #include "core/node/DtaArrayContainer.h"
 #include "core/node/DtaScriptVariable.h"
 
@@ -284,12 +285,36 @@ bool DtaReverseVectorIterator::next() {
 
 // --- the sorted key index ---
 
-DtaMapIterator::DtaMapIterator(DtaArrayContainer* array) {
+bool DtaMapIterator::start(DtaArrayContainer* array) {
     attach(array);
-    if (!array) return;
-    DtaSortedIndex& index = array->sortedIndex();
-    if (index.empty()) return;
-    moveTo(index.begin());
+    if (!array || array->empty()) return false;
+    if (!array->hasSortedIndex() && shortCutsEnabled()) {
+        array->sortedSnapshot(snapshot_);
+        snapshotMode_ = true;
+    } else {
+        array->sortedIndex();
+    }
+    return true;
+}
+
+void DtaMapIterator::moveToSnapshot(std::size_t at) {
+    at_ = at;
+    key_ = snapshot_[at]->getNameView();
+}
+
+void DtaMapIterator::leaveSnapshotSlowly() {
+    snapshotMode_ = false;
+    std::vector<DtaScriptVariable*>().swap(snapshot_);
+    cached_ = false;
+    if (array()) array()->sortedIndex();
+}
+
+DtaMapIterator::DtaMapIterator(DtaArrayContainer* array) {
+    if (!start(array)) return;
+    if (snapshotMode_)
+        moveToSnapshot(0);
+    else
+        moveTo(array->sortedIndex().begin());
     atEnd_ = false;
 }
 
@@ -303,6 +328,8 @@ DtaSortedIndex::const_iterator DtaMapIterator::current() const {
 }
 
 DtaArrayIterator* DtaMapIterator::clone() const {
+    // The copy walks the index, which holds what the snapshot does.
+    if (array()) array()->sortedIndex();
     auto* copy = new DtaMapIterator(array());
     copy->setKey(key_);
     copy->atEnd_ = atEnd_;
@@ -311,7 +338,9 @@ DtaArrayIterator* DtaMapIterator::clone() const {
 }
 
 int DtaMapIterator::size() const {
-    return array() ? static_cast<int>(array()->sortedIndex().size()) : 0;
+    if (!array()) return 0;
+    return snapshotMode_ ? static_cast<int>(snapshot_.size())
+                         : static_cast<int>(array()->sortedIndex().size());
 }
 
 bool DtaMapIterator::end() const {
@@ -320,17 +349,29 @@ bool DtaMapIterator::end() const {
 
 DtaScriptVariable* DtaMapIterator::node() const {
     if (end()) return nullptr;
+    if (snapshotMode_) return snapshot_[at_];
     auto it = current();
     return it == array()->sortedIndex().end() ? nullptr : it->second;
 }
 
 std::string_view DtaMapIterator::key() const {
-    DtaScriptVariable* current = node();
-    return current ? current->getNameView() : std::string_view();
+    // An entry's key is the text of its item's name.
+    if (end()) return {};
+    if (snapshotMode_) return key_;
+    auto it = current();
+    return it == array()->sortedIndex().end() ? std::string_view() : it->first;
 }
 
 bool DtaMapIterator::prec() {
     if (!array()) return false;
+    if (snapshotMode_) {
+        std::size_t at = atEnd_ ? snapshot_.size() : at_;
+        if (at == 0) return false;
+        moveToSnapshot(at - 1);
+        atEnd_ = false;
+        --index_;
+        return true;
+    }
     const DtaSortedIndex& index = array()->sortedIndex();
     auto it = atEnd_ ? index.end() : index.lower_bound(key_);
     if (it == index.begin()) return false;
@@ -343,6 +384,15 @@ bool DtaMapIterator::prec() {
 
 bool DtaMapIterator::next() {
     if (end()) return false;
+    if (snapshotMode_) {
+        ++index_;
+        if (at_ + 1 >= snapshot_.size()) {
+            atEnd_ = true;
+            return false;
+        }
+        moveToSnapshot(at_ + 1);
+        return true;
+    }
     const DtaSortedIndex& index = array()->sortedIndex();
     // From the current entry when it is still there, else past the key.
     auto it = current();
@@ -360,17 +410,21 @@ void DtaMapIterator::arrayDestroyed() {
     detach();
     atEnd_ = true;
     cached_ = false;
+    snapshotMode_ = false;
+    std::vector<DtaScriptVariable*>().swap(snapshot_);
 }
 
-DtaReverseMapIterator::DtaReverseMapIterator(DtaArrayContainer* array) : DtaMapIterator(array) {
-    if (!array) return;
-    DtaSortedIndex& index = array->sortedIndex();
-    if (index.empty()) return;
-    moveTo(std::prev(index.end()));
+DtaReverseMapIterator::DtaReverseMapIterator(DtaArrayContainer* array) : DtaMapIterator(nullptr) {
+    if (!start(array)) return;
+    if (snapshotMode_)
+        moveToSnapshot(snapshot_.size() - 1);
+    else
+        moveTo(std::prev(array->sortedIndex().end()));
     atEnd_ = false;
 }
 
 DtaArrayIterator* DtaReverseMapIterator::clone() const {
+    if (array()) array()->sortedIndex();
     auto* copy = new DtaReverseMapIterator(array());
     copy->setKey(key_);
     copy->atEnd_ = atEnd_;
@@ -380,6 +434,14 @@ DtaArrayIterator* DtaReverseMapIterator::clone() const {
 
 bool DtaReverseMapIterator::prec() {
     if (!array()) return false;
+    if (snapshotMode_) {
+        std::size_t at = atEnd_ ? 0 : at_ + 1;
+        if (at >= snapshot_.size()) return false;
+        moveToSnapshot(at);
+        atEnd_ = false;
+        --index_;
+        return true;
+    }
     const DtaSortedIndex& index = array()->sortedIndex();
     auto it = atEnd_ ? index.begin() : index.upper_bound(key_);
     if (it == index.end()) return false;
@@ -391,6 +453,15 @@ bool DtaReverseMapIterator::prec() {
 
 bool DtaReverseMapIterator::next() {
     if (end()) return false;
+    if (snapshotMode_) {
+        ++index_;
+        if (at_ == 0) {
+            atEnd_ = true;
+            return false;
+        }
+        moveToSnapshot(at_ - 1);
+        return true;
+    }
     const DtaSortedIndex& index = array()->sortedIndex();
     auto it = index.lower_bound(key_);
     ++index_;

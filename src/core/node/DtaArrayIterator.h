@@ -69,6 +69,8 @@ private:
     /// Hooks called by the array; positions are 0-based in array order.
     virtual void itemInserted(int position) {}
     virtual void itemRemoved(int position) {}
+    /// Another node took the place of the item at position, under its key.
+    virtual void itemReplaced(int position) {}
     /// Before and after a reordering (invert, sort).
     virtual void beforeReorder() {}
     virtual void afterReorder() {}
@@ -162,6 +164,13 @@ private:
 /// Over the sorted key index of an array, in ascending key order. The walk is
 /// live: it holds the current key, so keys entered meanwhile ahead of it are
 /// visited and a removed key reads as no value.
+///
+/// Short cut: while the array has no sorted index, the walk goes over a
+/// snapshot of the items in the index's order instead, which equals the
+/// index as long as the array does not change; at its first change the walk
+/// makes the index (before a reordering, after an insertion, removal or
+/// replacement, as the index would have followed them) and goes on from its
+/// key there.
 class DtaMapIterator : public DtaArrayIterator {
 public:
     /// Builds the array's sorted index when absent.
@@ -175,10 +184,25 @@ public:
     bool next() override;
 
 protected:
+    /// Builds the snapshot, or the index when the array has one already or
+    /// short cuts are off; false when the array is null or empty.
+    bool start(DtaArrayContainer* array);
     void arrayDestroyed() override;
     /// Every erasure from the sorted index comes with a removal, which may
     /// have taken the cached entry.
-    void itemRemoved(int) override { cached_ = false; }
+    void itemRemoved(int) override {
+        leaveSnapshot();
+        cached_ = false;
+    }
+    void itemInserted(int) override { leaveSnapshot(); }
+    void itemReplaced(int) override { leaveSnapshot(); }
+    void beforeReorder() override { leaveSnapshot(); }
+    /// From the snapshot to the index, at the same key.
+    void leaveSnapshot() {
+        if (snapshotMode_) leaveSnapshotSlowly();
+    }
+    void leaveSnapshotSlowly();
+    void moveToSnapshot(std::size_t at);
     /// The entry of the current key, from the cache or found again.
     DtaSortedIndex::const_iterator current() const;
     void setKey(std::string_view key) {
@@ -195,6 +219,10 @@ protected:
     /// when its item goes.
     std::string_view key_;
     bool atEnd_ = true;
+    /// The walk is over `snapshot_`, at `at_` unless at its end.
+    bool snapshotMode_ = false;
+    std::vector<DtaScriptVariable*> snapshot_;
+    std::size_t at_ = 0;
 
 private:
     /// The index entry of key_, kept while no item is removed: a walk then

@@ -38,26 +38,9 @@ public:
         std::size_t slot = 0;
     };
 
-    /// The hash of a key's text; the same for every array.
-    static std::uint32_t hashOf(std::string_view key) noexcept {
-        std::uint64_t h = 0x9e3779b97f4a7c15ull ^ key.size();
-        const char* p = key.data();
-        std::size_t n = key.size();
-        for (; n >= 8; n -= 8, p += 8) {
-            std::uint64_t chunk;
-            std::memcpy(&chunk, p, 8);
-            h = (h ^ chunk) * 0xff51afd7ed558ccdull;
-            h ^= h >> 32;
-        }
-        if (n > 0) {
-            std::uint64_t chunk = 0;
-            std::memcpy(&chunk, p, n);
-            h = (h ^ chunk) * 0xc4ceb9fe1a85ec53ull;
-        }
-        h ^= h >> 29;
-        h *= 0x9e3779b97f4a7c15ull;
-        return static_cast<std::uint32_t>(h >> 32);
-    }
+    /// The hash of a key's text; the same for every array, and the name
+    /// table's.
+    static std::uint32_t hashOf(std::string_view key) noexcept { return NameTable::hashOf(key); }
 
     /// The text of a key id, with the decimal ones written into buffer rather
     /// than made in the name table.

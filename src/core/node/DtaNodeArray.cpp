@@ -98,7 +98,9 @@ DtaScriptVariable* DtaScriptVariable::addItem(std::string_view key, bool& create
     created = found == nullptr;
     if (found) return found;
     DtaArrayContainer& items = final->ensureArray();
-    DtaScriptVariable* item = final->newChild(NameTable::intern(key), DtaNodeRole::Item);
+    // A miss of the index hashed the key as the name table does.
+    NameId name = miss.stamp != 0 ? NameTable::intern(key, miss.hash) : NameTable::intern(key);
+    DtaScriptVariable* item = final->newChild(name, DtaNodeRole::Item);
     items.append(item, &miss);
     final->notify([](DtaNodeListener& l) { l.onArrayHasChanged(); });
     return item;

@@ -1,7 +1,8 @@
 #include "core/node/Name.h"
 
 #include <charconv>
-#include <deque>
+#include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,11 +12,6 @@
 namespace Quarnefold {
 
 namespace {
-
-struct Entry {
-    std::string_view text; ///< points into the table's storage, NUL-terminated
-    bool internal;
-};
 
 DtaFrameKind classify(std::string_view text) {
     static constexpr std::string_view prefix = "##stack##";
@@ -62,7 +58,7 @@ namespace name_detail {
 class Table {
 public:
     Table() {
-        entries_.push_back({std::string_view("", 0), false});
+        texts_.push_back(store(std::string_view()));
         frameKinds_.push_back(DtaFrameKind::None);
         frameUses_.push_back(0);
         slotNames_.push_back(0);
@@ -73,28 +69,37 @@ public:
         add("");
     }
 
-    NameId add(std::string_view text) {
+    NameId add(std::string_view text) { return add(text, NameTable::hashOf(text)); }
+    NameId add(std::string_view text, std::uint32_t hash) {
         // Ids of the table stay below the one that attribute lists reserve.
-        if (entries_.size() >= NameTable::maxIndex) throw std::length_error("too many distinct names");
-        storage_.emplace_back(text);
-        std::string_view stored = storage_.back();
-        NameId id = static_cast<NameId>(entries_.size());
-        entries_.push_back({stored, stored.starts_with("##")});
+        if (texts_.size() >= NameTable::maxIndex) throw std::length_error("too many distinct names");
+        std::string_view stored = store(text);
+        NameId id = static_cast<NameId>(texts_.size());
+        texts_.push_back(stored);
         frameKinds_.push_back(classify(stored));
         frameUses_.push_back(0);
         slotNames_.push_back(0);
         publish();
-        ids_.emplace(stored, id);
+        if ((size_ + 1) * 2 > slots_.size()) grow();
+        std::size_t i = hash & mask_;
+        while (slots_[i].id != NameTable::none)
+            i = (i + 1) & mask_;
+        slots_[i] = {hash, id};
+        ++size_;
         return id;
     }
 
-    NameId find(std::string_view text) const {
-        auto it = ids_.find(text);
-        return it == ids_.end() ? NameTable::none : it->second;
+    NameId find(std::string_view text) const { return find(text, NameTable::hashOf(text)); }
+    NameId find(std::string_view text, std::uint32_t hash) const {
+        if (size_ == 0) return NameTable::none;
+        for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+            const Slot& slot = slots_[i];
+            if (slot.id == NameTable::none) return NameTable::none;
+            if (slot.hash == hash && texts_[slot.id] == text) return slot.id;
+        }
     }
 
-    Entry& entry(NameId id) { return entries_[id]; }
-    bool valid(NameId id) const { return id < entries_.size(); }
+    std::string_view text(NameId id) const { return texts_[id]; }
 
     std::string_view decimal(std::uint32_t n) {
         if (n < denseLimit) {
@@ -113,6 +118,7 @@ private:
     static constexpr std::uint32_t denseLimit = 1u << 22;
 
     void publish() {
+        NameTable::texts_ = texts_.data();
         NameTable::frameKinds_ = frameKinds_.data();
         NameTable::frameUses_ = frameUses_.data();
         NameTable::slotNames_ = slotNames_.data();
@@ -121,21 +127,66 @@ private:
     const char* store(std::uint32_t n) {
         char buffer[16];
         auto result = std::to_chars(buffer, buffer + sizeof buffer, n);
-        storage_.emplace_back(buffer, result.ptr);
-        return storage_.back().c_str();
+        return store(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer))).data();
     }
 
-    std::deque<std::string> storage_;
-    std::vector<Entry> entries_;
+    /// A NUL-terminated copy of text that lives as long as the process.
+    std::string_view store(std::string_view text) {
+        std::size_t need = text.size() + 1;
+        if (need > left_) {
+            // A long text gets a chunk of its own; the current one goes on.
+            std::size_t size = need > chunkSize / 4 ? need : chunkSize;
+            chunks_.push_back(std::make_unique<char[]>(size));
+            if (size != chunkSize) {
+                char* own = chunks_.back().get();
+                std::memcpy(own, text.data(), text.size());
+                own[text.size()] = '\0';
+                return {own, text.size()};
+            }
+            next_ = chunks_.back().get();
+            left_ = size;
+        }
+        char* copy = next_;
+        if (!text.empty()) std::memcpy(copy, text.data(), text.size());
+        copy[text.size()] = '\0';
+        next_ += need;
+        left_ -= need;
+        return {copy, text.size()};
+    }
+
+    void grow() {
+        std::size_t capacity = slots_.empty() ? 64 : slots_.size() * 2;
+        std::vector<Slot> old(capacity);
+        old.swap(slots_);
+        mask_ = capacity - 1;
+        for (const Slot& slot : old) {
+            if (slot.id == NameTable::none) continue;
+            std::size_t i = slot.hash & mask_;
+            while (slots_[i].id != NameTable::none)
+                i = (i + 1) & mask_;
+            slots_[i] = slot;
+        }
+    }
+
+    static constexpr std::size_t chunkSize = 64 * 1024;
+    std::vector<std::unique_ptr<char[]>> chunks_;
+    char* next_ = nullptr;
+    std::size_t left_ = 0;
+    /// Every name's text, NUL-terminated in the chunks, by id.
+    std::vector<std::string_view> texts_;
     std::vector<DtaFrameKind> frameKinds_;
     std::vector<std::uint32_t> frameUses_;
     std::vector<std::uint8_t> slotNames_;
-    // The hash is stored beside each entry: probing then touches a name's
-    // text only when the hashes agree, which matters once keys number tens of
-    // thousands and their texts lie cold in memory.
-    tsl::robin_map<std::string_view, NameId, std::hash<std::string_view>, std::equal_to<std::string_view>,
-                   std::allocator<std::pair<std::string_view, NameId>>, true>
-        ids_;
+    // From a text's hash to its id, by linear probing; id `none` marks a free
+    // slot. The hash is kept in the slot, so a probe reads a name's text only
+    // when the hashes agree, and growing reads no text at all.
+    struct Slot {
+        std::uint32_t hash = 0;
+        NameId id = NameTable::none;
+    };
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+    std::size_t size_ = 0;
     std::vector<const char*> dense_;
     tsl::robin_map<std::uint32_t, const char*> sparse_;
 };
@@ -160,11 +211,15 @@ Table& table() {
 } // namespace
 
 NameId NameTable::intern(std::string_view text) {
+    return intern(text, hashOf(text));
+}
+
+NameId NameTable::intern(std::string_view text, std::uint32_t hash) {
     std::uint32_t n;
     if (parseIndex(text, n)) return fromIndex(n);
     Table& t = table();
-    NameId id = t.find(text);
-    return id != none ? id : t.add(text);
+    NameId id = t.find(text, hash);
+    return id != none ? id : t.add(text, hash);
 }
 
 NameId NameTable::find(std::string_view text) {
@@ -173,13 +228,17 @@ NameId NameTable::find(std::string_view text) {
     return table().find(text);
 }
 
-std::string_view NameTable::text(NameId id) {
+std::string_view NameTable::textSlowly(NameId id) {
     if (isIndex(id)) return table().decimal(indexOf(id));
-    return table().entry(id).text;
+    return table().text(id);
+}
+
+bool NameTable::indexOfDigits(std::string_view text, std::uint32_t& n) {
+    return parseIndex(text, n);
 }
 
 bool NameTable::isInternal(NameId id) {
-    return !isIndex(id) && table().entry(id).internal;
+    return !isIndex(id) && text(id).starts_with("##");
 }
 
 } // namespace Quarnefold

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace Quarnefold {
@@ -47,16 +48,46 @@ public:
     /// The empty name (a node named "", unlike one made without a name).
     static constexpr NameId empty = 4;
 
+    /// The hash of a text, the one the table and the arrays' key indexes use.
+    static std::uint32_t hashOf(std::string_view text) noexcept {
+        std::uint64_t h = 0x9e3779b97f4a7c15ull ^ text.size();
+        const char* p = text.data();
+        std::size_t n = text.size();
+        for (; n >= 8; n -= 8, p += 8) {
+            std::uint64_t chunk;
+            std::memcpy(&chunk, p, 8);
+            h = (h ^ chunk) * 0xff51afd7ed558ccdull;
+            h ^= h >> 32;
+        }
+        if (n > 0) {
+            std::uint64_t chunk = 0;
+            std::memcpy(&chunk, p, n);
+            h = (h ^ chunk) * 0xc4ceb9fe1a85ec53ull;
+        }
+        h ^= h >> 29;
+        h *= 0x9e3779b97f4a7c15ull;
+        return static_cast<std::uint32_t>(h >> 32);
+    }
+
     /// The id of the text, entering it in the table when it is new.
     static NameId intern(std::string_view text);
+    /// The same, for a text whose `hashOf` is known.
+    static NameId intern(std::string_view text, std::uint32_t hash);
     /// The id of the text if one exists, else `none`: a lookup of a name that
     /// was never interned cannot match any node, and must not grow the table.
     static NameId find(std::string_view text);
 
     /// The text of an id; NUL-terminated, stable for the life of the process.
     /// The text of a decimal id is made on first request. `none` gives "".
-    static std::string_view text(NameId id);
+    static std::string_view text(NameId id) {
+        return isIndex(id) || texts_ == nullptr ? textSlowly(id) : texts_[id];
+    }
     static const char* cText(NameId id) { return text(id).data(); }
+
+    /// Whether the text is a canonical decimal key, whose id is `fromIndex(n)`.
+    static bool indexOfText(std::string_view text, std::uint32_t& n) {
+        return !text.empty() && text[0] >= '0' && text[0] <= '9' && indexOfDigits(text, n);
+    }
 
     /// Decimal ids: the number n as a key, without a table entry.
     static constexpr NameId fromIndex(std::uint32_t n) { return n | decimalBit; }
@@ -110,6 +141,9 @@ private:
     static constexpr NameId decimalBit = 0x80000000u;
     /// Per-name arrays of the table, read whenever a node is made or a frame
     /// changes; the table points them at its storage as it grows.
+    static std::string_view textSlowly(NameId id);
+    static bool indexOfDigits(std::string_view text, std::uint32_t& n);
+    static inline const std::string_view* texts_ = nullptr;
     static inline const DtaFrameKind* frameKinds_ = nullptr;
     static inline std::uint32_t* frameUses_ = nullptr;
     static inline std::uint8_t* slotNames_ = nullptr;
