@@ -1,6 +1,8 @@
 #include "core/node/DtaKeyIndex.h"
 
 #include <charconv>
+#include <new>
+#include <type_traits>
 
 #include "core/context/ShortCuts.h"
 #include "core/node/DtaScriptVariable.h"
@@ -30,12 +32,19 @@ std::string_view DtaKeyIndex::itemKey(const Slot& slot) {
     return slot.item->getNameView();
 }
 
+DtaKeyIndex::Slot* DtaKeyIndex::zeroedSlots(std::size_t capacity) {
+    static_assert(std::is_trivially_copyable_v<Slot>);
+    void* slots = std::calloc(capacity, sizeof(Slot));
+    if (slots == nullptr) throw std::bad_alloc();
+    return static_cast<Slot*>(slots);
+}
+
 void DtaKeyIndex::reserve(std::size_t count) {
     if (slots_ && mask_ + 1 >= capacityFor(count)) return;
     std::size_t capacity = capacityFor(count);
-    std::unique_ptr<Slot[]> old = std::move(slots_);
+    std::unique_ptr<Slot[], FreeSlots> old = std::move(slots_);
     std::size_t oldCapacity = old ? mask_ + 1 : 0;
-    slots_ = std::make_unique<Slot[]>(capacity); // value-initialised: all free
+    slots_.reset(zeroedSlots(capacity));
     mask_ = capacity - 1;
     stamp_ = newStamp();
     for (std::size_t i = 0; i < oldCapacity; ++i) {

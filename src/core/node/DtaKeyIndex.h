@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -99,7 +100,13 @@ private:
     void grow();
     void place(DtaScriptVariable* item, std::string_view key, std::uint32_t hash, std::size_t i);
 
-    std::unique_ptr<Slot[]> slots_;
+    struct FreeSlots {
+        void operator()(Slot* slots) const noexcept { std::free(slots); }
+    };
+    /// Zeroed memory, which is all free slots: a large block comes zeroed
+    /// from the system, so growing writes only the slots it moves.
+    static Slot* zeroedSlots(std::size_t capacity);
+    std::unique_ptr<Slot[], FreeSlots> slots_;
     std::size_t mask_ = 0; ///< capacity - 1, or 0 with no slots
     std::size_t size_ = 0;
     /// Drawn afresh at every change of the slots, never twice in a process:

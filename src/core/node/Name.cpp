@@ -136,7 +136,7 @@ private:
         if (need > left_) {
             // A long text gets a chunk of its own; the current one goes on.
             std::size_t size = need > chunkSize / 4 ? need : chunkSize;
-            chunks_.push_back(std::make_unique<char[]>(size));
+            chunks_.emplace_back(new char[size]);
             if (size != chunkSize) {
                 char* own = chunks_.back().get();
                 std::memcpy(own, text.data(), text.size());
