@@ -70,6 +70,9 @@ public:
     /// items they answered.
     void sortedSnapshot(std::vector<DtaScriptVariable*>& out);
     bool hasSortedIndex() const { return sorted_ != nullptr; }
+    /// Whether `sortedSnapshot` was asked since the array was made or last
+    /// prepended to.
+    bool tookSortedSnapshot() const { return sortedWanted_; }
 
 private:
     friend class DtaArrayIterator;

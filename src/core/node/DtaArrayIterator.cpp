@@ -288,7 +288,9 @@ bool DtaReverseVectorIterator::next() {
 bool DtaMapIterator::start(DtaArrayContainer* array) {
     attach(array);
     if (!array || array->empty()) return false;
-    if (!array->hasSortedIndex() && shortCutsEnabled()) {
+    // An array walked sorted once more gets the index, which further walks
+    // then step through without sorting again.
+    if (!array->hasSortedIndex() && !array->tookSortedSnapshot() && shortCutsEnabled()) {
         array->sortedSnapshot(snapshot_);
         snapshotMode_ = true;
     } else {

@@ -165,9 +165,9 @@ private:
 /// live: it holds the current key, so keys entered meanwhile ahead of it are
 /// visited and a removed key reads as no value.
 ///
-/// Short cut: while the array has no sorted index, the walk goes over a
-/// snapshot of the items in the index's order instead, which equals the
-/// index as long as the array does not change; at its first change the walk
+/// Short cut: the first sorted walk of an array without a sorted index goes
+/// over a snapshot of the items in the index's order instead, which equals
+/// the index as long as the array does not change; at its first change the walk
 /// makes the index (before a reordering, after an insertion, removal or
 /// replacement, as the index would have followed them) and goes on from its
 /// key there.
