@@ -90,7 +90,7 @@ void GrfReturn::accept(GrfVisitor& visitor) const {
 int GrfReturn::executeInternal(DtaScriptVariable& visibility) {
     if (expression_) {
         int index;
-        DtaScriptVariable* frame = visibility.slotFrameOf(target_.getNameId(), index);
+        DtaScriptVariable* frame = slotFrameFor(visibility, target_, index);
         if (frame != nullptr && frame->liveSlots()->kinds[index] != DtaFrameSlots::node) {
             assignToSlot(*frame, index, *expression_, visibility);
             return INTERRUPTION_RETURN;

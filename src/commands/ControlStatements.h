@@ -72,6 +72,8 @@ public:
     void setExpression(ExprPtr expression) { expression_ = std::move(expression); }
     const std::string& getFunctionNameOfReturn() const { return functionName_; }
     const ExprScriptExpression* getExpression() const { return expression_.get(); }
+    /// The result written; the parser binds it to its slot.
+    ExprScriptVariable& target() { return target_; }
 
     void accept(GrfVisitor& visitor) const override;
     int executeInternal(DtaScriptVariable& visibility) override;

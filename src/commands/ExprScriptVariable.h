@@ -6,6 +6,7 @@
 #pragma once
 
 #include "commands/ExprScriptExpression.h"
+#include "commands/LocalFrame.h"
 #include "core/node/DtaScriptVariable.h"
 
 namespace Quarnefold {
@@ -19,6 +20,16 @@ enum EXPRVAR_FLAGS : unsigned char {
     EXPRVAR_BY_POSITION = 0x0a,
     EXPRVAR_HAS_NEXT = 0x10,
     EXPRVAR_EVALUATED = 0x20,
+};
+
+/// The slot of its function's call that a plain name of a function body
+/// stands for, as the parser found it: the call frame's slot `index` (the
+/// result, then the parameters) or the body frame's (its locals in order of
+/// declaration). Only a guess that a read checks (`slotFrameFor`).
+struct SlotBinding {
+    const void* function = nullptr; ///< the function, or null for no binding
+    bool body = false;
+    std::uint8_t index = 0;
 };
 
 class ExprScriptVariable : public ExprScriptExpression {
@@ -51,6 +62,11 @@ public:
     /// Where this step's name was found from a frame the last time; a cache
     /// that the lookup checks, so it is no part of the parsed script.
     DtaLookupHint& lookupHint() const { return hint_; }
+    /// Set by the parser for a name of a function body; a clone has none.
+    const SlotBinding& slotBinding() const { return binding_; }
+    void bindToSlot(const void* function, bool body, int index) {
+        binding_ = {function, body, static_cast<std::uint8_t>(index)};
+    }
 
     void accept(GrfVisitor& visitor) const override;
     const ExprScriptVariable* asVariable() const override { return this; }
@@ -72,22 +88,57 @@ private:
     ExprPtr index_;
     DynPackage* module_;
     mutable DtaLookupHint hint_;
+    SlotBinding binding_;
 };
 
-/// The slot that holds the plain variable `path` (see
-/// `DtaScriptVariable::slotFrameOf`), setting `index`; null when no slot
-/// does. Inline: every read of a name asks it.
-inline const DtaFrameSlots* findSlot(DtaScriptVariable& visibility, const ExprScriptVariable& path,
-                                     int& index) {
-    DtaScriptVariable* frame = path.isPlain() ? visibility.slotFrameOf(path.getNameId(), index) : nullptr;
+/// The frame whose live slot holds the plain variable `path` (the bound one
+/// first, else `DtaScriptVariable::slotFrameOf`), setting `index`; null when
+/// no slot does. Inline: every read and write of a name asks it.
+[[gnu::always_inline]] inline DtaScriptVariable* slotFrameFor(DtaScriptVariable& visibility,
+                                                              const ExprScriptVariable& path, int& index) {
+    if (!path.isPlain()) return nullptr;
+    const SlotBinding& binding = path.slotBinding();
+    if (binding.function != nullptr) {
+        // A frame with live slots holds nothing else: its own slot of the
+        // name is the one the walk would find.
+        if (const DtaFrameSlots* own = visibility.liveSlots()) {
+            if (binding.index < own->count && own->names[binding.index] == path.getNameId()) {
+                index = binding.index;
+                return &visibility;
+            }
+            // From the body's own block, the call frame is next.
+            if (!binding.body)
+                if (DtaScriptVariable* frame =
+                        visibility.callSlotFrameAbove(path.getNameId(), binding.index)) {
+                    index = binding.index;
+                    return frame;
+                }
+        } else if (activeCall.function == binding.function) {
+            DtaScriptVariable* frame = binding.body ? activeCall.body : activeCall.call;
+            const DtaFrameSlots* slots = frame != nullptr ? frame->liveSlots() : nullptr;
+            if (slots != nullptr && slots->stamp == NameTable::slotNameNodes() &&
+                binding.index < slots->count && slots->names[binding.index] == path.getNameId()) {
+                index = binding.index;
+                return frame;
+            }
+        }
+    }
+    return visibility.slotFrameOf(path.getNameId(), index);
+}
+
+/// The slot that holds the plain variable `path` (see `slotFrameFor`),
+/// setting `index`; null when no slot does.
+[[gnu::always_inline]] inline const DtaFrameSlots* findSlot(DtaScriptVariable& visibility,
+                                                            const ExprScriptVariable& path, int& index) {
+    DtaScriptVariable* frame = slotFrameFor(visibility, path, index);
     return frame ? frame->liveSlots() : nullptr;
 }
 
 /// The slot that holds a value for the plain variable `path`, setting
 /// `index`: null when no slot does, or when it is a node slot (whose target
 /// the lookup answers). Inline: every read of a name asks it.
-inline const DtaFrameSlots* readSlot(DtaScriptVariable& visibility, const ExprScriptVariable& path,
-                                     int& index) {
+[[gnu::always_inline]] inline const DtaFrameSlots* readSlot(DtaScriptVariable& visibility,
+                                                            const ExprScriptVariable& path, int& index) {
     const DtaFrameSlots* slots = findSlot(visibility, path, index);
     return slots != nullptr && slots->kinds[index] != DtaFrameSlots::node ? slots : nullptr;
 }

@@ -408,7 +408,53 @@ int GrfFunction::runInSlottedBodyFrame(DtaScriptVariable& frame) {
     static const NameId blockFrameName = NameTable::intern("##stack## block");
     FunctionFrame body(&frame, blockFrameName);
     body.keepInSlots();
+    struct BodyScope {
+        DtaScriptVariable* saved = activeCall.body;
+        ~BodyScope() { activeCall.body = saved; }
+    } scope;
+    activeCall.body = &body.node();
     return runCommands(body, 0, SIZE_MAX);
+}
+
+int GrfFunction::declareBodyLocal(NameId name) {
+    auto it = std::find(bodyLocals_.begin(), bodyLocals_.end(), name);
+    if (it != bodyLocals_.end()) return static_cast<int>(it - bodyLocals_.begin());
+    bodyLocals_.push_back(name);
+    return static_cast<int>(bodyLocals_.size()) - 1;
+}
+
+void GrfFunction::bindSlot(const GrfBlock& block, ExprScriptVariable& variable) const {
+    NameId name = variable.getNameId();
+    if (name <= NameTable::empty || NameTable::isIndex(name) || variable.getModule() != nullptr ||
+        !shortCutsEnabled())
+        return;
+    const std::string& text = variable.getName();
+    const GrfBlock* below = nullptr;
+    for (const GrfBlock* b = &block; b != this; b = b->getParent()) {
+        if (b == nullptr || dynamic_cast<const GrfFunction*>(b) != nullptr) return;
+        if (const auto* locals = b->getLocalVariables(); locals != nullptr && locals->count(text) != 0)
+            return;
+        below = b;
+    }
+    // The finally block runs in the call frame, without the body's.
+    if (below == nullptr || below != finally_.get()) {
+        auto it = std::find(bodyLocals_.begin(), bodyLocals_.end(), name);
+        if (it != bodyLocals_.end()) {
+            int index = static_cast<int>(it - bodyLocals_.begin());
+            if (index < DtaFrameSlots::capacity) variable.bindToSlot(this, true, index);
+            return;
+        }
+        // Declared by the body otherwise: a catch variable, a localref.
+        const auto* locals = getLocalVariables();
+        if (name != nameId_ && locals != nullptr && locals->count(text) != 0) return;
+    }
+    if (!slotted_) return;
+    if (name == nameId_) {
+        variable.bindToSlot(this, false, 0);
+        return;
+    }
+    for (size_t i = 0; i < parameterIds_.size(); ++i)
+        if (parameterIds_[i] == name) variable.bindToSlot(this, false, static_cast<int>(i) + 1);
 }
 
 int GrfFunction::executeInternal(DtaScriptVariable& visibility) {

@@ -136,6 +136,17 @@ public:
     int getLocalVariableType(const std::string& name) const override;
     int getVariableType(const std::string& name) const override;
 
+    // --- names bound to slots while the function is parsed ---
+    /// Binds the plain name `variable`, met in `block` of this function's
+    /// body or finally block, to the slot that a read of it would find (see
+    /// `SlotBinding`): a local of the body declared before it, else the
+    /// result or a parameter. No binding where a block on the way, or the
+    /// body otherwise than by `local`, declares the name.
+    void bindSlot(const GrfBlock& block, ExprScriptVariable& variable) const;
+    /// A `local` of the body's own block, in the order of the text: the slot
+    /// it takes while the body's locals are slots.
+    int declareBodyLocal(NameId name);
+
     /// Nested user-function and clause calls in progress, and their limit.
     static inline int callDepth = 0;
     static inline int maxCallDepth = 1000;
@@ -199,6 +210,8 @@ private:
     /// value and node parameters only, distinct ordinary names, few enough
     /// of them, no generic key.
     bool slotted_ = false;
+    /// The names of the body's own `local` statements, in the order of the text.
+    std::vector<NameId> bodyLocals_;
     /// Whether the body needs a frame of its own; computed for a command count.
     bool bodyFrame_ = true;
     int bodyFrameCount_ = -1;
@@ -236,6 +249,8 @@ void GrfFunction::callAndRead(DtaScriptVariable& visibility, const std::vector<E
     GrfCallDepthScope depth;
     FunctionFrame frame(&visibility, frameName_);
     bindArguments(frame, visibility, arguments, templateKey);
+    // After the arguments, which are read in the caller's call.
+    ActiveCallScope active(this, frame.node());
     runInFrame(frame);
     if (hasReferenceParameter_) writeBackReferences(frame, visibility, arguments);
     if (frame.node().hasLiveSlots())

@@ -53,4 +53,30 @@ private:
     LocalFrame frame_;
 };
 
+/// The innermost call of a user function in progress: its function, its
+/// frame and its body's frame (null while it has none). A name of the body
+/// that the parser bound to a slot (`ExprScriptVariable::slotBinding`) is
+/// read from these frames, since the body's code runs in no other call.
+struct ActiveCall {
+    const void* function = nullptr;
+    DtaScriptVariable* call = nullptr;
+    DtaScriptVariable* body = nullptr;
+};
+inline ActiveCall activeCall;
+
+/// Makes a call the active one for its lifetime, and the previous one again
+/// after it.
+class ActiveCallScope {
+public:
+    ActiveCallScope(const void* function, DtaScriptVariable& call) : saved_(activeCall) {
+        activeCall = {function, &call, nullptr};
+    }
+    ~ActiveCallScope() { activeCall = saved_; }
+    ActiveCallScope(const ActiveCallScope&) = delete;
+    ActiveCallScope& operator=(const ActiveCallScope&) = delete;
+
+private:
+    ActiveCall saved_;
+};
+
 } // namespace Quarnefold

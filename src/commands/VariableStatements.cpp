@@ -53,8 +53,8 @@ void writeValue(DtaScriptVariable& node, const ExprScriptExpression& value, bool
 bool writeToSlot(DtaScriptVariable& visibility, const ExprScriptVariable& variable,
                  const ExprScriptExpression& value, bool concatenate) {
     int index;
-    DtaScriptVariable* frame = !concatenate && variable.isPlain() && value.asConstantTree() == nullptr
-                                   ? visibility.slotFrameOf(variable.getNameId(), index)
+    DtaScriptVariable* frame = !concatenate && value.asConstantTree() == nullptr
+                                   ? slotFrameFor(visibility, variable, index)
                                    : nullptr;
     // A node slot's write goes to its target, which the lookup answers.
     if (frame == nullptr || frame->liveSlots()->kinds[index] == DtaFrameSlots::node) return false;
@@ -67,8 +67,10 @@ bool writeToSlot(DtaScriptVariable& visibility, const ExprScriptVariable& variab
 /// or emptied as the long way resets it, and takes the value as
 /// `assignToSlot` stores it. False, changing nothing, where the local needs
 /// its node: a path, a reserved name, a tree, a full frame, a node slot.
+/// A slot where the parser expected none may hide one that a name of an
+/// enclosing frame was bound to: it counts as a node of a marked name.
 bool declareInSlot(DtaScriptVariable& frame, const ExprScriptVariable& variable,
-                   const ExprScriptExpression* value) {
+                   const ExprScriptExpression* value, int expected) {
     DtaFrameSlots* slots = frame.liveSlots();
     NameId name = variable.getNameId();
     if (slots == nullptr || !variable.isPlain() || name <= NameTable::empty || NameTable::isIndex(name) ||
@@ -85,6 +87,7 @@ bool declareInSlot(DtaScriptVariable& frame, const ExprScriptVariable& variable,
         NameTable::addSlotFrameUse(name);
         index = slots->count - 1;
     }
+    if (index != expected) NameTable::noteSlotNameNode();
     if (value != nullptr) assignToSlot(frame, index, *value, frame);
     return true;
 }
@@ -131,7 +134,7 @@ void GrfLocalVariable::accept(GrfVisitor& visitor) const {
 }
 
 int GrfLocalVariable::executeInternal(DtaScriptVariable& visibility) {
-    if (visibility.hasLiveSlots() && declareInSlot(visibility, *variable_, value_.get()))
+    if (visibility.hasLiveSlots() && declareInSlot(visibility, *variable_, value_.get(), expectedSlot_))
         return INTERRUPTION_NONE;
     DtaScriptVariable& node =
         requireNode(insertLocalVariableNoFollow(visibility, visibility, *variable_), *variable_, "local");

@@ -20,6 +20,9 @@ public:
     void setValue(ExprPtr value) { value_ = std::move(value); }
     const ExprScriptVariable* getVariable() const { return variable_.get(); }
     const ExprScriptExpression* getValue() const { return value_.get(); }
+    /// The slot that the parser expects the local to take in its function
+    /// body's frame (`GrfFunction::declareBodyLocal`); -1 for none.
+    void setExpectedSlot(int index) { expectedSlot_ = index; }
 
     void accept(GrfVisitor& visitor) const override;
     int executeInternal(DtaScriptVariable& visibility) override;
@@ -27,6 +30,7 @@ public:
 private:
     VariablePtr variable_;
     ExprPtr value_;
+    int expectedSlot_ = -1;
 };
 
 class GrfLocalReference : public GrfCommand {

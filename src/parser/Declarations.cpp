@@ -159,6 +159,13 @@ GrfFunction* DtaScript::parseFunction(GrfBlock& block, UtlTextStream& stream, bo
             }
         }
         function->setImplemented(true);
+        GrfFunction* outer = slotFunction_;
+        struct Restore {
+            GrfFunction*& slot;
+            GrfFunction* saved;
+            ~Restore() { slot = saved; }
+        } restore{slotFunction_, outer};
+        slotFunction_ = function;
         parseBlock(stream, *function);
     }
     return function;

@@ -348,6 +348,10 @@ private:
     std::string functionName_;
     std::string functionKey_;
     bool functionGeneric_ = false;
+    /// The function whose body is being read from its declaration: its
+    /// plain names are bound to their slots (`GrfFunction::bindSlot`). Null
+    /// elsewhere, as in code read while a script runs.
+    GrfFunction* slotFunction_ = nullptr;
     std::string targetLanguage_;
     /// One list per file being read: an include keeps its own.
     std::vector<std::map<int, int>> attachPositions_;

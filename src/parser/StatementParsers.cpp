@@ -294,6 +294,7 @@ void DtaScript::parseFinally(GrfBlock& block, UtlTextStream& stream) {
 void DtaScript::parseReturn(GrfBlock& block, UtlTextStream& stream) {
     if (functionName_.empty()) fail(stream, "'return' must be called inside a function's body!");
     auto& command = append(block, std::make_unique<GrfReturn>(functionName_), stream);
+    if (slotFunction_ != nullptr) slotFunction_->bindSlot(block, command.target());
     if (accept(stream, ';')) return;
     command.setExpression(parseExpression(block, stream));
     expect(stream, ';', "syntax error, ';' expected");

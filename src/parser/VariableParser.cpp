@@ -3,6 +3,7 @@
 // every call, each argument read by the kind of the parameter it fills.
 #include "commands/ExprScriptFunction.h"
 #include "commands/GrfBlock.h"
+#include "commands/GrfFunction.h"
 #include "commands/Language.h"
 #include "core/context/ConsoleHandlers.h"
 #include "core/context/Tracing.h"
@@ -88,6 +89,7 @@ std::unique_ptr<ExprScriptVariable> DtaScript::parseVariableOrMethodCall(
         }
         start = std::make_unique<ExprScriptVariable>(name, module);
     }
+    if (slotFunction_ != nullptr) slotFunction_->bindSlot(block, *start);
     const std::string& firstName = start->getName();
     if (!firstName.empty() && start->getModule() == nullptr && trialDepth_ == 0 && warnUndeclaredVariables &&
         block.getVariableType(firstName) == -1 &&

@@ -1,5 +1,6 @@
 // The statements that declare variables and write nodes: local, global,
 // localref, set, insert, setall, merge, ref and pushItem.
+#include "commands/GrfFunction.h"
 #include "commands/VariableStatements.h"
 #include "core/stream/UtlTextStream.h"
 #include "parser/DtaScript.h"
@@ -39,6 +40,10 @@ void DtaScript::parseLocalOrGlobal(GrfBlock& block, UtlTextStream& stream, bool 
         } else {
             auto command = std::make_unique<GrfLocalVariable>(&block);
             command->setLocalVariable(std::make_unique<ExprScriptVariable>(name), typeWord);
+            // A local of the body's own block takes the next slot of the body's frame.
+            if (slotFunction_ != nullptr && &block == slotFunction_)
+                command->setExpectedSlot(
+                    slotFunction_->declareBodyLocal(command->getVariable()->getNameId()));
             withValue(std::move(command));
         }
         if (accept(stream, ',')) continue;

@@ -41,6 +41,9 @@ struct DtaFrameSlots {
         DtaScriptVariable* target;
     };
 
+    /// `NameTable::slotNameNodes()` when the frame began to keep slots: while
+    /// it still holds, no frame inside this one holds a local of a marked name.
+    std::uint64_t stamp = 0;
     std::uint8_t count = 0;
     /// Some slot was made a node slot (`DtaScriptVariable::bindNodeSlot`).
     bool nodes = false;

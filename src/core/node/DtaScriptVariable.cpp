@@ -669,6 +669,9 @@ void DtaScriptVariable::materialiseSlots() {
     DtaFrameSlots* slots = liveSlots();
     bits_ &= static_cast<std::uint8_t>(~slotsBit);
     --slotFrames_;
+    // Nodes of marked names: a frame's nodes may now stand between a bound
+    // name and the slot it was bound to.
+    NameTable::noteSlotNameNode();
     // The slots' names are counted as frame uses already.
     for (int i = 0; i < slots->count; ++i) {
         DtaScriptVariable* child = newChild(slots->names[i], DtaNodeRole::Attribute);

@@ -250,6 +250,7 @@ public:
     /// Makes this empty frame keep its first locals in `slots`, which outlive
     /// the frame's use of them (`endSlots`).
     void useSlots(DtaFrameSlots& slots) {
+        slots.stamp = NameTable::slotNameNodes();
         attributes_.useStorage(slots.storage);
         bits_ |= slotsBit;
         ++slotFrames_;
@@ -281,6 +282,14 @@ public:
             if (!frame->seesParentFrame()) return nullptr;
             frame = frame->parent_;
         }
+    }
+    /// The call frame around this body frame with live slots, when its live
+    /// slot `index` bears the name and this frame's slots do not.
+    DtaScriptVariable* callSlotFrameAbove(NameId name, int index) {
+        if (!seesParentFrame() || !(parent_->bits_ & slotsBit) || liveSlots()->indexOf(name) >= 0)
+            return nullptr;
+        const DtaFrameSlots* slots = parent_->liveSlots();
+        return index < slots->count && slots->names[index] == name ? parent_ : nullptr;
     }
     /// Whether this frame holds no local of that name, in a node or a slot.
     bool missesOwn(NameId name) const {

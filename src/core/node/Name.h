@@ -115,7 +115,9 @@ public:
         return !isIndex(id) && frameUses_ != nullptr && frameUses_[id] == 1;
     }
     static void addFrameUse(NameId id) {
-        if (!isIndex(id) && frameUses_ != nullptr) ++frameUses_[id];
+        if (isIndex(id) || frameUses_ == nullptr) return;
+        ++frameUses_[id];
+        if (slotNames_[id] != 0) ++slotNameNodes_;
     }
     static void removeFrameUse(NameId id) {
         if (!isIndex(id) && frameUses_ != nullptr && frameUses_[id] > 0) --frameUses_[id];
@@ -135,6 +137,11 @@ public:
     static void markSlotName(NameId id) {
         if (!isIndex(id)) slotNames_[id] = 1;
     }
+    /// Counts the attributes of marked names that frames have gained (and
+    /// the slots made where the parser expected none): while it stands still,
+    /// no frame made since has come to hide a slot (see `DtaFrameSlots::stamp`).
+    static std::uint64_t slotNameNodes() { return slotNameNodes_; }
+    static void noteSlotNameNode() { ++slotNameNodes_; }
 
 private:
     friend class name_detail::Table;
@@ -147,6 +154,7 @@ private:
     static inline const DtaFrameKind* frameKinds_ = nullptr;
     static inline std::uint32_t* frameUses_ = nullptr;
     static inline std::uint8_t* slotNames_ = nullptr;
+    static inline std::uint64_t slotNameNodes_ = 0;
 };
 
 } // namespace Quarnefold
