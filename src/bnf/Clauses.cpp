@@ -461,9 +461,9 @@ private:
 /// frame then has the long way's attributes as soon as anything reads them;
 /// the slots stand aside wherever the grammar's other short cuts do, and for
 /// matching areas.
-bool keepsFrameInSlots(const BNFClause& clause, const BNFGrammarState& grammar, const BNFParseState& run) {
-    return clause.hasSlotParameters() && !clause.hasPropagatedParameters() && !run.recordAreas &&
-           canSkipByFirstByte(grammar, run);
+/// `quiet` is what `canSkipByFirstByte` answers for the call.
+bool keepsFrameInSlots(const BNFClause& clause, const BNFParseState& run, bool quiet) {
+    return quiet && clause.hasSlotParameters() && !clause.hasPropagatedParameters() && !run.recordAreas;
 }
 
 // The definition that a call runs, heard by the execution contexts.
@@ -684,7 +684,8 @@ int BNFClauseCall::executeInternal(DtaScriptVariable& visibility) {
     // token reads under the mode in force, skip included (`firstBytesOf`),
     // and none of the calls that the attempt nests would be past the depth
     // limit, which fails whatever the input holds.
-    if (isPlain() && canSkipByFirstByte(*grammar_, run)) {
+    bool quiet = canSkipByFirstByte(*grammar_, run);
+    if (quiet && isPlain()) {
         if (const BNFFirstBytes* first = getFirstBytes();
             first != nullptr && GrfFunction::callDepth + first->calls <= GrfFunction::maxCallDepth) {
             int c = first->atInput ? BNFParseState::peekInput() : run.peekToken(visibility);
@@ -693,6 +694,9 @@ int BNFClauseCall::executeInternal(DtaScriptVariable& visibility) {
     }
     std::string key;
     BNFClause* clause = resolveClause(visibility, key);
+    // A template key runs script code, which may have changed what the
+    // answer depends on.
+    if (key_ != nullptr) quiet = canSkipByFirstByte(*grammar_, run);
     // Names are built only for template calls; the others use the rule's own.
     std::string display;
     if (!key.empty()) {
@@ -717,7 +721,7 @@ int BNFClauseCall::executeInternal(DtaScriptVariable& visibility) {
     if (NameId result = clause->getNameId(); result <= NameTable::empty) {
         frame.insertAttribute(result);
     } else if (key.empty() && clause->getParameterCount() == getArgumentCount() &&
-               keepsFrameInSlots(*clause, *grammar_, run)) {
+               keepsFrameInSlots(*clause, run, quiet)) {
         slotted = true;
         // The result and the node parameters stay slots until something
         // looks at the frame as a node, which makes them its attributes in

@@ -132,7 +132,7 @@ DtaScriptVariable* DtaScriptVariable::findInScopeSlowly(NameId name, bool create
             ++hops;
         }
         if (hops == hint.hops) {
-            if (hint.index & DtaLookupHint::slotBit) {
+            if (hint.atSlot()) {
                 // A live slot of that name is the one the walk meets first (a
                 // frame with live slots holds no attribute node, and its
                 // slots bear distinct names); only a node slot read through
@@ -150,6 +150,19 @@ DtaScriptVariable* DtaScriptVariable::findInScopeSlowly(NameId name, bool create
         }
     }
     return walkScope(name, create, followReferences, hint);
+}
+
+DtaScriptVariable* DtaScriptVariable::findInHintedSlot(const DtaScriptVariable& frame, NameId name,
+                                                       bool create, bool followReferences,
+                                                       DtaLookupHint& hint) {
+    // As in findInScopeSlowly: a live node slot of that name is the walk's answer.
+    if (followReferences && frame.hasLiveSlots()) {
+        const DtaFrameSlots* slots = frame.liveSlots();
+        int slot = hint.index & ~DtaLookupHint::slotBit;
+        if (slot < slots->count && slots->names[slot] == name && slots->kinds[slot] == DtaFrameSlots::node)
+            return slots->values[slot].target->getFinalNode();
+    }
+    return findInScopeSlowly(name, create, followReferences, hint);
 }
 
 DtaScriptVariable* DtaScriptVariable::walkScope(NameId name, bool create, bool followReferences,

@@ -441,6 +441,16 @@ void DtaScriptVariable::storeText(std::string_view text) {
         value_.heap.length = length;
         return;
     }
+    if (length <= inlineCapacity && (store_ == storeNone || store_ == storeInline || store_ == storeInt)) {
+        // Such a value releases nothing, and the text can overlap only the
+        // inline buffer that receives it.
+        std::memmove(value_.inlineText, text.data(), length);
+        value_.inlineText[length] = '\0';
+        bits_ &= static_cast<std::uint8_t>(~(intTextBit | ownIteratorBit));
+        inlineLength_ = static_cast<std::uint8_t>(length);
+        store_ = storeInline;
+        return;
+    }
     if (length <= inlineCapacity) {
         char copy[inlineCapacity + 1];
         std::memcpy(copy, text.data(), length);

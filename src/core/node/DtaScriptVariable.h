@@ -49,6 +49,8 @@ struct DtaLookupHint {
     static constexpr std::uint16_t noIndex = 0xffff;
     /// Marks a slot index; attribute positions stay below it.
     static constexpr std::uint16_t slotBit = 0x8000;
+    /// The index names a slot (`noIndex` does not).
+    bool atSlot() const { return (index & 0xff00) == slotBit; }
 };
 
 /// What a node is to its parent.
@@ -362,9 +364,13 @@ public:
                 frame = seesParentFrame() && (NameTable::singleFrameUse(name) || missesOwn(name)) ? parent_
                                                                                                   : nullptr;
             }
-            if (frame != nullptr && hint.index < frame->attributes_.size()) {
-                const DtaAttributeEntry& entry = frame->attributes_[hint.index];
-                if (entry.name == name) return followReferences ? entry.node->getFinalNode() : entry.node;
+            if (frame != nullptr) {
+                if (hint.index < frame->attributes_.size()) {
+                    const DtaAttributeEntry& entry = frame->attributes_[hint.index];
+                    if (entry.name == name) return followReferences ? entry.node->getFinalNode() : entry.node;
+                } else if (hint.atSlot()) {
+                    return findInHintedSlot(*frame, name, create, followReferences, hint);
+                }
             }
         }
         return findInScopeSlowly(name, create, followReferences, hint);
@@ -637,6 +643,10 @@ private:
     DtaScriptVariable* scopeLookup(NameId name, bool create, bool followReferences);
     DtaScriptVariable* findInScopeSlowly(NameId name, bool create, bool followReferences,
                                          DtaLookupHint& hint);
+    /// `findInScope` when the hint names a slot of `frame`, the frame at its
+    /// hops whose nearer frames were seen to miss the name.
+    DtaScriptVariable* findInHintedSlot(const DtaScriptVariable& frame, NameId name, bool create,
+                                        bool followReferences, DtaLookupHint& hint);
     /// The lookup without hint, which records where the name was found.
     DtaScriptVariable* walkScope(NameId name, bool create, bool followReferences, DtaLookupHint& hint);
     /// The lookup once the frames missed: "this", then the globals. stoppedAt is
