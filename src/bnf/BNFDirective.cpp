@@ -15,8 +15,65 @@ void BNFBinding::set(std::unique_ptr<ExprScriptVariable> variable, bool concaten
     variable_ = std::move(variable);
 }
 
+namespace {
+
+/// The text as a node keeps it: up to its first NUL.
+std::string_view storedText(std::string_view text) {
+    std::size_t nul = text.find('\0');
+    return nul == std::string_view::npos ? text : text.substr(0, nul);
+}
+
+/// Makes slot `index` hold the text as a node's value would: none when empty.
+bool setSlotText(DtaFrameSlots& slots, int index, std::string_view text) {
+    if (!text.empty()) return slots.setText(index, text);
+    slots.kinds[index] = DtaFrameSlots::empty;
+    return true;
+}
+
+} // namespace
+
+DtaScriptVariable* BNFBinding::bindInSlots(DtaScriptVariable& frame, std::string_view text) const {
+    const ExprScriptVariable& variable = *variable_;
+    NameId name = variable.getNameId();
+    if (!variable.isPlain() || name <= NameTable::empty || NameTable::isIndex(name) ||
+        returnType_ == LIST_CLAUSE_RETURN_TYPE)
+        return insertVariable(frame, variable);
+    DtaFrameSlots& slots = *frame.liveSlots();
+    text = storedText(text);
+    if (int index = slots.indexOf(name); index >= 0) {
+        // The frame's own local: its slot takes the text as its node would,
+        // while it fits. A node or a number slot goes the long way, which
+        // reads it as a node.
+        DtaFrameSlots::Kind kind = slots.kinds[index];
+        if (kind == DtaFrameSlots::text || kind == DtaFrameSlots::empty) {
+            if (!concatenate_ && setSlotText(slots, index, text)) return nullptr;
+            if (concatenate_) {
+                std::string joined(kind == DtaFrameSlots::text ? slots.textAt(index) : std::string_view());
+                joined += text;
+                if (setSlotText(slots, index, joined)) return nullptr;
+            }
+        }
+        return insertVariable(frame, variable);
+    }
+    // The long way makes the name's node in this frame only when the scope
+    // lookup misses it everywhere (frames, "this", globals); the new slot
+    // stands where that node would, after the frame's other locals.
+    if (DtaScriptVariable* found = frame.findInScope(name, false, true, variable.lookupHint())) return found;
+    if (slots.count == DtaFrameSlots::capacity ||
+        text.size() > static_cast<std::size_t>(DtaFrameSlots::textCapacity))
+        return insertVariable(frame, variable);
+    NameTable::markSlotName(name);
+    slots.add(name);
+    NameTable::addSlotFrameUse(name);
+    // A slot that no parsed name was bound to.
+    NameTable::noteSlotNameNode();
+    setSlotText(slots, slots.count - 1, text);
+    return nullptr;
+}
+
 void BNFBinding::assignTo(DtaScriptVariable& visibility, std::string_view text) const {
-    DtaScriptVariable* node = insertVariable(visibility, *variable_);
+    DtaScriptVariable* node =
+        visibility.hasLiveSlots() ? bindInSlots(visibility, text) : insertVariable(visibility, *variable_);
     if (node == nullptr) return;
     if (returnType_ == LIST_CLAUSE_RETURN_TYPE) {
         node->pushItem(text);

@@ -102,6 +102,10 @@ public:
 
 private:
     void assignTo(DtaScriptVariable& visibility, std::string_view text) const;
+    /// The binding in a frame whose locals are slots (a rule body's): null
+    /// when the text went into the slot of the name, else the node to bind
+    /// as the long way does.
+    DtaScriptVariable* bindInSlots(DtaScriptVariable& frame, std::string_view text) const;
 
     std::unique_ptr<ExprScriptVariable> variable_;
     bool concatenate_ = false;

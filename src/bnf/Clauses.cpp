@@ -500,6 +500,19 @@ void BNFClause::applyRecursively(void (*callback)(GrfCommand*)) {
     if (newer_ != nullptr) newer_->applyRecursively(callback);
 }
 
+int BNFClause::executeInternal(DtaScriptVariable& frame) {
+    // The slots stand aside where the call's own do (`keepsFrameInSlots`);
+    // the frame gets its nodes, in slot order, as soon as anything looks at
+    // it as a node, so it holds what the long way's frame would.
+    const BNFParseState* run = grammar_->run();
+    if (!hasLocalVariables() || run == nullptr || run->recordAreas || !canSkipByFirstByte(*grammar_, *run))
+        return GrfBlock::executeInternal(frame);
+    static const NameId blockFrameName = NameTable::intern("##stack## block");
+    FunctionFrame body(&frame, blockFrameName);
+    body.keepInSlots();
+    return runCommands(body, 0, SIZE_MAX);
+}
+
 int BNFClause::executeClause(DtaScriptVariable& frame, int superDepth) {
     AreaScope area(state(), this);
     int code = runBody(frame, superDepth);

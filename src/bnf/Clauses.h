@@ -95,8 +95,10 @@ public:
     /// Runs the newest definition, or the one `superDepth` levels older,
     /// recording the rule's area; 0 matched, 3 not.
     int executeClause(DtaScriptVariable& frame, int superDepth);
-    /// The body, as `executeClause` runs it.
-    int executeInternal(DtaScriptVariable& frame) override { return GrfBlock::executeInternal(frame); }
+    /// The body, as `executeClause` runs it. Its locals (the names that its
+    /// bindings create, mostly) start in slots of the block frame that the
+    /// long way makes for them, wherever the rule's frame may keep its own.
+    int executeInternal(DtaScriptVariable& frame) override;
     /// The body of the newest definition, which is what running a rule
     /// means wherever it is named (an ignore clause among them); no area.
     int executeNewest(DtaScriptVariable& scope) { return runBody(scope, 0); }
