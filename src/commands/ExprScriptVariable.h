@@ -96,7 +96,8 @@ private:
 /// no slot does. Inline: every read and write of a name asks it.
 [[gnu::always_inline]] inline DtaScriptVariable* slotFrameFor(DtaScriptVariable& visibility,
                                                               const ExprScriptVariable& path, int& index) {
-    if (!path.isPlain()) return nullptr;
+    // Outside calls, as in a script's own code, no frame has slots.
+    if (!DtaScriptVariable::anyLiveSlots() || !path.isPlain()) return nullptr;
     const SlotBinding& binding = path.slotBinding();
     if (binding.function != nullptr) {
         // A frame with live slots holds nothing else: its own slot of the

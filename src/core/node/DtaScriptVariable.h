@@ -248,14 +248,16 @@ public:
     // --- slots of a call frame (see DtaFrameSlots) ---
 
     /// Makes this empty frame keep its first locals in `slots`, which outlive
-    /// the frame's use of them (`endSlots`).
+    /// the frame's use of them (`endSlots`); its attribute list was lent
+    /// their storage already (`FunctionFrame`).
     void useSlots(DtaFrameSlots& slots) {
         slots.stamp = NameTable::slotNameNodes();
-        attributes_.useStorage(slots.storage);
         bits_ |= slotsBit;
         ++slotFrames_;
     }
     bool hasLiveSlots() const { return (bits_ & slotsBit) != 0; }
+    /// Some frame has live slots.
+    static bool anyLiveSlots() { return slotFrames_ != 0; }
     /// The slots while no node holds them, else null.
     DtaFrameSlots* liveSlots() const {
         return (bits_ & slotsBit) ? reinterpret_cast<DtaFrameSlots*>(attributes_.lentStorage()) : nullptr;
