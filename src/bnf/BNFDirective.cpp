@@ -58,10 +58,10 @@ DtaScriptVariable* BNFBinding::bindInSlots(DtaScriptVariable& frame, std::string
     // The long way makes the name's node in this frame only when the scope
     // lookup misses it everywhere (frames, "this", globals); the new slot
     // stands where that node would, after the frame's other locals.
-    if (DtaScriptVariable* found = frame.findInScope(name, false, true, variable.lookupHint())) return found;
     if (slots.count == DtaFrameSlots::capacity ||
         text.size() > static_cast<std::size_t>(DtaFrameSlots::textCapacity))
         return insertVariable(frame, variable);
+    if (DtaScriptVariable* found = frame.findInScope(name, false, true, variable.lookupHint())) return found;
     NameTable::markSlotName(name);
     slots.add(name);
     NameTable::addSlotFrameUse(name);

@@ -500,12 +500,26 @@ void BNFClause::applyRecursively(void (*callback)(GrfCommand*)) {
     if (newer_ != nullptr) newer_->applyRecursively(callback);
 }
 
+bool BNFClause::decideOwnLocals() const {
+    bool own = false;
+    if (const std::map<std::string, int>* locals = getLocalVariables()) {
+        for (const auto& [local, type] : *locals) {
+            if (local != name_ &&
+                std::find(parameterNames_.begin(), parameterNames_.end(), local) == parameterNames_.end())
+                own = true;
+        }
+    }
+    ownLocals_ = own ? Fold::Yes : Fold::No;
+    return own;
+}
+
 int BNFClause::executeInternal(DtaScriptVariable& frame) {
     // The slots stand aside where the call's own do (`keepsFrameInSlots`);
     // the frame gets its nodes, in slot order, as soon as anything looks at
     // it as a node, so it holds what the long way's frame would.
+    if (!hasLocalsOfItsOwn()) return GrfBlock::executeInternal(frame);
     const BNFParseState* run = grammar_->run();
-    if (!hasLocalVariables() || run == nullptr || run->recordAreas || !canSkipByFirstByte(*grammar_, *run))
+    if (run == nullptr || run->recordAreas || !canSkipByFirstByte(*grammar_, *run))
         return GrfBlock::executeInternal(frame);
     static const NameId blockFrameName = NameTable::intern("##stack## block");
     FunctionFrame body(&frame, blockFrameName);

@@ -99,6 +99,12 @@ public:
     /// bindings create, mostly) start in slots of the block frame that the
     /// long way makes for them, wherever the rule's frame may keep its own.
     int executeInternal(DtaScriptVariable& frame) override;
+    /// Whether the body declares a local other than the rule's parameters
+    /// and result, which alone a slot of its frame could serve; decided on
+    /// first run, when the grammar is whole.
+    bool hasLocalsOfItsOwn() const {
+        return ownLocals_ == Fold::Unknown ? decideOwnLocals() : ownLocals_ == Fold::Yes;
+    }
     /// The body of the newest definition, which is what running a rule
     /// means wherever it is named (an ignore clause among them); no area.
     int executeNewest(DtaScriptVariable& scope) { return runBody(scope, 0); }
@@ -129,6 +135,8 @@ private:
     std::unique_ptr<BNFClause> newer_;
     enum class Fold : unsigned char { Unknown, Computing, No, Yes };
     mutable Fold firstFold_ = Fold::Unknown;
+    mutable Fold ownLocals_ = Fold::Unknown;
+    bool decideOwnLocals() const;
     mutable BNFFirstBytes firstBytes_;
 };
 

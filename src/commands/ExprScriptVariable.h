@@ -114,8 +114,8 @@ private:
                     index = binding.index;
                     return frame;
                 }
-        } else if (activeCall.function == binding.function) {
-            DtaScriptVariable* frame = binding.body ? activeCall.body : activeCall.call;
+        } else if (activeCall != nullptr && activeCall->function == binding.function) {
+            DtaScriptVariable* frame = binding.body ? activeCall->body : activeCall->call;
             const DtaFrameSlots* slots = frame != nullptr ? frame->liveSlots() : nullptr;
             if (slots != nullptr && slots->stamp == NameTable::slotNameNodes() &&
                 binding.index < slots->count && slots->names[binding.index] == path.getNameId()) {

@@ -408,11 +408,14 @@ int GrfFunction::runInSlottedBodyFrame(DtaScriptVariable& frame) {
     static const NameId blockFrameName = NameTable::intern("##stack## block");
     FunctionFrame body(&frame, blockFrameName);
     body.keepInSlots();
+    // The call is the active one; its body frame ends here.
     struct BodyScope {
-        DtaScriptVariable* saved = activeCall.body;
-        ~BodyScope() { activeCall.body = saved; }
-    } scope;
-    activeCall.body = &body.node();
+        ActiveCall* call;
+        ~BodyScope() {
+            if (call != nullptr) call->body = nullptr;
+        }
+    } scope{activeCall != nullptr && activeCall->function == this ? activeCall : nullptr};
+    if (scope.call != nullptr) scope.call->body = &body.node();
     return runCommands(body, 0, SIZE_MAX);
 }
 

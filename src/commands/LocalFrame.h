@@ -58,25 +58,28 @@ private:
 /// that the parser bound to a slot (`ExprScriptVariable::slotBinding`) is
 /// read from these frames, since the body's code runs in no other call.
 struct ActiveCall {
-    const void* function = nullptr;
-    DtaScriptVariable* call = nullptr;
-    DtaScriptVariable* body = nullptr;
+    const void* function;
+    DtaScriptVariable* call;
+    DtaScriptVariable* body;
+    ActiveCall* previous;
 };
-inline ActiveCall activeCall;
+/// Null outside calls.
+inline ActiveCall* activeCall = nullptr;
 
 /// Makes a call the active one for its lifetime, and the previous one again
 /// after it.
 class ActiveCallScope {
 public:
-    ActiveCallScope(const void* function, DtaScriptVariable& call) : saved_(activeCall) {
-        activeCall = {function, &call, nullptr};
+    ActiveCallScope(const void* function, DtaScriptVariable& call)
+        : record_{function, &call, nullptr, activeCall} {
+        activeCall = &record_;
     }
-    ~ActiveCallScope() { activeCall = saved_; }
+    ~ActiveCallScope() { activeCall = record_.previous; }
     ActiveCallScope(const ActiveCallScope&) = delete;
     ActiveCallScope& operator=(const ActiveCallScope&) = delete;
 
 private:
-    ActiveCall saved_;
+    ActiveCall record_;
 };
 
 } // namespace Quarnefold
